@@ -1,0 +1,873 @@
+#include "platform/draw.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/fonts.h"
+#include "platform/log.h"
+#include "platform/textwrap.h"
+
+namespace ond::gfx {
+namespace {
+
+struct Sprite {
+  SpriteInfo info;
+  std::vector<std::string> paths;  // lazily loaded
+  std::vector<SDL_Texture*> tex;
+  bool loaded = false;
+  bool placeholder = false;
+};
+
+struct Surface {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+};
+
+struct Transform {
+  double ox = 0, oy = 0;  // room point drawn at the target's origin
+  double kx = 1, ky = 1;  // target pixels per room unit
+};
+
+struct State {
+  SDL_Window* win = nullptr;
+  SDL_Renderer* ren = nullptr;
+  SDL_Texture* frame = nullptr;
+  SDL_Texture* bright = nullptr;
+  bool headless = false;
+  bool sdl_started = false;
+  int dw = 1600, dh = 900;
+  std::string assets;
+  std::map<int, Sprite> sprites;
+  std::map<std::string, int> sprite_names;
+  int next_sprite = 100000;
+  std::map<int, Surface> surfaces;
+  int next_surface = 1;
+  Transform room_tf, tf;
+  std::vector<std::pair<SDL_Texture*, Transform>> target_stack;
+  SDL_Texture* current_target = nullptr;
+  uint32_t colour = c_white;
+  double alpha = 1;
+  int font = 5;
+  Align halign = Align::Left;
+  VAlign valign = VAlign::Top;
+  Blend blend = Blend::Normal;
+  bool bright_on = false;
+  double bright_pos = 0;
+  SDL_Texture* bright_return = nullptr;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+SDL_BlendMode sdl_blend(Blend b) {
+  switch (b) {
+    case Blend::Add: return SDL_BLENDMODE_ADD;
+    case Blend::Subtract:
+      return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
+                                        SDL_BLENDOPERATION_REV_SUBTRACT, SDL_BLENDFACTOR_ZERO,
+                                        SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    case Blend::Max: return SDL_BLENDMODE_ADD;
+    default: return SDL_BLENDMODE_BLEND;
+  }
+}
+
+double tx(double x) { return (x - S().tf.ox) * S().tf.kx; }
+double ty(double y) { return (y - S().tf.oy) * S().tf.ky; }
+
+SDL_Texture* make_target(int w, int h) {
+  SDL_Texture* t = SDL_CreateTexture(S().ren, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                     std::max(1, w), std::max(1, h));
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+void set_target(SDL_Texture* t) {
+  S().current_target = t;
+  SDL_SetRenderTarget(S().ren, t);
+}
+
+// A checkerboard with the missing file's name, so a gap in the art shows.
+SDL_Texture* placeholder_texture(const std::string& name, int w, int h) {
+  w = std::max(w, 64);
+  h = std::max(h, 64);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int yy = 0; yy < h; yy += 16)
+    for (int xx = 0; xx < w; xx += 16) {
+      SDL_Rect r{xx, yy, 16, 16};
+      bool odd = ((xx / 16) + (yy / 16)) & 1;
+      SDL_FillRect(s, &r, odd ? SDL_MapRGBA(s->format, 255, 0, 255, 255)
+                              : SDL_MapRGBA(s->format, 20, 0, 20, 255));
+    }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(S().ren, s);
+  SDL_FreeSurface(s);
+  if (t) {
+    // The name is drawn over it on first use by draw_sprite_general.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  }
+  (void)name;
+  return t;
+}
+
+std::string resolve_path(const std::string& p) {
+  if (!p.empty() && p[0] == '/') return p;
+  return S().assets + "/" + p;
+}
+
+void load_sprite(Sprite& sp) {
+  if (sp.loaded || !S().ren) return;
+  sp.loaded = true;
+  for (const std::string& p : sp.paths) {
+    SDL_Texture* t = nullptr;
+    SDL_Surface* surf = IMG_Load(resolve_path(p).c_str());
+    if (surf) {
+      if (sp.info.width == 0) {
+        sp.info.width = surf->w;
+        sp.info.height = surf->h;
+      }
+      t = SDL_CreateTextureFromSurface(S().ren, surf);
+      SDL_FreeSurface(surf);
+    }
+    if (!t) {
+      log_once("sprite:" + p, "missing picture " + p + " (sprite " + sp.info.name + ")");
+      t = placeholder_texture(sp.info.name, sp.info.width ? sp.info.width : 128,
+                              sp.info.height ? sp.info.height : 128);
+      sp.placeholder = true;
+      if (sp.info.width == 0) {
+        sp.info.width = 128;
+        sp.info.height = 128;
+      }
+    }
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    sp.tex.push_back(t);
+  }
+  if (sp.info.bbox_right == 0 && sp.info.bbox_bottom == 0) {
+    sp.info.bbox_right = sp.info.width - 1;
+    sp.info.bbox_bottom = sp.info.height - 1;
+  }
+}
+
+Sprite* get_sprite(int spr) {
+  auto it = S().sprites.find(spr);
+  if (it == S().sprites.end()) return nullptr;
+  load_sprite(it->second);
+  return &it->second;
+}
+
+void apply_mods(SDL_Texture* t, uint32_t colour, double alpha) {
+  SDL_SetTextureColorMod(t, (colour >> 16) & 255, (colour >> 8) & 255, colour & 255);
+  SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5));
+  SDL_SetTextureBlendMode(t, sdl_blend(S().blend));
+}
+
+void set_draw_colour(uint32_t c, double a) {
+  SDL_SetRenderDrawBlendMode(S().ren, sdl_blend(S().blend));
+  SDL_SetRenderDrawColor(S().ren, (c >> 16) & 255, (c >> 8) & 255, c & 255,
+                         static_cast<Uint8>(std::clamp(a, 0.0, 1.0) * 255 + 0.5));
+}
+
+// Draws a texture region with the engine's origin, scale and rotation rules.
+void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
+          double xs, double ys, double angle, uint32_t colour, double alpha) {
+  if (!t || xs == 0 || ys == 0) return;
+  apply_mods(t, colour, alpha * 1.0);
+  double kx = S().tf.kx, ky = S().tf.ky;
+  double w = sw * std::fabs(xs) * kx, h = sh * std::fabs(ys) * ky;
+  double ax = (xs < 0 ? (sw - ox) : ox) * std::fabs(xs) * kx;
+  double ay = (ys < 0 ? (sh - oy) : oy) * std::fabs(ys) * ky;
+  SDL_FRect dst{static_cast<float>(tx(x) - ax), static_cast<float>(ty(y) - ay),
+                static_cast<float>(w), static_cast<float>(h)};
+  SDL_FPoint c{static_cast<float>(ax), static_cast<float>(ay)};
+  int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(S().ren, t, src, &dst, -angle, &c, static_cast<SDL_RendererFlip>(flip));
+}
+
+}  // namespace
+
+uint32_t merge_colour(uint32_t a, uint32_t b, double t) {
+  auto ch = [&](int sh) {
+    double va = (a >> sh) & 255, vb = (b >> sh) & 255;
+    return static_cast<uint32_t>(std::lround(va + (vb - va) * t)) << sh;
+  };
+  return ch(16) | ch(8) | ch(0);
+}
+
+// ---------------------------------------------------------------- lifetime
+
+bool init(bool headless_mode, int w, int h, const std::string& title) {
+  State& s = S();
+  s.headless = headless_mode;
+  s.dw = w;
+  s.dh = h;
+  if (headless_mode) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+  if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      log_error(std::string("video start failed: ") + SDL_GetError());
+      return false;
+    }
+    s.sdl_started = true;
+  }
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  Uint32 flags = headless_mode ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  int ww = headless_mode ? w : std::min(w, 1280), wh = headless_mode ? h : std::min(h, 720);
+  s.win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                           flags);
+  if (!s.win) {
+    log_error(std::string("window failed: ") + SDL_GetError());
+    return false;
+  }
+  Uint32 rflags = SDL_RENDERER_TARGETTEXTURE |
+                  (headless_mode ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_PRESENTVSYNC);
+  s.ren = SDL_CreateRenderer(s.win, -1, rflags);
+  if (!s.ren) s.ren = SDL_CreateRenderer(s.win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!s.ren) {
+    log_error(std::string("renderer failed: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  s.frame = make_target(w, h);
+  if (!s.frame) {
+    log_error(std::string("render target failed: ") + SDL_GetError());
+    return false;
+  }
+  fonts::init();
+  return true;
+}
+
+void shutdown() {
+  State& s = S();
+  fonts::clear_cache();
+  for (auto& [n, sp] : s.sprites)
+    for (SDL_Texture* t : sp.tex)
+      if (t) SDL_DestroyTexture(t);
+  for (auto& [n, sf] : s.surfaces)
+    if (sf.tex) SDL_DestroyTexture(sf.tex);
+  s.sprites.clear();
+  s.sprite_names.clear();
+  s.surfaces.clear();
+  if (s.bright) SDL_DestroyTexture(s.bright);
+  if (s.frame) SDL_DestroyTexture(s.frame);
+  if (s.ren) SDL_DestroyRenderer(s.ren);
+  if (s.win) SDL_DestroyWindow(s.win);
+  fonts::shutdown();
+  bool started = s.sdl_started;
+  s = State{};
+  if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool ready() { return S().ren != nullptr; }
+bool headless() { return S().headless; }
+SDL_Renderer* renderer() { return S().ren; }
+SDL_Window* window() { return S().win; }
+int design_width() { return S().dw; }
+int design_height() { return S().dh; }
+
+// ---------------------------------------------------------------- frame
+
+void begin_frame(const ViewDef& view) {
+  State& s = S();
+  s.target_stack.clear();
+  s.blend = Blend::Normal;
+  s.bright_on = false;
+  set_target(s.frame);
+  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
+  SDL_RenderClear(s.ren);
+  s.room_tf.ox = view.x;
+  s.room_tf.oy = view.y;
+  s.room_tf.kx = view.w > 0 ? s.dw / view.w : 1;
+  s.room_tf.ky = view.h > 0 ? s.dh / view.h : 1;
+  s.tf = s.room_tf;
+}
+
+void begin_gui() {
+  State& s = S();
+  if (s.bright_on) brightness_end();
+  while (!s.target_stack.empty()) surface_reset_target();
+  set_target(s.frame);
+  s.tf = Transform{};
+  s.blend = Blend::Normal;
+}
+
+void end_frame() {
+  State& s = S();
+  while (!s.target_stack.empty()) surface_reset_target();
+  s.tf = s.room_tf;
+}
+
+void present() {
+  State& s = S();
+  if (!s.ren) return;
+  SDL_SetRenderTarget(s.ren, nullptr);
+  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
+  SDL_RenderClear(s.ren);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(s.ren, &ow, &oh);
+  double k = std::min(ow / double(s.dw), oh / double(s.dh));
+  SDL_FRect dst{static_cast<float>((ow - s.dw * k) / 2), static_cast<float>((oh - s.dh * k) / 2),
+                static_cast<float>(s.dw * k), static_cast<float>(s.dh * k)};
+  SDL_SetTextureColorMod(s.frame, 255, 255, 255);
+  SDL_SetTextureAlphaMod(s.frame, 255);
+  SDL_SetTextureBlendMode(s.frame, SDL_BLENDMODE_NONE);
+  SDL_RenderCopyF(s.ren, s.frame, nullptr, &dst);
+  SDL_SetTextureBlendMode(s.frame, SDL_BLENDMODE_BLEND);
+  SDL_RenderPresent(s.ren);
+  set_target(s.frame);
+}
+
+static SDL_Surface* read_frame() {
+  State& s = S();
+  if (!s.ren || !s.frame) return nullptr;
+  SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
+  SDL_SetRenderTarget(s.ren, s.frame);
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, s.dw, s.dh, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surf && SDL_RenderReadPixels(s.ren, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels,
+                                   surf->pitch) != 0) {
+    SDL_FreeSurface(surf);
+    surf = nullptr;
+  }
+  SDL_SetRenderTarget(s.ren, prev);
+  return surf;
+}
+
+bool screenshot(const std::string& path) {
+  SDL_Surface* surf = read_frame();
+  if (!surf) return false;
+  bool ok = IMG_SavePNG(surf, path.c_str()) == 0;
+  SDL_FreeSurface(surf);
+  if (!ok) log_warn("screenshot failed: " + path);
+  return ok;
+}
+
+uint32_t read_pixel(int x, int y) {
+  SDL_Surface* surf = read_frame();
+  if (!surf) return 0;
+  uint32_t out = 0;
+  if (x >= 0 && y >= 0 && x < surf->w && y < surf->h) {
+    const Uint8* p = static_cast<const Uint8*>(surf->pixels) + y * surf->pitch + x * 4;
+    out = rgb(p[0], p[1], p[2]);
+  }
+  SDL_FreeSurface(surf);
+  return out;
+}
+
+// ---------------------------------------------------------------- sprites
+
+static bool load_sprite_file(const std::string& json_path, int& auto_number) {
+  State& s = S();
+  std::ifstream f(json_path);
+  if (!f) {
+    log_error("sprite table missing: " + json_path);
+    return false;
+  }
+  nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+  if (j.is_discarded() || !j.contains("sprites")) {
+    log_error("sprite table unreadable: " + json_path);
+    return false;
+  }
+  try {
+    for (const auto& e : j["sprites"]) {
+      Sprite sp;
+      sp.info.name = e.value("name", "");
+      if (e.contains("frames"))
+        for (const auto& p : e["frames"]) sp.paths.push_back(p.get<std::string>());
+      sp.info.frames = std::max<int>(1, static_cast<int>(sp.paths.size()));
+      if (e.contains("origin")) {
+        sp.info.origin_x = e["origin"][0].get<int>();
+        sp.info.origin_y = e["origin"][1].get<int>();
+      }
+      if (e.contains("size")) {
+        sp.info.width = e["size"][0].get<int>();
+        sp.info.height = e["size"][1].get<int>();
+      }
+      if (e.contains("bbox")) {
+        sp.info.bbox_left = e["bbox"][0].get<int>();
+        sp.info.bbox_top = e["bbox"][1].get<int>();
+        sp.info.bbox_right = e["bbox"][2].get<int>();
+        sp.info.bbox_bottom = e["bbox"][3].get<int>();
+      }
+      int num = e.contains("number") ? e["number"].get<int>() : auto_number++;
+      if (s.sprite_names.count(sp.info.name))
+        log_warn("sprite " + sp.info.name + " defined twice; the later one wins");
+      if (s.sprites.count(num)) log_warn("sprite number " + std::to_string(num) + " used twice");
+      s.sprite_names[sp.info.name] = num;
+      s.sprites[num] = std::move(sp);
+    }
+  } catch (const std::exception& ex) {
+    log_error("sprite table " + json_path + ": " + ex.what());
+    return false;
+  }
+  return true;
+}
+
+bool load_sprite_table(const std::string& path, const std::string& dir) {
+  S().assets = dir;
+  namespace fs = std::filesystem;
+  // Sprites with fixed numbers keep them; the rest are numbered from 1000 on.
+  int auto_number = 1000;
+  std::vector<std::string> files;
+  if (fs::is_directory(path)) {
+    for (const auto& ent : fs::directory_iterator(path))
+      if (ent.path().extension() == ".json") files.push_back(ent.path().string());
+    std::sort(files.begin(), files.end());
+  } else {
+    files.push_back(path);
+  }
+  bool ok = true;
+  for (const std::string& f : files) ok = load_sprite_file(f, auto_number) && ok;
+  return ok;
+}
+
+std::string asset_dir() { return S().assets; }
+
+int sprite_find(const std::string& name) {
+  auto it = S().sprite_names.find(name);
+  return it == S().sprite_names.end() ? -1 : it->second;
+}
+
+bool sprite_exists(int spr) { return S().sprites.count(spr) > 0; }
+
+SpriteInfo sprite_info(int spr) {
+  Sprite* sp = get_sprite(spr);
+  if (!sp) return {};
+  if (!S().ren && sp->info.width == 0) {
+    // No renderer (tests without drawing): read the size from the file.
+    if (!sp->paths.empty())
+      if (SDL_Surface* surf = IMG_Load(resolve_path(sp->paths[0]).c_str())) {
+        sp->info.width = surf->w;
+        sp->info.height = surf->h;
+        SDL_FreeSurface(surf);
+      }
+    if (sp->info.bbox_right == 0 && sp->info.bbox_bottom == 0 && sp->info.width > 0) {
+      sp->info.bbox_right = sp->info.width - 1;
+      sp->info.bbox_bottom = sp->info.height - 1;
+    }
+  }
+  return sp->info;
+}
+
+int sprite_width(int spr) { return sprite_info(spr).width; }
+int sprite_height(int spr) { return sprite_info(spr).height; }
+
+int sprite_add(const std::string& path, int frames, int ox, int oy) {
+  State& s = S();
+  Sprite sp;
+  sp.info.name = path;
+  sp.info.origin_x = ox;
+  sp.info.origin_y = oy;
+  sp.paths.push_back(path);
+  sp.info.frames = 1;
+  int num = s.next_sprite++;
+  s.sprites[num] = std::move(sp);
+  load_sprite(s.sprites[num]);
+  (void)frames;
+  return num;
+}
+
+int sprite_add_surface(SDL_Surface* surface, int ox, int oy) {
+  State& s = S();
+  if (!surface) return -1;
+  Sprite sp;
+  sp.info.name = "surface";
+  sp.info.width = surface->w;
+  sp.info.height = surface->h;
+  sp.info.origin_x = ox;
+  sp.info.origin_y = oy;
+  sp.info.bbox_right = surface->w - 1;
+  sp.info.bbox_bottom = surface->h - 1;
+  sp.loaded = true;
+  SDL_Texture* t = s.ren ? SDL_CreateTextureFromSurface(s.ren, surface) : nullptr;
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  sp.tex.push_back(t);
+  SDL_FreeSurface(surface);
+  int num = s.next_sprite++;
+  s.sprites[num] = std::move(sp);
+  return num;
+}
+
+int sprite_create_from_surface(int surf, int x, int y, int w, int h, int ox, int oy) {
+  State& s = S();
+  auto it = s.surfaces.find(surf);
+  if (it == s.surfaces.end() || !it->second.tex) return -1;
+  SDL_Texture* t = make_target(w, h);
+  if (!t) return -1;
+  SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
+  SDL_SetRenderTarget(s.ren, t);
+  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 0);
+  SDL_RenderClear(s.ren);
+  SDL_Rect src{x, y, w, h};
+  SDL_SetTextureBlendMode(it->second.tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(it->second.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(it->second.tex, 255);
+  SDL_RenderCopy(s.ren, it->second.tex, &src, nullptr);
+  SDL_SetTextureBlendMode(it->second.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(s.ren, prev);
+  Sprite sp;
+  sp.info.name = "from_surface";
+  sp.info.width = w;
+  sp.info.height = h;
+  sp.info.origin_x = ox;
+  sp.info.origin_y = oy;
+  sp.info.bbox_right = w - 1;
+  sp.info.bbox_bottom = h - 1;
+  sp.loaded = true;
+  sp.tex.push_back(t);
+  int num = s.next_sprite++;
+  s.sprites[num] = std::move(sp);
+  return num;
+}
+
+void sprite_delete(int spr) {
+  State& s = S();
+  auto it = s.sprites.find(spr);
+  if (it == s.sprites.end() || spr < 100000) return;  // table sprites stay
+  for (SDL_Texture* t : it->second.tex)
+    if (t) SDL_DestroyTexture(t);
+  s.sprites.erase(it);
+}
+
+void sprite_set_offset(int spr, int ox, int oy) {
+  if (Sprite* sp = get_sprite(spr)) {
+    sp->info.origin_x = ox;
+    sp->info.origin_y = oy;
+  }
+}
+
+void draw_sprite(int spr, int sub, double x, double y) {
+  draw_sprite_ext(spr, sub, x, y, 1, 1, 0, c_white, 1);
+}
+
+void draw_sprite_ext(int spr, int sub, double x, double y, double xs, double ys, double angle,
+                     uint32_t colour, double alpha) {
+  Sprite* sp = get_sprite(spr);
+  if (!sp || sp->tex.empty() || !S().ren) return;
+  int n = static_cast<int>(sp->tex.size());
+  int f = ((sub % n) + n) % n;
+  blit(sp->tex[f], nullptr, sp->info.width, sp->info.height, sp->info.origin_x, sp->info.origin_y,
+       x, y, xs, ys, angle, colour, alpha);
+}
+
+void draw_sprite_part(int spr, int sub, int left, int top, int w, int h, double x, double y) {
+  draw_sprite_general(spr, sub, left, top, w, h, x, y, 1, 1, 0, c_white, 1);
+}
+
+void draw_sprite_stretched(int spr, int sub, double x, double y, double w, double h) {
+  Sprite* sp = get_sprite(spr);
+  if (!sp || sp->tex.empty() || sp->info.width == 0 || sp->info.height == 0) return;
+  int n = static_cast<int>(sp->tex.size());
+  int f = ((sub % n) + n) % n;
+  blit(sp->tex[f], nullptr, sp->info.width, sp->info.height, 0, 0, x, y, w / sp->info.width,
+       h / sp->info.height, 0, c_white, S().alpha);
+}
+
+void draw_sprite_general(int spr, int sub, int left, int top, int w, int h, double x, double y,
+                         double xs, double ys, double angle, uint32_t colour, double alpha) {
+  Sprite* sp = get_sprite(spr);
+  if (!sp || sp->tex.empty()) return;
+  int n = static_cast<int>(sp->tex.size());
+  int f = ((sub % n) + n) % n;
+  SDL_Rect src{left, top, w, h};
+  blit(sp->tex[f], &src, w, h, 0, 0, x, y, xs, ys, angle, colour, alpha);
+}
+
+// ---------------------------------------------------------------- primitives
+
+void set_colour(uint32_t c) { S().colour = c; }
+uint32_t get_colour() { return S().colour; }
+void set_alpha(double a) { S().alpha = a; }
+double get_alpha() { return S().alpha; }
+
+void draw_rectangle(double x1, double y1, double x2, double y2, bool outline) {
+  draw_rectangle_colour(x1, y1, x2, y2, S().colour, S().alpha, outline);
+}
+
+void draw_rectangle_colour(double x1, double y1, double x2, double y2, uint32_t c, double a,
+                           bool outline) {
+  if (!S().ren) return;
+  set_draw_colour(c, a);
+  double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
+  SDL_FRect rect{static_cast<float>(tx(l)), static_cast<float>(ty(t)),
+                 static_cast<float>((r - l + (outline ? 0 : 1)) * S().tf.kx),
+                 static_cast<float>((b - t + (outline ? 0 : 1)) * S().tf.ky)};
+  if (outline)
+    SDL_RenderDrawRectF(S().ren, &rect);
+  else
+    SDL_RenderFillRectF(S().ren, &rect);
+}
+
+void draw_line(double x1, double y1, double x2, double y2, double width) {
+  if (!S().ren) return;
+  if (width <= 1.5) {
+    set_draw_colour(S().colour, S().alpha);
+    SDL_RenderDrawLineF(S().ren, static_cast<float>(tx(x1)), static_cast<float>(ty(y1)),
+                        static_cast<float>(tx(x2)), static_cast<float>(ty(y2)));
+    return;
+  }
+  double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+  if (len <= 0) return;
+  double nx = -dy / len * width / 2, ny = dx / len * width / 2;
+  uint32_t c = S().colour;
+  double a = S().alpha;
+  draw_triangles(-1, 0,
+                 {{x1 + nx, y1 + ny, 0, 0, c, a},
+                  {x2 + nx, y2 + ny, 0, 0, c, a},
+                  {x2 - nx, y2 - ny, 0, 0, c, a},
+                  {x1 + nx, y1 + ny, 0, 0, c, a},
+                  {x2 - nx, y2 - ny, 0, 0, c, a},
+                  {x1 - nx, y1 - ny, 0, 0, c, a}});
+}
+
+void draw_circle(double x, double y, double r, bool outline) {
+  const int seg = 32;
+  std::vector<Vertex> v;
+  uint32_t c = S().colour;
+  double a = S().alpha;
+  for (int i = 0; i < seg; ++i) {
+    double a0 = i * 2 * M_PI / seg, a1 = (i + 1) * 2 * M_PI / seg;
+    if (outline) {
+      draw_line(x + r * std::cos(a0), y + r * std::sin(a0), x + r * std::cos(a1),
+                y + r * std::sin(a1), 1);
+    } else {
+      v.push_back({x, y, 0, 0, c, a});
+      v.push_back({x + r * std::cos(a0), y + r * std::sin(a0), 0, 0, c, a});
+      v.push_back({x + r * std::cos(a1), y + r * std::sin(a1), 0, 0, c, a});
+    }
+  }
+  if (!outline) draw_triangles(-1, 0, v);
+}
+
+void draw_triangles(int spr, int sub, const std::vector<Vertex>& verts) {
+  if (!S().ren || verts.empty()) return;
+  SDL_Texture* t = nullptr;
+  if (spr >= 0) {
+    Sprite* sp = get_sprite(spr);
+    if (sp && !sp->tex.empty()) {
+      int n = static_cast<int>(sp->tex.size());
+      t = sp->tex[((sub % n) + n) % n];
+    }
+    if (t) apply_mods(t, c_white, 1);
+  }
+  std::vector<SDL_Vertex> out;
+  out.reserve(verts.size());
+  for (const Vertex& v : verts) {
+    SDL_Vertex sv;
+    sv.position = {static_cast<float>(tx(v.x)), static_cast<float>(ty(v.y))};
+    sv.color = {static_cast<Uint8>((v.colour >> 16) & 255), static_cast<Uint8>((v.colour >> 8) & 255),
+                static_cast<Uint8>(v.colour & 255),
+                static_cast<Uint8>(std::clamp(v.alpha, 0.0, 1.0) * 255)};
+    sv.tex_coord = {static_cast<float>(v.u), static_cast<float>(v.v)};
+    out.push_back(sv);
+  }
+  SDL_SetRenderDrawBlendMode(S().ren, sdl_blend(S().blend));
+  SDL_RenderGeometry(S().ren, t, out.data(), static_cast<int>(out.size()), nullptr, 0);
+}
+
+void set_blend(Blend b) { S().blend = b; }
+
+// ---------------------------------------------------------------- text
+
+void set_font(int font) { S().font = font; }
+int get_font() { return S().font; }
+void set_halign(Align a) { S().halign = a; }
+void set_valign(VAlign a) { S().valign = a; }
+
+void draw_text(double x, double y, const std::string& text) {
+  draw_text_ext_transformed(x, y, text, -1, -1, 1, 1, 0);
+}
+
+void draw_text_ext_transformed(double x, double y, const std::string& text, double sep, double w,
+                               double xs, double ys, double angle) {
+  draw_text_lines(x, y, textwrap::wrap_words(S().font, text, w < 0 ? -1 : static_cast<int>(w)),
+                  sep, xs, ys, angle);
+}
+
+void draw_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
+                     double xs, double ys, double angle) {
+  State& s = S();
+  if (!s.ren || lines.empty()) return;
+  double lh = sep < 0 ? fonts::line_height(s.font) : sep;
+  double total = lh * lines.size();
+  double top = 0;
+  if (s.valign == VAlign::Middle) top = -total / 2;
+  if (s.valign == VAlign::Bottom) top = -total;
+  double rad = angle * M_PI / 180.0, ca = std::cos(rad), sa = std::sin(rad);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    fonts::LineTexture lt = fonts::line_texture(s.ren, s.font, lines[i]);
+    if (!lt.tex) continue;
+    double left = 0;
+    if (s.halign == Align::Center) left = -lt.w / 2.0;
+    if (s.halign == Align::Right) left = -lt.w;
+    // Local offset of the line's top-left corner, scaled, then rotated
+    // counter-clockwise around the anchor.
+    double lx = left * xs, ly = (top + lh * i) * ys;
+    double px = x + lx * ca + ly * sa, py = y - lx * sa + ly * ca;
+    blit(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle, s.colour, s.alpha);
+  }
+}
+
+int string_width(const std::string& text) { return string_width_ext(text, -1, -1); }
+int string_height(const std::string& text) { return string_height_ext(text, -1, -1); }
+
+int string_width_ext(const std::string& text, double sep, double w) {
+  int best = 0;
+  for (const std::string& l : textwrap::wrap_words(S().font, text, w < 0 ? -1 : static_cast<int>(w)))
+    best = std::max(best, fonts::text_width(S().font, l));
+  return best;
+}
+
+int string_height_ext(const std::string& text, double sep, double w) {
+  auto lines = textwrap::wrap_words(S().font, text, w < 0 ? -1 : static_cast<int>(w));
+  double lh = sep < 0 ? fonts::line_height(S().font) : sep;
+  return static_cast<int>(lh * std::max<size_t>(1, lines.size()));
+}
+
+// ---------------------------------------------------------------- surfaces
+
+int surface_create(int w, int h) {
+  State& s = S();
+  if (!s.ren) return -1;
+  SDL_Texture* t = make_target(w, h);
+  if (!t) return -1;
+  int id = s.next_surface++;
+  s.surfaces[id] = {t, w, h};
+  SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
+  SDL_SetRenderTarget(s.ren, t);
+  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 0);
+  SDL_RenderClear(s.ren);
+  SDL_SetRenderTarget(s.ren, prev);
+  return id;
+}
+
+bool surface_exists(int surf) { return S().surfaces.count(surf) > 0; }
+
+void surface_free(int surf) {
+  auto it = S().surfaces.find(surf);
+  if (it == S().surfaces.end()) return;
+  if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+  S().surfaces.erase(it);
+}
+
+bool surface_set_target(int surf) {
+  State& s = S();
+  auto it = s.surfaces.find(surf);
+  if (it == s.surfaces.end()) return false;
+  s.target_stack.push_back({s.current_target, s.tf});
+  set_target(it->second.tex);
+  s.tf = Transform{};
+  return true;
+}
+
+void surface_reset_target() {
+  State& s = S();
+  if (s.target_stack.empty()) return;
+  auto [t, tf] = s.target_stack.back();
+  s.target_stack.pop_back();
+  set_target(t);
+  s.tf = tf;
+}
+
+int surface_width(int surf) {
+  auto it = S().surfaces.find(surf);
+  return it == S().surfaces.end() ? 0 : it->second.w;
+}
+
+int surface_height(int surf) {
+  auto it = S().surfaces.find(surf);
+  return it == S().surfaces.end() ? 0 : it->second.h;
+}
+
+void surface_clear(int surf, uint32_t c, double a) {
+  State& s = S();
+  auto it = s.surfaces.find(surf);
+  if (it == s.surfaces.end()) return;
+  SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
+  SDL_SetRenderTarget(s.ren, it->second.tex);
+  SDL_SetRenderDrawBlendMode(s.ren, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(s.ren, (c >> 16) & 255, (c >> 8) & 255, c & 255,
+                         static_cast<Uint8>(std::clamp(a, 0.0, 1.0) * 255));
+  SDL_RenderClear(s.ren);
+  SDL_SetRenderTarget(s.ren, prev);
+}
+
+void draw_surface(int surf, double x, double y) {
+  draw_surface_ext(surf, x, y, 1, 1, 0, c_white, 1);
+}
+
+void draw_surface_ext(int surf, double x, double y, double xs, double ys, double angle,
+                      uint32_t colour, double alpha) {
+  auto it = S().surfaces.find(surf);
+  if (it == S().surfaces.end()) return;
+  blit(it->second.tex, nullptr, it->second.w, it->second.h, 0, 0, x, y, xs, ys, angle, colour,
+       alpha);
+}
+
+void draw_surface_part(int surf, int left, int top, int w, int h, double x, double y) {
+  auto it = S().surfaces.find(surf);
+  if (it == S().surfaces.end()) return;
+  SDL_Rect src{left, top, w, h};
+  blit(it->second.tex, &src, w, h, 0, 0, x, y, 1, 1, 0, c_white, 1);
+}
+
+void surfaces_lose_all() {
+  for (auto& [id, sf] : S().surfaces)
+    if (sf.tex) SDL_DestroyTexture(sf.tex);
+  S().surfaces.clear();
+}
+
+// ---------------------------------------------------------------- brightness
+
+void brightness_begin(double pos) {
+  State& s = S();
+  if (!s.ren || s.bright_on) return;
+  s.bright_pos = std::clamp(pos, -1.0, 1.0);
+  if (std::fabs(s.bright_pos) < 1e-6) return;
+  if (!s.bright) s.bright = make_target(s.dw, s.dh);
+  if (!s.bright) return;
+  s.bright_return = s.current_target;
+  set_target(s.bright);
+  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 0);
+  SDL_SetRenderDrawBlendMode(s.ren, SDL_BLENDMODE_NONE);
+  SDL_RenderClear(s.ren);
+  s.bright_on = true;
+}
+
+void brightness_end() {
+  State& s = S();
+  if (!s.bright_on) return;
+  s.bright_on = false;
+  set_target(s.bright_return);
+  double p = s.bright_pos;
+  SDL_SetTextureBlendMode(s.bright, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(s.bright, 255);
+  if (p < 0) {
+    Uint8 m = static_cast<Uint8>(std::clamp(1.0 + p, 0.0, 1.0) * 255);
+    SDL_SetTextureColorMod(s.bright, m, m, m);
+    SDL_RenderCopy(s.ren, s.bright, nullptr, nullptr);
+  } else {
+    SDL_SetTextureColorMod(s.bright, 255, 255, 255);
+    SDL_RenderCopy(s.ren, s.bright, nullptr, nullptr);
+    // Adding the picture to itself at strength p scales it by 1 + p.
+    SDL_SetTextureBlendMode(s.bright, SDL_BLENDMODE_ADD);
+    SDL_SetTextureAlphaMod(s.bright, static_cast<Uint8>(std::clamp(p, 0.0, 1.0) * 255));
+    SDL_RenderCopy(s.ren, s.bright, nullptr, nullptr);
+    SDL_SetTextureBlendMode(s.bright, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetTextureColorMod(s.bright, 255, 255, 255);
+}
+
+bool brightness_active() { return S().bright_on; }
+
+}  // namespace ond::gfx

@@ -1,0 +1,143 @@
+#pragma once
+// Drawing: one design-size render target per frame, scaled to the window once.
+// Room-space drawing goes through the room's view; GUI drawing and drawing into
+// surfaces use their own pixel coordinates.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace ond {
+struct ViewDef;
+}
+
+namespace ond::gfx {
+
+// Colours are 0xRRGGBB.
+constexpr uint32_t c_white = 0xFFFFFF, c_black = 0x000000, c_red = 0xFF0000,
+                   c_green = 0x00FF00, c_yellow = 0xFFFF00, c_gray = 0x808080;
+inline uint32_t rgb(int r, int g, int b) {
+  return (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255);
+}
+uint32_t merge_colour(uint32_t a, uint32_t b, double t);
+
+enum class Align { Left = 0, Center = 1, Right = 2 };
+enum class VAlign { Top = 0, Middle = 1, Bottom = 2 };
+enum class Blend { Normal, Add, Subtract, Max };
+
+// ---- lifetime
+bool init(bool headless, int design_w, int design_h, const std::string& title);
+void shutdown();
+bool ready();
+bool headless();
+SDL_Renderer* renderer();
+SDL_Window* window();
+int design_width();
+int design_height();
+
+// ---- frame
+void begin_frame(const ViewDef& view);
+void begin_gui();
+void end_frame();  // keeps the frame in the target; present() shows it
+void present();
+// Writes the last frame as PNG. Returns false on failure.
+bool screenshot(const std::string& path);
+// Reads one pixel of the last frame (tests).
+uint32_t read_pixel(int x, int y);
+
+// ---- sprites
+struct SpriteInfo {
+  std::string name;
+  int frames = 1;
+  int width = 0, height = 0;
+  int origin_x = 0, origin_y = 0;
+  int bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
+};
+bool load_sprite_table(const std::string& json_path, const std::string& asset_dir);
+std::string asset_dir();
+int sprite_find(const std::string& name);  // -1 if unknown
+bool sprite_exists(int spr);
+SpriteInfo sprite_info(int spr);
+int sprite_width(int spr);
+int sprite_height(int spr);
+// A picture file loaded at run time (path relative to the asset dir, or
+// absolute). A missing file gives a visible placeholder and one log line.
+int sprite_add(const std::string& path, int frames, int origin_x, int origin_y);
+int sprite_add_surface(SDL_Surface* surface, int origin_x, int origin_y);  // takes ownership
+int sprite_create_from_surface(int surf, int x, int y, int w, int h, int origin_x, int origin_y);
+void sprite_delete(int spr);
+void sprite_set_offset(int spr, int ox, int oy);
+
+void draw_sprite(int spr, int sub, double x, double y);
+void draw_sprite_ext(int spr, int sub, double x, double y, double xscale, double yscale,
+                     double angle, uint32_t colour, double alpha);
+void draw_sprite_part(int spr, int sub, int left, int top, int w, int h, double x, double y);
+void draw_sprite_stretched(int spr, int sub, double x, double y, double w, double h);
+void draw_sprite_general(int spr, int sub, int left, int top, int w, int h, double x, double y,
+                         double xscale, double yscale, double angle, uint32_t colour,
+                         double alpha);
+
+// ---- primitives
+void set_colour(uint32_t c);
+uint32_t get_colour();
+void set_alpha(double a);
+double get_alpha();
+void draw_rectangle(double x1, double y1, double x2, double y2, bool outline);
+void draw_rectangle_colour(double x1, double y1, double x2, double y2, uint32_t c, double alpha,
+                           bool outline);
+void draw_line(double x1, double y1, double x2, double y2, double width);
+void draw_circle(double x, double y, double r, bool outline);
+struct Vertex {
+  double x, y;
+  double u, v;  // texture coordinates 0..1
+  uint32_t colour;
+  double alpha;
+};
+// Textured triangles (spr < 0: untextured).
+void draw_triangles(int spr, int sub, const std::vector<Vertex>& verts);
+void set_blend(Blend b);
+
+// ---- text
+void set_font(int font);
+int get_font();
+void set_halign(Align a);
+void set_valign(VAlign a);
+void draw_text(double x, double y, const std::string& text);
+// Word-wrapped text (sep < 0: the font's line height; w < 0: no wrap).
+void draw_text_ext_transformed(double x, double y, const std::string& text, double sep, double w,
+                               double xscale, double yscale, double angle);
+// Lines already broken by the caller.
+void draw_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
+                     double xscale, double yscale, double angle);
+int string_width(const std::string& text);
+int string_height(const std::string& text);
+int string_width_ext(const std::string& text, double sep, double w);
+int string_height_ext(const std::string& text, double sep, double w);
+
+// ---- surfaces (render targets)
+int surface_create(int w, int h);
+bool surface_exists(int surf);
+void surface_free(int surf);
+bool surface_set_target(int surf);
+void surface_reset_target();
+int surface_width(int surf);
+int surface_height(int surf);
+void surface_clear(int surf, uint32_t colour, double alpha);
+void draw_surface(int surf, double x, double y);
+void draw_surface_ext(int surf, double x, double y, double xscale, double yscale, double angle,
+                      uint32_t colour, double alpha);
+void draw_surface_part(int surf, int left, int top, int w, int h, double x, double y);
+// Marks every surface lost (as on a device reset); owners test surface_exists.
+void surfaces_lose_all();
+
+// ---- brightness pass: what is drawn between begin and end is darkened or
+// brightened by pos (-0.3 .. 0.3; 0 leaves it unchanged).
+void brightness_begin(double pos);
+void brightness_end();
+bool brightness_active();
+
+}  // namespace ond::gfx

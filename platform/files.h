@@ -1,0 +1,34 @@
+#pragma once
+// The save area and safe whole-file writes. Everything the game keeps between
+// starts lives in one directory; game code names files in it by plain names.
+#include <string>
+
+namespace ond::files {
+
+// Overrides the save area (command-line option, tests). An empty string goes
+// back to the default: $ONDREL_SAVE_DIR if set, else SDL's per-user pref path.
+void set_save_dir(const std::string& dir);
+// The save area, created if missing. Never ends with a separator.
+std::string save_dir();
+
+// Full path of a save-area file. Returns "" (and logs) for anything but a plain
+// file name: empty, ".", or containing '/', '\\', ".." or NUL.
+std::string save_path(const std::string& name);
+
+bool file_exists(const std::string& name);
+// True if the file was there and is gone. A missing file is not an error.
+bool file_delete(const std::string& name);
+
+// Whole-file read of an absolute path; out is left alone on failure.
+bool read_file(const std::string& path, std::string& out);
+
+// Writes a sibling temp file, syncs it and renames it over path. On any
+// failure the old file stays as it was, the temp file is removed, a warning
+// is logged and false is returned.
+bool write_file_atomic(const std::string& path, const std::string& data);
+
+// Test hook: the next write_file_atomic writes at most this many bytes and
+// then fails like a full disk. -1 switches it off. Consumed by that one write.
+void set_write_fault_after(long bytes);
+
+}  // namespace ond::files

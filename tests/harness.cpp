@@ -1,0 +1,123 @@
+#include "tests/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/draw.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace ondtest {
+
+std::string temp_dir(const std::string& tag) {
+  static std::atomic<int> n{0};
+  auto p = std::filesystem::temp_directory_path() /
+           ("ondrel-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(n++));
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+Game::Game(const Boot& b) {
+  save_dir_ = b.save_dir;
+  if (save_dir_.empty()) {
+    save_dir_ = temp_dir("save");
+    own_dir_ = true;
+  }
+  ond::Options o;
+  o.headless = true;
+  o.quiet = true;
+  o.save_dir = save_dir_;
+  o.system_lang = b.system_lang;
+  o.platform = b.platform;
+  o.seed = b.seed;
+  o.start_room = b.start_room;
+  o.load_rooms = b.load_rooms;
+  app_ = std::make_unique<ond::App>();
+  if (!app_->boot(o)) ADD_FAILURE() << "the game did not boot";
+  app_->engine().drawing_enabled = b.draw;
+}
+
+Game::~Game() {
+  app_.reset();
+  if (own_dir_) std::filesystem::remove_all(save_dir_);
+}
+
+void Game::frames(int n) {
+  for (int i = 0; i < n; ++i) app_->step();
+}
+
+static void room_to_gui(ond::Engine& e, double x, double y, double& gx, double& gy) {
+  const ond::ViewDef& v = e.view();
+  gx = (x - v.x) * e.display_width() / (v.w > 0 ? v.w : 1);
+  gy = (y - v.y) * e.display_height() / (v.h > 0 ? v.h : 1);
+}
+
+void Game::tap(double x, double y) {
+  double gx, gy;
+  room_to_gui(e(), x, y, gx, gy);
+  e().pointer_down(gx, gy);
+  app_->step();
+  e().pointer_up(gx, gy);
+  app_->step();
+}
+
+void Game::tap(const std::string& object, int k) {
+  ond::Instance* i = find(object, k);
+  if (!i) {
+    ADD_FAILURE() << "no " << object << " [" << k << "] in " << room();
+    return;
+  }
+  ond::Instance::Box b = i->bbox();
+  tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+}
+
+void Game::drag(double x1, double y1, double x2, double y2, int steps) {
+  double gx, gy;
+  room_to_gui(e(), x1, y1, gx, gy);
+  e().pointer_down(gx, gy);
+  app_->step();
+  for (int s = 1; s <= steps; ++s) {
+    room_to_gui(e(), x1 + (x2 - x1) * s / steps, y1 + (y2 - y1) * s / steps, gx, gy);
+    e().pointer_move(gx, gy);
+    app_->step();
+  }
+  e().pointer_up(gx, gy);
+  app_->step();
+}
+
+bool Game::run_until(const std::function<bool()>& pred, int max_frames) {
+  for (int i = 0; i < max_frames; ++i) {
+    if (pred()) return true;
+    app_->step();
+  }
+  return pred();
+}
+
+void Game::settle(int max_frames) {
+  run_until([&] { return !e().instance_exists("obj_smoothTravel"); }, max_frames);
+}
+
+ond::Instance* Game::find(const std::string& object, int k) const {
+  return app_->engine().instance_find(object, k);
+}
+
+nlohmann::json Game::field(const std::string& object, const std::string& name) const {
+  ond::Instance* i = find(object);
+  return i ? i->get_field(name) : nlohmann::json();
+}
+
+bool Game::screenshot(const std::string& path) const { return ond::gfx::screenshot(path); }
+
+std::string Game::read_save(const std::string& file) const {
+  std::ifstream f(save_dir_ + "/" + file);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+}  // namespace ondtest

@@ -1,0 +1,59 @@
+#pragma once
+// Boots the real game headless in a temporary save area and drives it by
+// frames and taps, as a player would.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app.h"
+#include "platform/engine.h"
+
+namespace ondtest {
+
+std::string temp_dir(const std::string& tag);
+
+struct Boot {
+  std::string save_dir;          // "" = a fresh temporary one
+  std::string system_lang = "en";
+  std::string platform = "desktop";
+  std::string start_room;        // "" = the first room
+  bool load_rooms = true;
+  uint64_t seed = 1;
+  bool draw = true;
+};
+
+class Game {
+ public:
+  explicit Game(const Boot& b = Boot());
+  ~Game();
+  ond::Engine& e() { return app_->engine(); }
+  ond::App& app() { return *app_; }
+  const std::string& save_dir() const { return save_dir_; }
+
+  void frames(int n);
+  // A press in one frame and its release in the next, at room coordinates.
+  void tap(double x, double y);
+  // The centre of the k-th instance of an object; fails the test if absent.
+  void tap(const std::string& object, int k = 0);
+  void drag(double x1, double y1, double x2, double y2, int steps);
+  // Runs frames until pred holds (true) or max frames pass (false).
+  bool run_until(const std::function<bool()>& pred, int max_frames);
+  // Until no room fade is running.
+  void settle(int max_frames = 120);
+
+  ond::Instance* find(const std::string& object, int k = 0) const;
+  nlohmann::json field(const std::string& object, const std::string& name) const;
+  std::string room() const { return app_->engine().room_name(); }
+  bool screenshot(const std::string& path) const;
+  std::string read_save(const std::string& file) const;
+
+ private:
+  std::unique_ptr<ond::App> app_;
+  std::string save_dir_;
+  bool own_dir_ = false;
+};
+
+}  // namespace ondtest

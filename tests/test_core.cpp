@@ -1,0 +1,412 @@
+// The game core driven headless: start-up, the fade, music, the level-2
+// countdowns and deaths, the eye, and the dialog box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/asker.h"
+#include "core/ctr.h"
+#include "core/save.h"
+#include "core/travel.h"
+#include "platform/ads.h"
+#include "platform/draw.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/ini.h"
+#include "platform/sound.h"
+#include "tests/harness.h"
+#include "text/txt.h"
+#include "ui/hud.h"
+
+using namespace ond;
+using ondtest::Boot;
+using ondtest::Game;
+
+namespace {
+
+bool playing(const std::string& name) { return audio::is_playing(audio::sound_find(name)); }
+
+void go(Game& g, const std::string& room) {
+  g.e().room_goto(room);
+  g.frames(1);
+  ASSERT_EQ(g.room(), room);
+}
+
+obj_Asker* box(Game& g, int k = 0) { return g.e().find<obj_Asker>(k); }
+
+// Taps the k-th button of the newest dialog (0 accept, 1 decline) and lets
+// the press animation act.
+void press_button(Game& g, int type) {
+  obj_Asker_Button* b = nullptr;
+  int best = -1;
+  g.e().with<obj_Asker_Button>([&](obj_Asker_Button& x) {
+    if (x.type == type && x.id > best) {
+      best = x.id;
+      b = &x;
+    }
+  });
+  ASSERT_NE(b, nullptr) << "no dialog button of type " << type;
+  g.tap(b->px, b->py);
+  g.frames(8);
+}
+
+}  // namespace
+
+TEST(CoreStartup, FirstStartGivesStartValuesAndSendsBothRequests) {
+  Game g;
+  ctr& c = CTR();
+  EXPECT_EQ(c.cell_index[0][0], 8);
+  EXPECT_EQ(c.cell_sprite[0][0], 55);
+  EXPECT_EQ(c.cell_sprite[2][3], 46);
+  EXPECT_EQ(c.currentLevel, -1);
+  EXPECT_EQ(c.currentGlava, -1);
+  EXPECT_EQ(c.savedLevel, "empty");
+  EXPECT_EQ(c.openLevel[0][0], 1);
+  EXPECT_EQ(c.openLevel[0][1], 0);
+  EXPECT_EQ(c.openLevel[1][4], 2);
+  EXPECT_EQ(c.openChapter[0], 1);
+  EXPECT_EQ(c.openChapter[1], 0);
+  EXPECT_EQ(c.r3_2timer, 60);
+  EXPECT_EQ(c.eye_open, 360);
+  EXPECT_EQ(c.platform, "pc");
+  for (int gi : {0, 1, 2, 4})
+    for (double v : c.condition[gi]) EXPECT_EQ(v, 0);
+  EXPECT_GT(c.geoRequest, 0) << "the country is asked for during creation";
+  EXPECT_EQ(c.pojsJson, -1);
+  g.frames(3);
+  EXPECT_GT(c.pojsJson, 0) << "the feed is asked for two frames later";
+  EXPECT_EQ(g.room(), "rm_logoShow");
+  // The language choice writes its marker at the first start.
+  std::string settings = g.read_save("settings_save.ini");
+  EXPECT_NE(settings.find("saved_lan"), std::string::npos);
+  // The electrical panel's numbers: five different integers 0-15.
+  EXPECT_EQ(c.r2_changestep, 5);
+  std::set<int> keys(c.r2_keypart.begin(), c.r2_keypart.end());
+  EXPECT_EQ(keys.size(), 5u);
+  for (int k : keys) EXPECT_TRUE(k >= 0 && k <= 15);
+}
+
+TEST(CoreStartup, LanguageComesFromTheSystemAtTheFirstStartOnly) {
+  struct Case { const char* sys; int lan; };
+  for (Case cs : {Case{"ru", 0}, Case{"de", 2}, Case{"fr", 1}, Case{"ja", 1}}) {
+    Boot b;
+    b.system_lang = cs.sys;
+    std::string dir = ondtest::temp_dir("lang");
+    b.save_dir = dir;
+    {
+      Game g(b);
+      EXPECT_EQ(TXT().lan, cs.lan) << cs.sys;
+      EXPECT_FALSE(TXT().get("menu_word", 0).empty());
+    }
+    // A later start keeps the stored language whatever the system says.
+    b.system_lang = "de";
+    {
+      Game g(b);
+      EXPECT_EQ(TXT().lan, cs.lan) << cs.sys;
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+TEST(CoreTravel, FadeTakesTenFramesEachWayAndIgnoresASecondRequest) {
+  Game g;
+  g.frames(2);
+  room_travel(room::kMainMenu);
+  room_travel(room::kLevelChooser);
+  EXPECT_EQ(g.e().count<obj_smoothTravel>(), 1);
+  int changed_at = -1;
+  for (int f = 1; f <= 25; ++f) {
+    g.frames(1);
+    if (changed_at < 0 && g.room() != "rm_logoShow") changed_at = f;
+    if (g.e().count<obj_smoothTravel>() == 0) {
+      EXPECT_EQ(changed_at, 10);
+      EXPECT_EQ(f, 20);
+      EXPECT_EQ(g.room(), "rm_mainMenu");
+      return;
+    }
+  }
+  FAIL() << "the fade never ended";
+}
+
+TEST(CoreMusic, EachRoomPlaysItsOneTrack) {
+  Game g;
+  ctr& c = CTR();
+  struct Case { const char* room; int glava, level; const char* track; };
+  const Case cases[] = {
+      {"rm_mainMenu", -1, -1, "mus_abm_menu"},
+      {"rm_ch1_3", 0, 0, "snd_music1"},
+      {"rm_ch2_5", 0, 1, "snd_music1"},
+      {"rm_ch3_2", 0, 2, "snd_music2"},
+      {"rm_ch1_location4", -1, 3, "snd_music1"},
+      {"rm_LevelChooser", -1, -1, "mus_abm_menu"},
+  };
+  for (const Case& cs : cases) {
+    c.currentGlava = cs.glava;
+    c.currentLevel = cs.level;
+    go(g, cs.room);
+    g.frames(1);
+    int count = 0;
+    for (const char* t : {"mus_abm_menu", "snd_music1", "snd_music2"}) count += playing(t);
+    EXPECT_TRUE(playing(cs.track)) << cs.room;
+    EXPECT_EQ(count, 1) << "only one track in " << cs.room;
+  }
+  c.music_play = 0;
+  g.frames(1);
+  for (const char* t : {"mus_abm_menu", "snd_music1", "snd_music2"}) EXPECT_FALSE(playing(t));
+}
+
+TEST(CoreCountdown, BleedingRunsSixtySecondsThenMessageThenDeath) {
+  Game g;
+  ctr& c = CTR();
+  c.currentGlava = 0;
+  c.currentLevel = 2;
+  go(g, "rm_ch3_2");
+  c.condition[2][2] = 1;
+  c.cell_index[0][3] = 12;  // to see the run reset
+  g.frames(3599);
+  EXPECT_GT(c.r3_timer, 0);
+  g.frames(1);
+  EXPECT_EQ(c.r3_timer, 0) << "60 seconds are exactly 3600 frames";
+  g.frames(1);
+  ASSERT_NE(box(g), nullptr) << "the bleeding message";
+  EXPECT_EQ(box(g)->myText, ask_text(110));
+  EXPECT_EQ(c.condition[2][6], 1);
+  g.frames(12);
+  // Countdowns pause under a dialog; closing it kills the player.
+  press_button(g, 0);
+  g.frames(12);
+  g.settle();
+  EXPECT_EQ(g.room(), "rm_ch3_1");
+  EXPECT_EQ(c.condition[2][2], 1);
+  EXPECT_EQ(c.cell_index[0][3], 0);
+  EXPECT_EQ(c.eye_activate, 1) << "the eye stays after a bleeding death";
+  EXPECT_GT(c.r3_timer, 59) << "the countdown started again";
+  // The reset run was saved at once, recording the level-2 room.
+  std::string run = g.read_save("savedata.ini");
+  EXPECT_NE(run.find("rm_ch3_"), std::string::npos) << run.substr(0, 400);
+  EXPECT_EQ(run.find("cell_index[0,3=\"12"), std::string::npos);
+}
+
+TEST(CoreCountdown, BleedingNeverKillsOutsideItsRooms) {
+  Game g;
+  ctr& c = CTR();
+  c.currentGlava = 0;
+  c.currentLevel = 2;
+  c.condition[2][2] = 1;
+  c.r3_timer = 0;
+  go(g, "rm_mainMenu");
+  c.Show_PP = 3;  // keep the privacy prompt out of the way
+  g.frames(30);
+  EXPECT_EQ(box(g), nullptr);
+  EXPECT_EQ(g.room(), "rm_mainMenu");
+}
+
+TEST(CoreCountdown, DrowningShowsItsMessageThenSendsBackToThePipes) {
+  Game g;
+  ctr& c = CTR();
+  c.currentGlava = 0;
+  c.currentLevel = 2;
+  go(g, "rm_ch3_10");
+  g.frames(3600);
+  EXPECT_EQ(c.r3_2timer, 0);
+  g.frames(2);
+  ASSERT_NE(box(g), nullptr);
+  EXPECT_EQ(box(g)->myText, ask_text(132));
+  EXPECT_EQ(c.condition[2][13], 1);
+  g.frames(12);
+  press_button(g, 0);
+  g.frames(12);
+  g.settle();
+  EXPECT_EQ(g.e().room(), room::kPipes);
+}
+
+TEST(CoreEye, RechargesAndHintModeLastsFourHundredFiftyFrames) {
+  Game g;
+  ctr& c = CTR();
+  go(g, "rm_ch1_3");
+  g.e().instance_create(0, 0, 0, "obj_UI_eye");
+  c.open_eyes = 1;
+  c.eye_look = 360;
+  c.eye_open = 100;
+  g.frames(449);
+  EXPECT_EQ(c.open_eyes, 1);
+  g.frames(1);
+  EXPECT_EQ(c.eye_look, 0);
+  g.frames(1);
+  EXPECT_EQ(c.open_eyes, 0);
+  EXPECT_EQ(c.eye_open, 100) << "no recharge in hint mode";
+  g.frames(10);
+  EXPECT_DOUBLE_EQ(c.eye_collector, 0.5);
+  double before = c.eye_open;
+  g.frames(60);
+  EXPECT_NEAR(c.eye_open - before, 0.4, 1e-9) << "0.4 a second once the collector is full";
+}
+
+TEST(CoreDialog, MessageTakesInputAndGivesItBack) {
+  Game g;
+  ctr& c = CTR();
+  go(g, "rm_ch1_3");
+  struct Case { int layer_before; };
+  for (Case cs : {Case{0}, Case{111}}) {
+    c.clickable_layer = cs.layer_before;
+    create_asker(12);
+    EXPECT_EQ(c.clickable_layer, 10);
+    g.frames(12);
+    EXPECT_EQ(box(g)->alpha, 1);
+    press_button(g, 0);
+    g.frames(12);
+    EXPECT_EQ(box(g), nullptr);
+    EXPECT_EQ(c.clickable_layer, cs.layer_before);
+  }
+}
+
+TEST(CoreDialog, StackedBoxesCloseOneAtATime) {
+  Game g;
+  ctr& c = CTR();
+  go(g, "rm_ch1_3");
+  create_asker(12);
+  g.frames(2);
+  create_asker(13);
+  g.frames(12);
+  ASSERT_EQ(g.e().count<obj_Asker>(), 2);
+  press_button(g, 0);  // both OK buttons lie on one spot
+  g.frames(12);
+  EXPECT_EQ(g.e().count<obj_Asker>(), 1) << "one tap closes only the newest box";
+  EXPECT_EQ(c.clickable_layer, 10);
+  press_button(g, 0);
+  g.frames(12);
+  EXPECT_EQ(g.e().count<obj_Asker>(), 0);
+  EXPECT_EQ(c.clickable_layer, 0);
+}
+
+TEST(CoreDialog, ExitToMenuSavesTravelsAndOffersContinue) {
+  Game g;
+  ctr& c = CTR();
+  c.currentGlava = 0;
+  c.currentLevel = 0;
+  go(g, "rm_ch1_5");
+  create_asker_kind(ask_exit_to_menu);
+  g.frames(12);
+  press_button(g, 0);
+  EXPECT_EQ(c.currentLevel, -1);
+  g.settle();
+  EXPECT_EQ(g.room(), "rm_mainMenu");
+  EXPECT_EQ(c.savedLevel, "rm_ch1_5");
+  EXPECT_EQ(c.clickable_layer, 0);
+}
+
+TEST(CoreDialog, ExitWhileAFinishedLevelWaitsStillSaves) {
+  Game g;
+  ctr& c = CTR();
+  c.currentGlava = 0;
+  c.currentLevel = 1;
+  c.globalRestore = 1;
+  c.cell_index[0][2] = 17;
+  go(g, "rm_roomInformation");
+  create_asker_kind(ask_exit_to_menu);
+  g.frames(12);
+  press_button(g, 0);
+  g.settle();
+  EXPECT_EQ(c.globalRestore, 0);
+  EXPECT_EQ(c.cell_index[0][2], 0) << "the pending reset ran";
+  EXPECT_NE(g.read_save("savedata.ini").find("savedLevel=\"empty\""), std::string::npos);
+}
+
+TEST(CoreDialog, DeclineOfTheResetQuestionReturnsToTheSettingsPanel) {
+  Game g;
+  ctr& c = CTR();
+  go(g, "rm_mainMenu");
+  c.Show_PP = 3;
+  c.clickable_layer = 1;
+  create_asker_kind(ask_reset_progress);
+  g.frames(12);
+  press_button(g, 1);
+  g.frames(12);
+  EXPECT_EQ(c.clickable_layer, 1);
+}
+
+TEST(CoreDialog, ResetOfAllProgressRestartsAndKeepsConsent) {
+  Game g;
+  ctr& c = CTR();
+  c.Show_PP = 1;
+  c.can_show = 1;
+  write_consent(c);
+  c.currentLevel = 0;
+  go(g, "rm_ch1_5");
+  game_ini_save();
+  settings_ini_save();
+  ASSERT_TRUE(files::file_exists("savedata.ini"));
+  create_asker_kind(ask_reset_progress);
+  g.frames(12);
+  press_button(g, 0);
+  g.frames(2);
+  EXPECT_EQ(CTR().currentLevel, -1) << "a new controller";
+  EXPECT_EQ(CTR().Show_PP, 1) << "consent survives";
+  EXPECT_TRUE(files::file_exists("KVT_setting"));
+  EXPECT_NE(g.room(), "rm_ch1_5");
+}
+
+TEST(CoreDialog, VideoOfferWithoutAVideoOnlyAsksForOne) {
+  Game g;
+  ctr& c = CTR();
+  go(g, "rm_ch1_3");
+  ads::set_fill(false);
+  create_asker_kind(ask_video_hint, ask_text(99));
+  g.frames(12);
+  press_button(g, 0);
+  EXPECT_NE(box(g), nullptr) << "the box stays open";
+  EXPECT_EQ(c.clickable_layer, 10);
+  press_button(g, 1);
+  g.frames(12);
+  EXPECT_EQ(box(g), nullptr);
+  ads::set_fill(true);
+}
+
+TEST(CoreDialog, DesktopEyeRefillFillsTheEye) {
+  Game g;
+  ctr& c = CTR();
+  go(g, "rm_ch1_3");
+  c.eye_open = 20;
+  create_asker_kind(ask_eye_empty, ask_text(2));
+  g.frames(12);
+  obj_Asker_Reward* r = g.e().find<obj_Asker_Reward>();
+  ASSERT_NE(r, nullptr);
+  g.tap(r->px, r->py);
+  g.frames(10);
+  EXPECT_EQ(c.eye_open, 360);
+  EXPECT_EQ(box(g), nullptr);
+  EXPECT_EQ(c.clickable_layer, 0);
+}
+
+TEST(CoreDialogLook, EnglishHindiAndJapaneseTextsWrapInsideTheBox) {
+  struct Case { int lan; int font; const char* text; const char* file; };
+  const Case cases[] = {
+      {1, 5, nullptr, "dialog-en.png"},
+      {9, 0,
+       "दरवाज़ा बाहर से बंद है। किसी ने जानबूझकर मुझे यहाँ छोड़ दिया है, और मुझे रस्सियों "
+       "के निशान अपनी कलाइयों पर अब भी महसूस हो रहे हैं। मुझे चाबी या कोई औज़ार ढूँढना होगा, "
+       "इससे पहले कि वह लौट आए।",
+       "dialog-hi.png"},
+      {10, 1,
+       "扉は外から閉ざされている。誰かがわざと私をここに置き去りにしたのだ。手首にはまだ縄の跡が"
+       "残っている。あの男が戻ってくる前に、鍵か道具を見つけなければならない。急がないと、"
+       "ここから二度と出られないかもしれない。",
+       "dialog-ja.png"},
+  };
+  std::filesystem::create_directories("shots");
+  for (const Case& cs : cases) {
+    Game g;
+    go(g, "rm_ch1_3");
+    TXT().lan = cs.lan;
+    TXT().mainFont = cs.font;
+    std::string text = cs.text ? cs.text : ask_text(12);
+    create_asker_kind(ask_message, text);
+    g.frames(14);
+    ASSERT_TRUE(g.screenshot(std::string("shots/") + cs.file));
+    // Every wrapped line fits the box (909 px at scale 0.53, plus one cluster).
+    for (const std::string& line : wrap_type(text, 909))
+      EXPECT_LE(gfx::string_width(line), 909 + 64) << line;
+    EXPECT_GT(wrap_type(text, 909).size(), cs.text ? 1u : 0u);
+  }
+}

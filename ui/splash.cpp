@@ -1,0 +1,75 @@
+#include "ui/splash.h"
+
+#include "core/adverts.h"
+#include "core/ctr.h"
+#include "core/travel.h"
+#include "platform/ads.h"
+#include "platform/draw.h"
+#include "platform/system.h"
+
+namespace ond {
+
+OND_OBJECT(obj_companyname, "");
+
+namespace {
+constexpr const char* kMakerName = "Tarnwell";
+constexpr double kEps = 1e-9;
+}  // namespace
+
+obj_companyname::obj_companyname() {
+  image_alpha = 0;
+  expose("image_alpha", &image_alpha);
+  expose("timer", &timer);
+  expose("loading_complete", &loading_complete);
+  expose("circle_round", &circle_round);
+}
+
+void obj_companyname::step() {
+  Engine& e = engine();
+  ctr& c = CTR();
+  x = e.room_width() / 2.0;
+  y = e.room_height() / 2.0;
+  image_alpha += (1 - image_alpha) * 0.04 * c.c;
+  timer += 0.5 * c.c;
+
+  if (timer >= 10 - kEps && loading_complete == 1) {
+    if (c.firstAd == 0) {
+      ad_interstitial_show();
+    } else {
+      // No advert before the player has started a level once.
+      c.alarm[2] = -1;
+      c.adReady = 1;
+    }
+    room_travel(room::kMainMenu);
+    loading_complete = 2;
+  }
+
+  // What the next frame may do: an advert that has loaded lets the splash go.
+  if (loading_complete != 2 && ads::interstitial_ready()) loading_complete = 1;
+  if (timer >= 10 - kEps) circle_round += 7;
+  if (!sys::is_mobile()) {
+    // The desktop waits for no advert.
+    if (timer >= 20 - kEps) room_travel(room::kMainMenu);
+  } else if (timer >= 150 - kEps && loading_complete == 0) {
+    loading_complete = 1;
+  }
+}
+
+void obj_companyname::draw() {
+  gfx::set_font(5);
+  gfx::set_colour(gfx::c_white);
+  gfx::set_alpha(image_alpha);
+  gfx::set_halign(gfx::Align::Center);
+  gfx::set_valign(gfx::VAlign::Middle);
+  gfx::draw_text_ext_transformed(x, y, kMakerName, -1, -1, 1.2, 1.2, 0);
+  gfx::set_alpha(1);
+  if (timer >= 10 - kEps) {
+    const ViewDef& v = engine().view();
+    int spr = gfx::sprite_find("spr_loading_circle");
+    if (spr >= 0)
+      gfx::draw_sprite_ext(spr, 0, v.x + v.w - 50, v.y + v.h - 50, 1, 1, circle_round,
+                           gfx::c_white, 1);
+  }
+}
+
+}  // namespace ond

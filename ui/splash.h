@@ -1,0 +1,19 @@
+#pragma once
+// The splash: the maker's name while the first interstitial loads, then the
+// main menu.
+#include "platform/engine.h"
+
+namespace ond {
+
+class obj_companyname : public Instance {
+ public:
+  obj_companyname();
+  void step() override;
+  void draw() override;
+
+  double timer = 0;          // +0.5 a frame
+  int loading_complete = 0;  // 0 waiting, 1 may leave, 2 left
+  double circle_round = 0;   // the loading circle's turn, degrees
+};
+
+}  // namespace ond
