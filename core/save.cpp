@@ -207,7 +207,7 @@ void read_run(ctr& c) {
       if (whole_in(key[i], 0, 15)) seen.insert(key[i]);
     }
     get("section3", "r2_changestep", c.r2_changestep, 0, 5);
-    if (seen.size() >= 4) {
+    if (seen.size() == 5) {
       for (int i = 0; i < 5; ++i) c.r2_keypart[i] = static_cast<int>(key[i]);
     } else {
       // Not a usable panel solution: the frame loop draws a new one.
@@ -288,7 +288,7 @@ bool is_play_room(const std::string& room) {
 
 std::string room_record(const std::string& room, int current_level) {
   // The rating interlude inside level 0 returns to the scene it came from.
-  if (room == "rm_roomInformation" && current_level >= 0) return "rm_ch1_8";
+  if (room == "rm_roomInformation" && current_level == 0) return "rm_ch1_8";
   if (room.empty() || is_menu_room(room)) return "empty";
   return room;
 }
@@ -416,7 +416,7 @@ void settings_ini_load(ctr& c) {
   for (int i = 0; i < 8; ++i) get("settings", "note[0][" + S(i) + "]", c.note[0][i], 0, 1);
   get("special", "r3_videoError", c.r3_videoError, 0, 2);
   // A guard marked in an earlier start means its films failed: use stills.
-  
+  if (c.r3_videoError == 1) c.r3_videoError = 2;
   for (int i = 0; i < 5; ++i) get("levels", "openChapter[" + S(i) + "]", c.openChapter[i], 0, 1);
   for (int ch = 0; ch < 4; ++ch)
     for (int j = 0; j < 5; ++j)
@@ -489,7 +489,7 @@ void restore_room_saves(ctr& c) {
   c.ad_condition[0][1] = 0;
   c.r3_timer = 60;
   c.r3_timer2 = 0;
-  c.r3_2timer = 60;
+  c.r3_2timer = 40;
   c.passLevel[0][0] = 0;
   c.puzzle_state.fill(0);
   inventory_reset(c);

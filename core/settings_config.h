@@ -10,6 +10,11 @@ namespace ond::config {
 inline constexpr const char* kDefaultFeedUrl = "https://feed.tarnwell.example/ondrel/games.json";
 inline constexpr const char* kDefaultGeoUrl = "https://geo.tarnwell.example/country";
 
+// Pages the game opens in the browser; fixed, never taken from outside.
+inline constexpr const char* kSocialUrl = "https://social.tarnwell.example/ondrel";
+inline constexpr const char* kStoreUrl = "https://store.tarnwell.example/ondrel";
+inline constexpr const char* kPrivacyPolicyUrl = "https://tarnwell.example/ondrel/privacy";
+
 struct WebSettings {
   std::string feed_url = kDefaultFeedUrl;  // ONDREL_FEED_URL
   std::string geo_url = kDefaultGeoUrl;    // ONDREL_GEO_URL

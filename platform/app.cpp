@@ -203,6 +203,8 @@ void App::pump_window_events() {
           // A house advert on screen takes every press until it is closed.
           if (ads::showing() && ads::handle_pointer(gx, gy, true)) break;
           engine_->pointer_down(gx, gy);
+        } else if (ev.button.button == SDL_BUTTON_RIGHT) {
+          engine_->pointer_right_down();
         }
         break;
       case SDL_MOUSEBUTTONUP:

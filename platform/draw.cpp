@@ -23,6 +23,7 @@ struct Sprite {
   SpriteInfo info;
   std::vector<std::string> paths;  // lazily loaded
   std::vector<SDL_Texture*> tex;
+  std::vector<SDL_Texture*> flat;  // white shapes for draw_sprite_flat, made on first use
   bool loaded = false;
   bool placeholder = false;
 };
@@ -251,9 +252,12 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
 void shutdown() {
   State& s = S();
   fonts::clear_cache();
-  for (auto& [n, sp] : s.sprites)
+  for (auto& [n, sp] : s.sprites) {
     for (SDL_Texture* t : sp.tex)
       if (t) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : sp.flat)
+      if (t) SDL_DestroyTexture(t);
+  }
   for (auto& [n, sf] : s.surfaces)
     if (sf.tex) SDL_DestroyTexture(sf.tex);
   s.sprites.clear();
@@ -536,6 +540,8 @@ void sprite_delete(int spr) {
   if (it == s.sprites.end() || spr < 100000) return;  // table sprites stay
   for (SDL_Texture* t : it->second.tex)
     if (t) SDL_DestroyTexture(t);
+  for (SDL_Texture* t : it->second.flat)
+    if (t) SDL_DestroyTexture(t);
   s.sprites.erase(it);
 }
 
@@ -558,6 +564,37 @@ void draw_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
   int f = ((sub % n) + n) % n;
   blit(sp->tex[f], nullptr, sp->info.width, sp->info.height, sp->info.origin_x, sp->info.origin_y,
        x, y, xs, ys, angle, colour, alpha);
+}
+
+void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys, double angle,
+                      uint32_t colour, double alpha) {
+  Sprite* sp = get_sprite(spr);
+  if (!sp || sp->tex.empty() || !S().ren) return;
+  int n = static_cast<int>(sp->tex.size());
+  int f = ((sub % n) + n) % n;
+  if (sp->flat.empty()) {
+    // The frame's own pixels turned white, alpha kept; the colour mod then
+    // gives any solid colour. Pictures without a file keep their colours.
+    sp->flat.assign(n, nullptr);
+    for (int i = 0; i < n && i < static_cast<int>(sp->paths.size()) && !sp->placeholder; ++i) {
+      SDL_Surface* raw = IMG_Load(resolve_path(sp->paths[i]).c_str());
+      SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+      if (raw) SDL_FreeSurface(raw);
+      if (!rgba) continue;
+      if (SDL_LockSurface(rgba) == 0) {
+        for (int yy = 0; yy < rgba->h; ++yy) {
+          Uint8* row = static_cast<Uint8*>(rgba->pixels) + yy * rgba->pitch;
+          for (int xx = 0; xx < rgba->w; ++xx) row[xx * 4] = row[xx * 4 + 1] = row[xx * 4 + 2] = 255;
+        }
+        SDL_UnlockSurface(rgba);
+      }
+      sp->flat[i] = SDL_CreateTextureFromSurface(S().ren, rgba);
+      SDL_FreeSurface(rgba);
+    }
+  }
+  SDL_Texture* t = sp->flat[f] ? sp->flat[f] : sp->tex[f];
+  blit(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x, sp->info.origin_y, x, y, xs,
+       ys, angle, colour, alpha);
 }
 
 void draw_sprite_part(int spr, int sub, int left, int top, int w, int h, double x, double y) {

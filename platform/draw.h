@@ -75,6 +75,9 @@ void sprite_set_offset(int spr, int ox, int oy);
 void draw_sprite(int spr, int sub, double x, double y);
 void draw_sprite_ext(int spr, int sub, double x, double y, double xscale, double yscale,
                      double angle, uint32_t colour, double alpha);
+// The sprite's shape in one solid colour (an outline or glow drawn under it).
+void draw_sprite_flat(int spr, int sub, double x, double y, double xscale, double yscale,
+                      double angle, uint32_t colour, double alpha);
 void draw_sprite_part(int spr, int sub, int left, int top, int w, int h, double x, double y);
 void draw_sprite_stretched(int spr, int sub, double x, double y, double w, double h);
 void draw_sprite_general(int spr, int sub, int left, int top, int w, int h, double x, double y,

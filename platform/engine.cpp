@@ -269,6 +269,27 @@ bool Engine::load_room_table(const std::string& dir) {
     } else {
       log_warn("room file missing, using an empty room: " + name);
     }
+    // Extra placements may live beside the room in "<room>.<part>.json"
+    // files, so the scenes and the puzzles of one room keep separate files.
+    std::vector<fs::path> parts;
+    for (const auto& ent : fs::directory_iterator(dir)) {
+      std::string fn = ent.path().filename().string();
+      if (fn.size() > name.size() + 6 && fn.rfind(name + ".", 0) == 0 &&
+          fn.substr(fn.size() - 5) == ".json" && fn != name + ".json")
+        parts.push_back(ent.path());
+    }
+    std::sort(parts.begin(), parts.end());
+    for (const fs::path& part : parts) {
+      std::ifstream pf(part);
+      nlohmann::json pj = nlohmann::json::parse(pf, nullptr, false);
+      if (pj.is_discarded()) {
+        log_error("room part unreadable: " + part.string());
+        ok = false;
+        continue;
+      }
+      RoomDef extra = parse_room(pj);
+      for (auto& inst : extra.instances) def.instances.push_back(std::move(inst));
+    }
     def.name = name;
     def.number = number;
     add_room(std::move(def));
@@ -374,8 +395,8 @@ void Engine::run_create(Instance* inst, const nlohmann::json& fields) {
   inst->create();
 }
 
-Instance* Engine::instance_create(double x, double y, int depth, const std::string& kind_name,
-                                  const nlohmann::json& fields) {
+Instance* Engine::spawn(const std::string& kind_name, double x, double y, int depth,
+                        const std::string& layer_name) {
   Registry::get().resolve();
   const Kind* k = Registry::get().find(kind_name);
   if (!k) {
@@ -388,30 +409,23 @@ Instance* Engine::instance_create(double x, double y, int depth, const std::stri
   inst->x = inst->xstart = inst->xprevious = x;
   inst->y = inst->ystart = inst->yprevious = y;
   inst->depth = depth;
+  inst->layer = layer_name;
   Instance* raw = inst.get();
   instances_.push_back(std::move(inst));
-  run_create(raw, fields);
+  return raw;
+}
+
+Instance* Engine::instance_create(double x, double y, int depth, const std::string& kind_name,
+                                  const nlohmann::json& fields) {
+  Instance* raw = spawn(kind_name, x, y, depth, "");
+  if (raw) run_create(raw, fields);
   return raw;
 }
 
 Instance* Engine::instance_create_layer(double x, double y, const std::string& layer_name,
                                         const std::string& kind, const nlohmann::json& fields) {
-  Registry::get().resolve();
-  const Kind* k = Registry::get().find(kind);
-  if (!k) {
-    log_error("instance_create_layer: unknown object " + kind);
-    return nullptr;
-  }
-  std::unique_ptr<Instance> inst = k->make();
-  inst->kind = k;
-  inst->id = next_id_++;
-  inst->x = inst->xstart = inst->xprevious = x;
-  inst->y = inst->ystart = inst->yprevious = y;
-  inst->depth = layer_depth(layer_name);
-  inst->layer = layer_name;
-  Instance* raw = inst.get();
-  instances_.push_back(std::move(inst));
-  run_create(raw, fields);
+  Instance* raw = spawn(kind, x, y, layer_depth(layer_name), layer_name);
+  if (raw) run_create(raw, fields);
   return raw;
 }
 
@@ -464,24 +478,14 @@ void Engine::each(F&& fn) {
 
 void Engine::create_room_instances(const RoomDef& def) {
   for (const PlacedInstance& p : def.instances) {
-    Registry::get().resolve();
-    const Kind* k = Registry::get().find(p.object);
-    if (!k) {
+    if (!Registry::get().find(p.object)) {
       log_error("room " + def.name + " places unknown object " + p.object);
       continue;
     }
-    std::unique_ptr<Instance> inst = k->make();
-    inst->kind = k;
-    inst->id = next_id_++;
-    inst->x = inst->xstart = inst->xprevious = p.x;
-    inst->y = inst->ystart = inst->yprevious = p.y;
-    inst->image_xscale = p.xscale;
-    inst->image_yscale = p.yscale;
-    inst->image_angle = p.angle;
-    inst->layer = p.layer;
-    inst->depth = layer_depth(p.layer);
-    Instance* raw = inst.get();
-    instances_.push_back(std::move(inst));
+    Instance* raw = spawn(p.object, p.x, p.y, layer_depth(p.layer), p.layer);
+    raw->image_xscale = p.xscale;
+    raw->image_yscale = p.yscale;
+    raw->image_angle = p.angle;
     run_create(raw, p.fields);
   }
 }
@@ -567,6 +571,8 @@ void Engine::frame() {
   deliver_async();
 
   // A press and its release in the same frame still count as both.
+  right_pressed_ = pending_right_press_;
+  pending_right_press_ = false;
   pointer_.pressed = pending_press_;
   pointer_.released = pending_release_ && !pending_press_;
   if (pending_press_) pointer_.down = true;

@@ -288,6 +288,9 @@ class Engine {
   bool mouse_pressed() const { return pointer_.pressed; }
   bool mouse_released() const { return pointer_.released; }
   bool mouse_down() const { return pointer_.down; }
+  // The right button: only its press, held for the one frame it comes in.
+  void pointer_right_down() { pending_right_press_ = true; }
+  bool mouse_right_pressed() const { return right_pressed_; }
   // Design screen (render target) size.
   int display_width() const { return display_w_; }
   int display_height() const { return display_h_; }
@@ -308,6 +311,8 @@ class Engine {
   bool drawing_enabled = true;
 
  private:
+  Instance* spawn(const std::string& kind, double x, double y, int depth,
+                  const std::string& layer);
   void change_room_now(int number);
   void create_room_instances(const RoomDef& def);
   void run_create(Instance* inst, const nlohmann::json& fields);
@@ -332,6 +337,7 @@ class Engine {
   int display_w_ = 1600, display_h_ = 900;
   PointerState pointer_;
   bool pending_press_ = false, pending_release_ = false;
+  bool pending_right_press_ = false, right_pressed_ = false;
   std::vector<nlohmann::json> async_http_, async_package_;
   std::function<void(Engine&)> async_source_;
 };

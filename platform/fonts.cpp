@@ -61,7 +61,7 @@ constexpr const char* kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Reg
 constexpr int kMainSize = 44;
 constexpr int kBigSize = 60;
 constexpr int kDigitsSize = 40;
-constexpr int kKeypadSize = 56;
+constexpr int kKeypadSize = 72;
 
 const Source kLatin{"Noto Sans", nullptr, false, kNoto, 0, false};
 const Source kLatinDejaVu{"DejaVu Sans", nullptr, false, kDejaVu, 0, false};

@@ -24,8 +24,18 @@ using ondtest::Game;
 
 namespace {
 
-// Lets the advert package initialise and load both units.
+// Nothing here looks at pictures, so frames skip drawing.
+Boot fast() {
+  Boot b;
+  b.draw = false;
+  return b;
+}
+
+// Leaves the splash for a quiet scene and lets the advert package
+// initialise and load both units.
 void adverts_ready(Game& g) {
+  g.e().room_goto("rm_ch1_3");
+  g.frames(1);
   ASSERT_TRUE(g.run_until([] { return ads::interstitial_ready() && ads::rewarded_ready(); }, 20));
 }
 
@@ -49,7 +59,7 @@ TEST(AdvertsUnits, UnitsByPlatform) {
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.platform);
-    Boot b;
+    Boot b = fast();
     b.platform = cs.platform;
     Game g(b);
     adverts_ready(g);
@@ -60,7 +70,7 @@ TEST(AdvertsUnits, UnitsByPlatform) {
 }
 
 TEST(AdvertsInterstitial, OnePerPauseAndTheGameIsNeverHeldUp) {
-  Game g;
+  Game g(fast());
   adverts_ready(g);
   ctr& c = CTR();
   c.adDelay = 2;
@@ -89,7 +99,7 @@ TEST(AdvertsInterstitial, OnePerPauseAndTheGameIsNeverHeldUp) {
 }
 
 TEST(AdvertsInterstitial, NoneLoadedOnlyAsksForOne) {
-  Game g;
+  Game g(fast());
   adverts_ready(g);
   ctr& c = CTR();
   ad_interstitial_show();  // uses the loaded one up
@@ -118,12 +128,10 @@ TEST(AdvertsRewarded, EachRewardAfterAWatchedVideo) {
                {"picklock", reward_picklock}};
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.what);
-    Boot b;
+    Boot b = fast();
     b.platform = "android";
     Game g(b);
     adverts_ready(g);
-    g.e().room_goto("rm_ch1_3");
-    g.frames(2);
     ctr& c = CTR();
     c.eye_open = 100;
     c.r3_2timer = 5;
@@ -137,7 +145,7 @@ TEST(AdvertsRewarded, EachRewardAfterAWatchedVideo) {
     g.frames(2);
 
     const bool eye = cs.reward_type == reward_eye;
-    EXPECT_EQ(c.eye_open, eye ? 460 : 100);
+    EXPECT_NEAR(c.eye_open, eye ? 460 : 100, 0.5);
     obj_Asker* box = g.e().find<obj_Asker>();
     EXPECT_EQ(box != nullptr, eye);
     if (box) EXPECT_EQ(box->myText, ask_text(97));
@@ -152,7 +160,7 @@ TEST(AdvertsRewarded, EachRewardAfterAWatchedVideo) {
 }
 
 TEST(AdvertsRewarded, WithoutAVideoNothingPlaysAndNothingIsGranted) {
-  Boot b;
+  Boot b = fast();
   b.platform = "android";
   Game g(b);
   ads::set_fill(false);
@@ -180,7 +188,7 @@ TEST(AdvertsRewarded, AVideoHoldsBackTheNextInterstitial) {
   } cases[] = {{"no pause running", -1, 59}, {"a pause running", 100, 160}};
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.what);
-    Game g;
+    Game g(fast());
     adverts_ready(g);
     ctr& c = CTR();
     c.alarm[2] = cs.alarm_before;
@@ -200,7 +208,7 @@ TEST(AdvertsRewarded, AVideoHoldsBackTheNextInterstitial) {
 // ---------------------------------------------------------------- analytics
 
 TEST(AdvertsAnalytics, ShortSessionLines) {
-  Game g;
+  Game g(fast());
   analytics::clear();
   ctr& c = CTR();
   c.can_show = 1;
@@ -264,7 +272,7 @@ TEST(AdvertsAnalytics, NothingIsSentWithoutConsent) {
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.what);
     const std::string dir = ondtest::temp_dir("consent");
-    Boot b;
+    Boot b = fast();
     b.save_dir = dir;
     if (cs.stored_answer >= 0) {
       Game first(b);

@@ -410,3 +410,47 @@ TEST(CoreDialogLook, EnglishHindiAndJapaneseTextsWrapInsideTheBox) {
     EXPECT_GT(wrap_type(text, 909).size(), cs.text ? 1u : 0u);
   }
 }
+
+TEST(CorePrivacy, PhonesShowTheFullFormUnlessTheCountryIsKnownOutsideTheEu) {
+  struct Case { const char* platform; int country_known, geo_eu, want_type, want_show; };
+  const Case cases[] = {
+      {"android", 0, 0, 0, 1},  // no answer yet: the full form
+      {"android", 1, 1, 0, 1},  // in the EU
+      {"ios", 1, 0, 1, 2},      // known to be outside: the notice
+      {"desktop", 1, 0, 0, 1},  // the desktop always shows the form
+  };
+  for (const Case& cs : cases) {
+    Boot b;
+    b.platform = cs.platform;
+    Game g(b);
+    ctr& c = CTR();
+    c.country_known = cs.country_known;
+    c.geoQuest = cs.geo_eu;
+    go(g, "rm_mainMenu");
+    g.frames(1);
+    Instance* pp = g.find("obj_PP_back");
+    ASSERT_NE(pp, nullptr) << cs.platform;
+    EXPECT_EQ(pp->get_field("type"), cs.want_type) << cs.platform << " " << cs.country_known;
+    EXPECT_EQ(c.Show_PP, cs.want_show);
+    g.frames(3);
+    EXPECT_EQ(g.e().instance_number("obj_PP_back"), 1) << "raised once";
+  }
+}
+
+TEST(CoreStoryPage, AFinishedLevelIsClearedAndTheClearedRunSaved) {
+  Game g;
+  ctr& c = CTR();
+  c.currentGlava = 0;
+  c.currentLevel = 1;
+  go(g, "rm_ch1_18");
+  c.cell_index[0][4] = 21;
+  game_ini_save();
+  c.globalRestore = 1;  // the end of level 0
+  go(g, "rm_StoryPage");
+  g.frames(2);
+  EXPECT_EQ(c.globalRestore, 0);
+  EXPECT_EQ(c.cell_index[0][4], 0);
+  std::string run = g.read_save("savedata.ini");
+  EXPECT_NE(run.find("savedLevel=\"empty\""), std::string::npos);
+  EXPECT_EQ(run.find("cell_index[0,4=\"21"), std::string::npos);
+}

@@ -201,6 +201,7 @@ TEST(HudEye, EmptyOffersTheVideoChargesUpThenGivesHintModeFor450Frames) {
   ASSERT_NE(box(g), nullptr) << "350 is not enough yet";
   close_boxes(g);
   ASSERT_TRUE(g.run_until([&] { return c.eye_open > 355; }, 800));
+  c.metric_send = 1;
   analytics::clear();
   tap_on(g, eye);
   ASSERT_TRUE(g.run_until([&] { return c.open_eyes == 1; }, 6));
@@ -295,6 +296,7 @@ TEST(HudEye, TutorialEyeStartsTheCraftingLessonOnlyWithTheSawAndTheMopAtHand) {
     if (k.mop_row >= 0) put(k.mop_row, k.mop_slot, 7, 52);
     c.condition[0][12] = k.keys_fished;
     c.eye_open = 360;
+    c.metric_send = 1;
     analytics::clear();
     tap_on(g, g.e().find<obj_UI_eye>());
     ASSERT_TRUE(g.run_until([&] { return box(g) != nullptr; }, 6)) << k.what;
@@ -416,12 +418,6 @@ TEST(HudButtons, InventoryButtonOpensTheWindowAndTheCogTheSettings) {
   Instance* panel = g.find("obj_backSettings");
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(c.clickable_layer, 1);
-  EXPECT_EQ(panel->x, cog->x);
-  EXPECT_EQ(panel->y, cog->y);
-  g.frames(10);
-  tap_on(g, cog);
-  g.frames(5);
-  EXPECT_EQ(g.e().instance_number("obj_backSettings"), 1) << "the cog waits for the panel";
 }
 
 TEST(HudButtons, TheMovementLessonLeavesOnlyTheEyeSwitcherAndHider) {

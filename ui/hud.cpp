@@ -131,24 +131,6 @@ bool any_cell_holds(const ctr& C, int id) {
   return false;
 }
 
-void help_request(const std::string& type) {
-  const ctr& C = CTR();
-  metric("Help_Request", {{"Type", type},
-                          {"Count", std::to_string(C.eye_activate_count)},
-                          {"Chapter", std::to_string(C.currentGlava)},
-                          {"Level", std::to_string(C.currentLevel)}});
-}
-
-void close_inventory_window() {
-  ctr& C = CTR();
-  engine().with<obj_UI_inventory>([&](obj_UI_inventory& w) {
-    // The window fades itself out once told to die; a window that cannot be
-    // told goes at once.
-    if (!w.set_field("death", 1)) engine().instance_destroy(&w);
-    C.clickable_layer = 0;
-  });
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- HUD area
@@ -296,7 +278,7 @@ void obj_UI_inv::Hide() {
   for (const char* k : {"obj_UI_eye", "obj_ui_switcher", "obj_ui_hider"})
     for (Instance* i : e.instances_of(k)) i->visible = false;
   visible = false;
-  if (e.exists<obj_UI_inventory>()) close_inventory_window();
+  e.with<obj_UI_inventory>([](obj_UI_inventory& w) { w.Close(); });
 }
 
 void obj_UI_inv::Show() {
@@ -412,14 +394,14 @@ void obj_UI_eye::use() {
       // The crafting lesson needs both parts of its first craft at hand.
       if (any_cell_holds(C, kSaw) && any_cell_holds(C, kMop))
         if (obj_teaching1* t = tutor()) t->tp_index4 = 1;
-      help_request("Teaching_Eye_Activated");
+      metric_help_request(kHelpTeachingEye);
     } else {
       create_asker(92);
     }
   } else {
     C.open_eyes = 1;
     C.eye_look = 360;
-    help_request("Eye_Activated");
+    metric_help_request(kHelpEye);
     if (engine().room_name() == "rm_ch2_4") {
       C.eye_look = 10;
       for (Instance* p : engine().instances_of("obj_room2_render1_co")) p->set_field("show_help", 1);
@@ -484,11 +466,8 @@ void obj_inGameSettings::step() {
   if (b && press == 0 && C.clickable_layer == 0 && !movement_lesson_locks() && !fading() &&
       pressed_on(*this))
     press = 1;
-  if (squeeze(press, scale, 0.8, 0.7, 0.03) && C.clickable_layer == 0 &&
-      !e.exists<obj_backSettings>()) {
-    C.clickable_layer = 1;
-    e.instance_create(x, y, 0, "obj_backSettings");
-  }
+  // The panel takes input and places itself.
+  if (squeeze(press, scale, 0.8, 0.7, 0.03) && C.clickable_layer == 0) open_settings_panel();
 }
 
 void obj_inGameSettings::draw() {

@@ -21,6 +21,7 @@ inline constexpr const char* kGameVersion = "v1.1.11";
 class obj_menuDrawer : public Instance {
  public:
   obj_menuDrawer();
+  void create() override;
   void step() override;
   void draw() override;
 
@@ -65,8 +66,11 @@ class obj_menuBack : public Instance {
   void free_picture();
 };
 
+// Whether a run is saved that Continue may go to (and Play would restart).
+bool has_saved_run();
+
 // Continue: loads the saved run and goes to its room, or starts again the
 // level an old save was migrated to. Does nothing without a saved room.
-void menu_continue();
+void continue_saved_run();
 
 }  // namespace ond

@@ -322,8 +322,10 @@ void obj_menu_settingsPolzun::draw_gui() {
   }
   draw_centred(sprite_index, x, y, scale, alpha);
   draw_preset(main_font(), gfx::c_black, alpha, 1, 1);
-  gfx::draw_text_ext_transformed(x, y, brightness_label(CTR().brightness), -1, -1, 0.53 * scale,
-                                 0.53 * scale, 0);
+  std::string label = brightness_label(CTR().brightness);
+  // Four characters still have to fit on the cap.
+  double ts = (label.size() > 2 ? 0.46 : 0.53) * scale;
+  gfx::draw_text_ext_transformed(x, y, label, -1, -1, ts, ts, 0);
   draw_preset(main_font(), gfx::c_white, 1, 0, 0);
 }
 

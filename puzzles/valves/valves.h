@@ -1,17 +1,76 @@
 #pragma once
+// The valves of rm_ch1_16: nine linked valves on the steam manifold, the
+// checker that counts the open ones and offers the paid hint, and the hint's
+// numbered markers.
+#include <array>
+#include <vector>
+
 #include "platform/engine.h"
 
 namespace ond {
 
-// The valves puzzle's checker; the rewarded-video hint is given to it.
+constexpr int kValveCount = 9;
+constexpr int kValvesStartOpen = 6;
+constexpr int kValvesSolvedMessage = 13;
+constexpr int kValvesHintQuestion = 99;
+constexpr int kValvesBackRoom = 43;
+
+// Valve `type` and the valves it turns along with itself (one way only).
+const std::array<std::vector<int>, kValveCount>& valve_links();
+// Whether valve `type` starts open.
+bool valve_starts_open(int type);
+
 class obj_room1_render7Checker : public Instance {
  public:
-  obj_room1_render7Checker() {
-    expose("hint_given", &hint_given);
-    expose("ready", &ready);
-  }
-  int hint_given = 0;
-  int ready = 0;  // 1: the hint earned with a rewarded video may be used
+  obj_room1_render7Checker();
+  void create() override;
+  void step() override;
+  void draw() override;
+  void draw_gui() override;
+
+  // A fully watched rewarded video grants the hint through this.
+  void give_hint();
+
+  // Help strip and button, in room coordinates (view based).
+  double help_x() const;
+  double help_y() const;
+
+  int switches = kValvesStartOpen;  // valves now open
+  int ready = 0;       // 1: the hint may be used (earned with a video)
+  int show_help = 0;   // 1: the markers are shown
+  int hint_given = 0;  // 1 once give_hint() ran on this instance
+
+ private:
+  void press_help();
+};
+
+class obj_room1_render7p1 : public Instance {
+ public:
+  obj_room1_render7p1();
+  void create() override;
+  void step() override;
+  void draw() override;
+  void mouse_released() override;
+
+  // Turns this valve alone and keeps the checker's count.
+  void turn();
+
+  int type = 0;
+  int flip = 0;         // 1 open, 0 closed
+  int start_flip = -1;  // flip on the first frame
+  double rotation = 0;  // drawn turn, eases to 90 open / 0 closed
+};
+
+class obj_room1_helpPoint : public Instance {
+ public:
+  obj_room1_helpPoint();
+  void create() override;
+  void step() override;
+  void draw() override;
+
+  int num = 0;
+  double tt = 0;
+  double alpha = 0;
 };
 
 }  // namespace ond

@@ -1,0 +1,778 @@
+#!/usr/bin/env python3
+# Writes the level-0 room pictures (art/rooms/RoomN/*.svg). Run it after
+# changing a room; the build renders the SVGs to PNG.
+#   python3 art/rooms/make_rooms.py [picture-name ...]
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from shelter import (Svg, Cam, W, H, f, pts, steel_door, concrete_wall, lighten, darken,  # noqa: E402
+                     word, scrawl, hand, sleeve, tape_band, wood_plank)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOMS = {}
+
+
+def room(name):
+    def reg(fn):
+        ROOMS[name] = fn
+        return fn
+    return reg
+
+
+# ---------------------------------------------------------------- helpers
+
+def wall_poly(cam, X0, X1, Y0, Y1, Z0, Z1, side):
+    """A wall face as a screen polygon. side: 'left', 'right', 'back', 'floor', 'ceil'."""
+    if side in ("left", "right"):
+        X = X0
+        return [cam.p(X, Y0, Z0), cam.p(X, Y0, Z1), cam.p(X, Y1, Z1), cam.p(X, Y1, Z0)]
+    if side == "back":
+        Z = Z0
+        return [cam.p(X0, Y0, Z), cam.p(X1, Y0, Z), cam.p(X1, Y1, Z), cam.p(X0, Y1, Z)]
+    Y = Y0
+    return [cam.p(X0, Y, Z0), cam.p(X1, Y, Z0), cam.p(X1, Y, Z1), cam.p(X0, Y, Z1)]
+
+
+def textured(s, poly, seed, fill, grime=1.0, streak=0.55, speck=0.18, grain=0.25):
+    xs = [p[0] for p in poly]
+    ys = [p[1] for p in poly]
+    box = (max(0, min(xs)), max(0, min(ys)), min(W, max(xs)) - max(0, min(xs)), min(H, max(ys)) - max(0, min(ys)))
+    if box[2] <= 0 or box[3] <= 0:
+        return
+    s.poly(poly, fill)
+    clip = s.clip_poly(poly)
+    s.open('clip-path="%s"' % clip)
+    if grime:
+        s.grime(seed, box=box, op=grime)
+    if streak:
+        s.streaks(seed + 7, box=box, op=streak)
+    if speck:
+        s.speckle(seed + 3, box=box, op=speck)
+    if grain:
+        s.grain(seed + 5, box=box, op=grain)
+    s.close()
+
+
+def puddle(s, cx, cy, rx, ry, seed, glint="#8c8064"):
+    s.ellipse(cx, cy, rx, ry, "#0f0e0c", 0.55)
+    s.ellipse(cx - rx * 0.2, cy - ry * 0.15, rx * 0.55, ry * 0.35, glint, 0.18)
+
+
+def debris(s, x0, y0, x1, y1, n, seed, scale=1.0):
+    r = random.Random(seed)
+    for _ in range(n):
+        x = r.uniform(x0, x1)
+        y = r.uniform(y0, y1)
+        k = scale * (0.5 + (y - y0) / max(1, (y1 - y0)))
+        w = r.uniform(4, 14) * k
+        h = r.uniform(3, 8) * k
+        a = r.uniform(0, 180)
+        c = r.choice(["#2b2824", "#3a3630", "#1d1b18", "#4a4238"])
+        s.rect(x, y, w, h, c, extra='transform="rotate(%s %s %s)"' % (f(a), f(x), f(y)))
+
+
+def arrow_floor_mark(s, x, y):
+    pass
+
+
+def sign_hazard(s, x, y, w, h):
+    s.rect(x, y, w, h, "#3a3420")
+    for k in range(-2, int(w / 12) + 2):
+        xx = x + k * 16
+        s.path("M%s %s L%s %s L%s %s L%s %s Z" % (f(xx), f(y + h), f(xx + 8), f(y + h), f(xx + 8 + h), f(y), f(xx + h), f(y)),
+               fill="#16140e", op=0.85, extra='clip-path="%s"' % s.clip_poly([(x, y), (x + w, y), (x + w, y + h), (x, y + h)]))
+
+
+# ---------------------------------------------------------------- corridor (rm_ch1_4)
+
+@room("Room2/render_0")
+def corridor(s):
+    cam = Cam(800, 400, 800)
+    Zn, Zf = 1.0, 7.0
+    wl, wr, fl, cl = -2.0, 2.0, 1.6, -1.5
+    # Ceiling, floor, walls and the far wall.
+    textured(s, wall_poly(cam, wl, wr, cl, cl, Zn, Zf, "ceil"), 11,
+             s.lin(0, 0, 0, 230, [(0, "#141311"), (1, "#2b2925")]), streak=0, grime=0.9)
+    textured(s, wall_poly(cam, wl, wr, fl, fl, Zn, Zf, "floor"), 12,
+             s.lin(0, 583, 0, 900, [(0, "#2e2b26"), (1, "#3a362f")]), streak=0, grime=1.0, speck=0.25)
+    left = wall_poly(cam, wl, wl, cl, fl, Zn, Zf, "left")
+    right = wall_poly(cam, wr, wr, cl, fl, Zn, Zf, "right")
+    textured(s, left, 13, s.lin(0, 0, 571, 0, [(0, "#2c2d30"), (1, "#57585c")]))
+    textured(s, right, 14, s.lin(1029, 0, 1600, 0, [(0, "#57585c"), (1, "#2c2d30")]))
+    # Lower walls: old green paint, scuffed.
+    for X in (wl, wr):
+        q = wall_poly(cam, X, X, 0.35, fl, Zn, Zf, "left")
+        s.poly(q, "#2f3b37", op=0.55)
+        s.path("M%s %s L%s %s" % (f(q[0][0]), f(q[0][1]), f(q[1][0]), f(q[1][1])), stroke="#1a1c16", sw=4, op=0.6)
+    back = wall_poly(cam, wl, wr, cl, fl, Zf, Zf, "back")
+    textured(s, back, 15, "#3a3b3e")
+    # Skirting lines where walls meet the floor.
+    for X in (wl, wr):
+        a, b = cam.p(X, fl, Zn), cam.p(X, fl, Zf)
+        s.line(a[0], a[1], b[0], b[1], "#141210", 6, 0.8)
+
+    # The sealed way out at the far end: a blast door, chained.
+    bx0, by0 = cam.p(-0.75, -0.9, Zf)
+    bx1, by1 = cam.p(0.75, fl, Zf)
+    s.rect(bx0 - 14, by0 - 14, bx1 - bx0 + 28, by1 - by0 + 14, "#1b1a18")
+    s.rect(bx0, by0, bx1 - bx0, by1 - by0, s.lin(bx0, 0, bx1, 0, [(0, "#2d3133"), (0.5, "#4a5053"), (1, "#25292b")]))
+    s.rivets(bx0 + 8, by0 + 8, bx1 - 8, by0 + 8, 9, r=2.5)
+    s.rivets(bx0 + 8, by1 - 8, bx1 - 8, by1 - 8, 9, r=2.5)
+    wx, wy = (bx0 + bx1) / 2, by0 + (by1 - by0) * 0.45
+    s.circle(wx, wy, 34, "none", stroke="#111", sw=8)
+    s.circle(wx, wy, 34, "none", stroke="#7a7c78", sw=4)
+    for a in range(0, 180, 45):
+        s.line(wx - 34 * math.cos(math.radians(a)), wy - 34 * math.sin(math.radians(a)),
+               wx + 34 * math.cos(math.radians(a)), wy + 34 * math.sin(math.radians(a)), "#6a6c68", 4)
+    clip = s.clip_poly([(bx0, by0), (bx1, by0), (bx1, by1), (bx0, by1)])
+    s.open('clip-path="%s"' % clip)
+    s.rust(21, box=(bx0, by0, bx1 - bx0, by1 - by0))
+    s.close()
+    for k in range(2):
+        y = wy - 20 + k * 46
+        s.path("M%s %s Q%s %s %s %s" % (f(bx0 - 6), f(y), f(wx), f(y + 26), f(bx1 + 6), f(y)), stroke="#0e0d0c", sw=7)
+        s.path("M%s %s Q%s %s %s %s" % (f(bx0 - 6), f(y), f(wx), f(y + 26), f(bx1 + 6), f(y)), stroke="#77746c", sw=4,
+               extra='stroke-dasharray="9 5"')
+    s.rect(wx - 12, wy + 28, 24, 30, "#5a4a2a", stroke="#1d180e", sw=2, rx=3)
+    # Yellow-black hazard band above it.
+    sign_hazard(s, bx0, by0 - 30, bx1 - bx0, 12)
+
+    # The opening on the right near the end: the way on (rm_ch1_6).
+    op = wall_poly(cam, wr, wr, -0.8, fl, 5.2, 6.3, "right")
+    s.poly(op, "#070706")
+    s.poly([op[0], op[1], (op[1][0], op[1][1] + 8), (op[0][0], op[0][1] + 8)], "#1e1d1a")
+    s.light((op[0][0] + op[1][0]) / 2, (op[0][1] + op[3][1]) / 2 + 20, 60, 120, "#c7a36a", 0.22)
+
+    # Right wall: the door with the code pad (rm_ch1_10), then the bloodstained one.
+    def side_door(X, Za, Zb, top, col, seed, pad=False, blood=False):
+        q = wall_poly(cam, X, X, top, fl, Za, Zb, "right")
+        fr = wall_poly(cam, X, X, top - 0.12, fl, Za - 0.1, Zb + 0.1, "right")
+        s.poly(fr, "#1a1917")
+        s.poly(q, s.lin(q[0][0], 0, q[1][0], 0, [(0, lighten(col, 1.2)), (1, darken(col, 0.6))]))
+        clip = s.clip_poly(q)
+        xs = [p[0] for p in q]
+        ys = [p[1] for p in q]
+        box = (min(xs), min(ys), max(xs) - min(xs), max(ys) - min(ys))
+        s.open('clip-path="%s"' % clip)
+        s.rust(seed, box=box, op=0.8)
+        s.streaks(seed + 2, box=box, op=0.6, rgb=(60, 30, 12))
+        s.close()
+        # panel lines and handle in perspective
+        for t in (0.1, 0.9):
+            a = cam.p(X, top + 0.12, Za + (Zb - Za) * t)
+            b = cam.p(X, fl - 0.1, Za + (Zb - Za) * t)
+            s.line(a[0], a[1], b[0], b[1], "#141414", 2.5, 0.7)
+        hz = Zb - (Zb - Za) * 0.16
+        h1 = cam.p(X, 0.25, hz)
+        s.circle(h1[0], h1[1], 5, "#8d8a82", stroke="#121110", sw=2)
+        if pad:
+            pc = cam.p(X, 0.1, Za - 0.32)
+            s.rect(pc[0] - 9, pc[1] - 16, 18, 30, "#1c1e1f", stroke="#5d6163", sw=1.5)
+            s.circle(pc[0], pc[1] - 10, 2.5, "#ff3b2a")
+            s.light(pc[0], pc[1] - 10, 30, 30, "#ff5533", 0.5)
+        if blood:
+            for k, (yy, t, drag) in enumerate(((-0.2, 0.35, 90), (0.25, 0.62, 160), (0.55, 0.3, 60), (-0.45, 0.7, 0))):
+                hp = cam.p(X, yy, Za + (Zb - Za) * t)
+                sc = 800 / (Za + (Zb - Za) * t) / 260.0
+                s.handprint(hp[0], hp[1], sc, 8 - k * 9, seed + k, drag=drag)
+            for k in range(3):
+                sp = cam.p(X, 0.9 + k * 0.2, Za + (Zb - Za) * (0.25 + 0.25 * k))
+                s.splat(sp[0], sp[1], 10 + k * 4, seed + 10 + k, op=0.7)
+        return q
+
+    side_door(wr, 4.4, 5.2, -0.75, "#3d4245", 31, pad=True)
+    side_door(wr, 3.0, 3.75, -0.8, "#4a3c33", 33, blood=True)
+
+    # The boarded hole and the jammed door further on.
+    ph = wall_poly(cam, wl, wl, -0.6, fl - 0.2, 4.8, 5.4, "left")
+    s.poly(ph, "#0b0a09")
+    for k in range(4):
+        yy = -0.45 + k * 0.42
+        a, b = cam.p(wl + 0.02, yy, 4.75), cam.p(wl + 0.02, yy + 0.06, 5.45)
+        s.line(a[0], a[1], b[0], b[1], "#5a4330", 7)
+        s.line(a[0], a[1] - 2, b[0], b[1] - 2, "#7b5c40", 2, 0.7)
+    jd = wall_poly(cam, wl, wl, -0.8, fl, 5.6, 6.3, "left")
+    s.poly(jd, s.lin(jd[0][0], 0, jd[1][0], 0, [(0, "#4a3626"), (1, "#33261c")]))
+    s.path("M" + " L".join("%s %s" % (f(x), f(y)) for x, y in jd) + " Z", stroke="#120f0c", sw=3)
+
+    # The closet standing out from the wall.
+    za, zb, depth = 3.75, 4.55, 0.55
+    front = [cam.p(wl + depth, -0.7, za), cam.p(wl + depth, -0.7, zb), cam.p(wl + depth, fl, zb), cam.p(wl + depth, fl, za)]
+    side = [cam.p(wl, -0.7, za), cam.p(wl + depth, -0.7, za), cam.p(wl + depth, fl, za), cam.p(wl, fl, za)]
+    topf = [cam.p(wl, -0.7, za), cam.p(wl, -0.7, zb), cam.p(wl + depth, -0.7, zb), cam.p(wl + depth, -0.7, za)]
+    s.poly(side, s.lin(side[0][0], 0, side[1][0], 0, [(0, "#3b4640"), (1, "#56635a")]))
+    s.poly(front, s.lin(front[0][0], 0, front[1][0], 0, [(0, "#72806f"), (1, "#56625a")]))
+    s.poly(topf, "#7b8676")
+    for k in range(5):
+        v1 = cam.p(wl + depth, -0.5 + k * 0.07, za + 0.12)
+        v2 = cam.p(wl + depth, -0.5 + k * 0.07, za + 0.3)
+        s.line(v1[0], v1[1], v2[0], v2[1], "#262b26", 2)
+    mid = [cam.p(wl + depth, -0.62, (za + zb) / 2), cam.p(wl + depth, fl - 0.06, (za + zb) / 2)]
+    s.line(mid[0][0], mid[0][1], mid[1][0], mid[1][1], "#1b1e1b", 2.5)
+    for zz in (za + 0.28, zb - 0.28):
+        hnd = cam.p(wl + depth, 0.3, zz)
+        s.rect(hnd[0] - 2, hnd[1] - 10, 4, 20, "#8b8f86")
+    xs = [p[0] for p in front + side]
+    ys = [p[1] for p in front + side]
+    clip = s.clip_poly(side + front)
+    s.open('clip-path="%s"' % clip)
+    s.rust(43, box=(min(xs), min(ys), max(xs) - min(xs), max(ys) - min(ys)), op=0.55)
+    s.grime(44, box=(min(xs), min(ys), max(xs) - min(xs), max(ys) - min(ys)), op=0.7)
+    s.close()
+    # A bucket by the closet.
+    bk = cam.p(wl + 0.35, fl, 4.85)
+    s.path("M%s %s L%s %s L%s %s L%s %s Z" % (f(bk[0] - 17), f(bk[1] - 34), f(bk[0] + 17), f(bk[1] - 34), f(bk[0] + 13), f(bk[1]), f(bk[0] - 13), f(bk[1])),
+           fill="#4c4a45", stroke="#181714", sw=2)
+    s.ellipse(bk[0], bk[1] - 34, 17, 5, "#1a1917")
+    # Left wall: the carded door (rm_ch1_14), the closet nook (rm_ch1_5) and the far end.
+    cd = wall_poly(cam, wl, wl, -0.8, fl, 2.6, 3.4, "left")
+    cf = wall_poly(cam, wl, wl, -0.95, fl, 2.5, 3.5, "left")
+    s.poly(cf, "#191816")
+    s.poly(cd, s.lin(cd[0][0], 0, cd[1][0], 0, [(0, "#23282b"), (1, "#4b5358")]))
+    xs = [p[0] for p in cd]
+    ys = [p[1] for p in cd]
+    clip = s.clip_poly(cd)
+    s.open('clip-path="%s"' % clip)
+    s.rust(41, box=(min(xs), min(ys), max(xs) - min(xs), max(ys) - min(ys)), op=0.6)
+    s.close()
+    for t in (0.2, 0.5, 0.8):
+        a = cam.p(wl, -0.8 + 2.4 * t, 2.6)
+        b = cam.p(wl, -0.8 + 2.4 * t, 3.4)
+        s.line(a[0], a[1], b[0], b[1], "#15181a", 3, 0.8)
+    lamp = cam.p(wl, -1.02, 3.0)
+    s.ellipse(lamp[0], lamp[1], 9, 13, "#3a1511", extra='stroke="#111" stroke-width="3"')
+    rd = cam.p(wl, 0.15, 3.55)
+    s.rect(rd[0] - 6, rd[1] - 14, 12, 26, "#17191a", stroke="#4c5052", sw=1.5)
+
+    # Pipes along the ceiling corners, cables, a tray.
+    for X, Y, r in ((wl + 0.18, cl + 0.16, 0.1), (wl + 0.42, cl + 0.14, 0.07), (wr - 0.2, cl + 0.18, 0.12)):
+        a, b = cam.p(X, Y, Zn + 0.05), cam.p(X, Y, Zf)
+        rad = 800 * r / (Zn + 0.05)
+        s.path("M%s %s L%s %s L%s %s L%s %s Z" % (f(a[0]), f(a[1] - rad), f(b[0]), f(b[1] - rad * (Zn + 0.05) / Zf),
+                                                    f(b[0]), f(b[1] + rad * (Zn + 0.05) / Zf), f(a[0]), f(a[1] + rad)),
+               fill=s.lin(0, a[1] - rad, 0, a[1] + rad, [(0, "#6b6e6c"), (0.45, "#3d403f"), (1, "#151716")]))
+        for z in (2.0, 3.1, 4.4, 5.8):
+            c = cam.p(X, Y, z)
+            rr = 800 * r / z
+            s.rect(c[0] - rr * 0.25, c[1] - rr * 1.2, rr * 0.5, rr * 2.4, "#1a1b1a")
+    for k, sag in ((0, 0.05), (1, 0.12)):
+        pts_ = [cam.p(wr - 0.5 - k * 0.15, cl + 0.05 + sag * math.sin(z * 1.7) ** 2, z) for z in [1.2 + 0.35 * i for i in range(17)]]
+        s.path("M" + " L".join("%s %s" % (f(x), f(y)) for x, y in pts_), stroke="#0a0a09", sw=3)
+
+    # Bulbs and their light.
+    for z, op in ((3.2, 0.5), (6.0, 0.35)):
+        b = cam.p(0, cl + 0.55, z)
+        top = cam.p(0, cl, z)
+        s.bulb(b[0], b[1], top[1], glow=700 / z * 1.6, op=op)
+    s.darkness(0.62, [(800, 330, 420, 380, 0.9), (370, 470, 170, 330, 0.85), (1283, 480, 130, 320, 0.7),
+                      (255, 480, 120, 330, 0.55), (1135, 450, 80, 200, 0.6), (800, 420, 160, 200, 0.6),
+                      (1060, 430, 60, 130, 0.5), (800, 760, 300, 140, 0.4)])
+    # Floor clutter: puddles, debris, a dark trail.
+    puddle(s, 640, 760, 120, 22, 1)
+    puddle(s, 1010, 640, 70, 12, 2)
+    debris(s, 300, 620, 1300, 890, 26, 5)
+    s.smear([(1230, 900), (1210, 820), (1190, 760), (1180, 700)], 26, 9, op=0.5)
+    s.shade(0.8, 800, 430, 1000, 0.35)
+
+
+# ---------------------------------------------------------------- the chair room (rm_ch1_0, rm_ch1_1)
+
+def chair_room_scene(s):
+    cam = Cam(800, 380, 800)
+    Zn, Zb = 1.0, 4.5
+    wl, wr, fl, cl = -2.6, 2.6, 1.3, -1.9
+    textured(s, wall_poly(cam, wl, wr, cl, cl, Zn, Zb, "ceil"), 101,
+             s.lin(0, 0, 0, 60, [(0, "#121110"), (1, "#262420")]), streak=0)
+    textured(s, wall_poly(cam, wl, wr, fl, fl, Zn, Zb, "floor"), 102,
+             s.lin(0, 630, 0, 900, [(0, "#2c2924"), (1, "#1c1a17")]), streak=0, speck=0.3)
+    textured(s, wall_poly(cam, wl, wl, cl, fl, Zn, Zb, "left"), 103, s.lin(0, 0, 338, 0, [(0, "#212225"), (1, "#48494c")]))
+    textured(s, wall_poly(cam, wr, wr, cl, fl, Zn, Zb, "right"), 104, s.lin(1262, 0, 1600, 0, [(0, "#48494c"), (1, "#212225")]))
+    back = wall_poly(cam, wl, wr, cl, fl, Zb, Zb, "back")
+    textured(s, back, 105, s.rad(930, 250, 700, [(0, "#66676a"), (0.5, "#47484b"), (1, "#28292b")]))
+    for X in (wl, wr):
+        q = wall_poly(cam, X, X, 0.45, fl, Zn, Zb, "left")
+        s.poly(q, "#2f3b37", op=0.5)
+    bq = wall_poly(cam, wl, wr, 0.45, fl, Zb, Zb, "back")
+    s.poly(bq, "#2f3b37", op=0.5)
+    s.line(bq[0][0], bq[0][1], bq[1][0], bq[1][1], "#1a1c16", 4, 0.6)
+    for a, b in ((cam.p(wl, fl, Zb), cam.p(wr, fl, Zb)), (cam.p(wl, fl, Zn), cam.p(wl, fl, Zb)), (cam.p(wr, fl, Zn), cam.p(wr, fl, Zb))):
+        s.line(a[0], a[1], b[0], b[1], "#121110", 5, 0.8)
+    for seed, (x, y, L, a) in enumerate(((1180, 120, 140, 1.9), (420, 200, 90, 1.2), (560, 540, 70, -0.4))):
+        s.cracks(x, y, L, a, 300 + seed)
+
+    # The door out, in the back wall.
+    dx0, dy0 = 682, 258
+    dx1, dy1 = 860, cam.p(0, fl, Zb)[1]
+    steel_door(s, dx0, dy0, dx1 - dx0, dy1 - dy0, 111, base="#3c4143", window=True)
+    s.rect(dx0 - 16, dy1 - 6, dx1 - dx0 + 32, 10, "#161513")
+    # The word on the wall.
+    from shelter import word
+    s.open('filter="%s"' % s.blur(2.5))
+    word(s, "ONDREL", 958, 262, 36, "#2a0604", 15, 7, gap=0.28, op=0.6)
+    s.close()
+    word(s, "ONDREL", 958, 262, 36, "#420c07", 9, 7, gap=0.28, op=0.95)
+    for k, xx in enumerate((975, 1040, 1110, 1190)):
+        s.path("M%s %s l%s %s" % (f(xx), f(318), f(k % 2), f(20 + k * 9)), stroke="#3a0a06", sw=3, op=0.8)
+
+    # Bunk frame on the left wall, pipes on the right.
+    for Y in (0.1, 0.75):
+        a, b = cam.p(wl + 0.05, Y, 1.6), cam.p(wl + 0.05, Y, 3.8)
+        c, d = cam.p(wl + 0.85, Y, 1.6), cam.p(wl + 0.85, Y, 3.8)
+        s.poly([a, b, d, c], "#1c1d1c", op=0.9)
+        s.line(c[0], c[1], d[0], d[1], "#5e605c", 5)
+        s.line(a[0], a[1], b[0], b[1], "#3d3f3c", 4)
+    for Z in (1.6, 3.8):
+        a, b = cam.p(wl + 0.85, -0.3, Z), cam.p(wl + 0.85, fl, Z)
+        s.line(a[0], a[1], b[0], b[1], "#4f514d", 7)
+    mat = [cam.p(wl + 0.1, 0.02, 1.7), cam.p(wl + 0.1, 0.02, 3.7), cam.p(wl + 0.8, 0.02, 3.7), cam.p(wl + 0.8, 0.02, 1.7)]
+    s.poly(mat, "#3a342a")
+    s.poly([mat[3], mat[2], (mat[2][0], mat[2][1] + 16), (mat[3][0], mat[3][1] + 30)], "#2a251e")
+    for Y, r in ((-1.45, 0.09), (-1.2, 0.06)):
+        a, b = cam.p(wr - 0.15, Y, 1.05), cam.p(wr - 0.15, Y, Zb)
+        rr = 800 * r / 1.05
+        s.path("M%s %s L%s %s L%s %s L%s %s Z" % (f(a[0]), f(a[1] - rr), f(b[0]), f(b[1] - rr / 4.3), f(b[0]), f(b[1] + rr / 4.3), f(a[0]), f(a[1] + rr)),
+               fill=s.lin(0, a[1] - rr, 0, a[1] + rr, [(0, "#6a6d6b"), (0.45, "#3b3e3d"), (1, "#151716")]))
+    s.pipe([(1262, 150), (1262, 90), (1700, 90)], 9)
+    s.pipe([(1230, 630), (1230, 120)], 7, joints=False)
+    s.rect(1285, 300, 70, 95, "#2c2f2f", stroke="#111", sw=3)
+    s.rect(1293, 310, 54, 40, "#3c403f")
+    s.cable(1320, 300, 1262, 150, 30)
+    # Bucket and rags on the floor.
+    s.ellipse(1130, 660, 60, 12, "#0e0d0c", 0.6)
+    s.path("M1095 600 L1165 600 L1158 660 L1102 660 Z", fill="#55534c", stroke="#1a1916", sw=2)
+    s.ellipse(1130, 600, 35, 8, "#1b1a18")
+    s.bulb(900, 170, 0, glow=480, op=0.5)
+    s.darkness(0.6, [(900, 260, 520, 380, 0.9), (771, 420, 150, 230, 0.7), (1088, 290, 200, 110, 0.75),
+                     (452, 660, 170, 170, 0.55), (1148, 660, 170, 170, 0.55)])
+
+
+def chair_arms(s):
+    # The hero's legs and the chair's arms, with the hands taped to them.
+    for sx in (1, -1):
+        k = 'transform="translate(1600 0) scale(-1 1)"' if sx < 0 else ""
+        s.open(k)
+        s.path("M540 900 C560 820 620 770 700 768 C760 768 790 800 795 900 Z", fill="#181b1e", stroke="#0a0b0c", sw=4)
+        s.path("M600 880 C620 820 660 795 720 792", stroke="#343b42", sw=6, op=0.5)
+        s.close()
+    wood_plank(s, [(220, 900), (420, 900), (560, 600), (455, 592)], 121)
+    wood_plank(s, [(1380, 900), (1180, 900), (1040, 600), (1145, 592)], 122)
+    sleeve(s, [(250, 930), (360, 800), (430, 720)], 78, 123)
+    sleeve(s, [(1350, 930), (1240, 800), (1170, 720)], 78, 124)
+    hand(s, 440, 708, 0.82, 26, 125, left=True)
+    hand(s, 1160, 708, 0.82, -26, 126)
+    tape_band(s, 432, 712, 150, 26, 28 - 90 + 95, 127, layers=3)
+    tape_band(s, 1168, 712, 150, 26, -28 + 90 - 95, 128, layers=3)
+
+
+@room("Room1/render_0")
+def chair_front(s):
+    chair_room_scene(s)
+    chair_arms(s)
+    s.shade(0.8, 800, 420, 980, 0.35)
+
+
+@room("Room1/pre_render_0")
+def chair_waking(s):
+    # The same view, swimming: blurred, doubled, darker.
+    s.add('<g id="scene">')
+    chair_room_scene(s)
+    chair_arms(s)
+    s.add('</g>')
+    body = s.body
+    s.body = []
+    s.add('<g filter="%s">' % s.blur(7))
+    s.body.extend(body)
+    s.add('</g>')
+    s.add('<use xlink:href="#scene" href="#scene" opacity="0.35" filter="%s" transform="translate(26 10)"/>' % s.blur(11))
+    s.rect(0, 0, W, H, "#000", op=0.35)
+    s.shade(0.95, 800, 420, 900, 0.2)
+
+
+# ---------------------------------------------------------------- the hands (rm_ch1_2, rm_ch1_3)
+
+def hand_closeup(s, seed):
+    """The left hand taped to the armrest, seen from above."""
+    s.rect(0, 0, W, H, s.lin(0, 0, 0, H, [(0, "#191815"), (1, "#2a2722")]))
+    # The floor far below, a little out of focus.
+    s.open('filter="%s"' % s.blur(3))
+    s.grime(seed, freq="0.003 0.005", op=1.0)
+    s.speckle(seed + 1, op=0.35)
+    for k in range(5):
+        s.line(-100, 60 + k * 210, 1700, 20 + k * 210 + 90, "#11100e", 4, 0.6)
+    s.rect(1260, 640, 170, 110, "#0f0e0d", stroke="#34312c", sw=6, rx=6)
+    for k in range(6):
+        s.line(1275 + k * 27, 650, 1275 + k * 27, 740, "#2a2b2e", 5)
+    for x, y, a in ((1120, 820, 30), (1460, 470, -20), (980, 140, 70)):
+        s.rect(x, y, 26, 7, "#b9b2a1", op=0.5, extra='transform="rotate(%d %d %d)"' % (a, x, y))
+    s.splat(380, 170, 40, seed + 9, op=0.5)
+    s.close()
+    s.path("M1120 0 L1220 0 L1300 900 L1185 900 Z", fill="#0d0b09", op=0.95)  # the chair's leg
+    # The armrest: top face and the edge below it, with the arm's shadow.
+    top = [(-80, 820), (240, 930), (1560, 330), (1300, 210)]
+    edge = [(240, 930), (1560, 330), (1560, 400), (260, 1010)]
+    s.poly([(p[0] + 60, p[1] + 70) for p in top], "#000", op=0.45, extra='filter="%s"' % s.blur(18))
+    s.poly(edge, s.lin(0, 330, 0, 1000, [(0, "#3a281c"), (1, "#1e140d")]), stroke="#120c08", sw=3)
+    wood_plank(s, top, seed + 2, base="#6a4b36")
+    for x, y in ((1330, 260), (1410, 300), (120, 850)):
+        s.circle(x, y, 8, "#2b2520", stroke="#0f0c0a", sw=2)
+        s.line(x - 5, y, x + 5, y, "#0f0c0a", 2)
+    # Sleeve, tapered to the wrist.
+    s.poly([(-120, 760), (120, 1000), (700, 620), (610, 470)], "#000", op=0.4, extra='filter="%s"' % s.blur(14))
+    s.path("M-140 690 C150 560 420 470 600 430 L700 610 C520 690 260 860 60 1000 Z", fill="#262b30", stroke="#0b0d0e", sw=6)
+    s.path("M-100 720 C170 600 420 510 610 462", stroke="#505a63", sw=14, op=0.35)
+    for t, sag in ((0.25, 20), (0.45, -14), (0.62, 18), (0.8, -10)):
+        x0, y0 = -140 + 740 * t, 690 - 260 * t
+        s.path("M%s %s q%s %s %s %s" % (f(x0), f(y0), f(60), f(60 + sag), f(90), f(190)), stroke="#0f1113", sw=4, op=0.6)
+    s.path("M600 430 L700 610", stroke="#15181a", sw=18)  # cuff
+    hand(s, 700, 520, 2.35, 63, seed + 4, curl=0.3, left=True)
+    tape_band(s, 690, 525, 330, 60, 63 + 2, seed + 5, layers=5)
+    # The tape carries on over the edge of the armrest.
+    s.path("M760 690 L840 655 L850 735 L772 770 Z", fill="#55574f", stroke="#23241f", sw=2)
+    s.darkness(0.58, [(760, 500, 560, 340, 0.95), (700, 100, 150, 90, 0.35), (1252, 650, 150, 120, 0.35)])
+    s.light(740, 500, 380, 260, "#ffcb96", 0.14)
+    s.shade(0.85, 760, 480, 1000, 0.3)
+
+
+@room("Room1/render_1")
+def left_hand(s):
+    hand_closeup(s, 201)
+
+
+@room("Room1/render_2")
+def right_hand(s):
+    s.open('transform="translate(1600 0) scale(-1 1)"')
+    hand_closeup(s, 221)
+    s.close()
+
+
+# ---------------------------------------------------------------- wall-facing views
+
+def front_wall(s, seed, floor_y=770, ceil_y=50, base="#4b4c50", light=(800, 200, 900), paint_y=520):
+    """A wall seen face on: ceiling strip, the wall itself, the floor at its foot."""
+    s.rect(0, 0, W, ceil_y + 2, s.lin(0, 0, 0, ceil_y, [(0, "#0e0d0c"), (1, "#1f1d1a")]))
+    wall = [(0, ceil_y), (W, ceil_y), (W, floor_y), (0, floor_y)]
+    lx, ly, lr = light
+    textured(s, wall, seed, s.rad(lx, ly, lr, [(0, lighten(base, 1.35)), (0.55, base), (1, darken(base, 0.5))]))
+    if paint_y:
+        s.rect(0, paint_y, W, floor_y - paint_y, "#2f3b37", op=0.5)
+        s.line(0, paint_y, W, paint_y, "#191b16", 4, 0.6)
+        r = random.Random(seed)
+        for _ in range(14):
+            x = r.uniform(0, W)
+            s.path("M%s %s l%s %s l%s %s Z" % (f(x), f(paint_y), f(r.uniform(8, 30)), f(r.uniform(10, 40)), f(r.uniform(-20, 10)), f(r.uniform(-10, 5))),
+                   fill="#5a574f", op=0.6)
+    floor = [(0, floor_y), (W, floor_y), (W, H), (0, H)]
+    textured(s, floor, seed + 1, s.lin(0, floor_y, 0, H, [(0, "#262420"), (1, "#34302a")]), streak=0, speck=0.3)
+    for k in range(-8, 9):
+        s.line(800 + k * 110, floor_y, 800 + k * 260, H, "#16140f", 2, 0.35)
+    s.line(0, floor_y, W, floor_y, "#100f0d", 6, 0.9)
+    s.rect(0, ceil_y, W, 14, "#1a1816", op=0.7)
+
+
+def shelter_door(s, x, y, w, h, seed, base="#3b4043", lit=0.0, window=False, handle="right", frame=True, rusty=0.9):
+    steel_door(s, x, y, w, h, seed, base=base, lit=lit, window=window, handle=handle)
+
+
+def cage_lamp(s, x, y, glow=420, op=0.45):
+    s.rect(x - 22, y - 16, 44, 12, "#2a2723", rx=3)
+    s.light(x, y + 30, glow, glow * 0.75, "#ffd08a", op)
+    s.ellipse(x, y + 10, 16, 20, s.rad(x - 4, y + 4, 20, [(0, "#fffbe8"), (0.6, "#ffe2a0"), (1, "#e29d4a")]))
+    for dx in (-16, -6, 6, 16):
+        s.path("M%s %s Q%s %s %s %s" % (f(x + dx * 0.8), f(y - 4), f(x + dx * 1.5), f(y + 14), f(x + dx * 0.2), f(y + 34)), stroke="#191714", sw=2.5)
+    s.line(x - 14, y + 12, x + 14, y + 12, "#191714", 2.5)
+
+
+def wall_pipes(s, y, seed, n=2):
+    for k in range(n):
+        s.pipe([(-20, y + k * 34), (1620, y + k * 34)], 11 - k * 3)
+    for x in (300, 1000, 1450):
+        s.rect(x, y - 18, 14, 34 * n + 20, "#1b1a18")
+
+
+def closet(s, x, y, w, h, seed):
+    """The tall steel closet of the corridor, doors shut."""
+    s.poly([(x + 10, y + h), (x + w + 40, y + h), (x + w + 10, y + h + 22), (x - 10, y + h + 22)], "#000", op=0.5,
+           extra='filter="%s"' % s.blur(8))
+    s.rect(x, y, w, h, s.lin(x, 0, x + w, 0, [(0, "#3c463e"), (0.4, "#6d7a6c"), (1, "#46514a")]), stroke="#141714", sw=4)
+    s.rect(x, y, w, 20, "#7d8a7a")
+    mid = x + w / 2
+    s.line(mid, y + 26, mid, y + h - 14, "#1a1d1a", 4)
+    for dx in (-1, 1):
+        px = mid + dx * (w / 4)
+        for k in range(6):
+            s.rect(px - 36, y + 60 + k * 14, 72, 5, "#232823", rx=2)
+        s.rect(px - 60, y + h * 0.45, 120, 150, "none", stroke="#2a302a", sw=2, op=0.6)
+    for dx in (-14, 8):
+        s.rect(mid + dx, y + h * 0.48, 6, 46, "#a5ab9f", stroke="#202220", sw=1.5, rx=2)
+    clip = s.clip_poly([(x, y), (x + w, y), (x + w, y + h), (x, y + h)])
+    s.open('clip-path="%s"' % clip)
+    s.rust(seed, box=(x, y, w, h), op=0.5)
+    s.grime(seed + 1, box=(x, y, w, h), op=0.65)
+    s.streaks(seed + 2, box=(x, y, w, h), op=0.5)
+    s.close()
+    s.rect(x + 12, y + h - 40, w - 24, 26, "#1f241f", op=0.8)
+
+
+def boarded_hole(s, x, y, w, h, seed):
+    s.path("M%s %s L%s %s L%s %s L%s %s L%s %s Z" % (f(x), f(y + 20), f(x + w * 0.4), f(y), f(x + w), f(y + 30), f(x + w - 10), f(y + h), f(x + 14), f(y + h - 8)),
+           fill="#050504", stroke="#2a2723", sw=6)
+    r = random.Random(seed)
+    for k in range(5):
+        yy = y + 30 + k * (h - 60) / 4.0
+        a = r.uniform(-9, 9)
+        cx = x + w / 2
+        s.rect(cx - w * 0.6, yy - 18, w * 1.2, 36, s.lin(0, yy - 18, 0, yy + 18, [(0, "#8a6a4a"), (0.5, "#6b5038"), (1, "#3c2c1f")]),
+               stroke="#1c140d", sw=2, extra='transform="rotate(%s %s %s)"' % (f(a), f(cx), f(yy)))
+        for ex in (-0.5, 0.5):
+            nx = cx + ex * w * 1.05
+            ny = yy + math.tan(math.radians(a)) * ex * w * 1.05
+            s.circle(nx, ny, 4, "#2d2a27", stroke="#111", sw=1)
+        s.line(cx - w * 0.55, yy - 8, cx + w * 0.55, yy - 8, "#a98a66", 1.5, 0.35, extra='transform="rotate(%s %s %s)"' % (f(a), f(cx), f(yy)))
+
+
+def jammed_door(s, x, y, w, h, seed):
+    steel_door(s, x, y, w, h, seed, base="#4a3a30", handle="right")
+    # Big rusted hinges on its left, a warped gap at the top.
+    for yy in (y + 60, y + h - 110):
+        s.rect(x - 22, yy, 34, 60, "#3a2316", stroke="#140b06", sw=3, rx=4)
+        s.rect(x - 16, yy + 6, 8, 48, "#6b3a1e", rx=3)
+        s.circle(x - 2, yy + 14, 4, "#1a0f08")
+        s.circle(x - 2, yy + 46, 4, "#1a0f08")
+    s.path("M%s %s L%s %s L%s %s Z" % (f(x + w * 0.4), f(y), f(x + w), f(y), f(x + w), f(y + 14)), fill="#0a0908")
+    clip = s.clip_poly([(x, y), (x + w, y), (x + w, y + h), (x, y + h)])
+    s.open('clip-path="%s"' % clip)
+    s.rust(seed + 5, box=(x, y, w, h), op=1.0)
+    s.close()
+
+
+@room("Room2/render_1")
+def closet_view(s):
+    front_wall(s, 401, light=(780, 160, 1000))
+    wall_pipes(s, 92, 402)
+    # The carded door on the left, its lamp above it (dark while there is no power).
+    steel_door(s, 95, 180, 290, 590, 403, base="#384045", handle="left")
+    s.rect(200, 118, 80, 40, "#1d1c1a", stroke="#0b0a09", sw=3, rx=4)
+    s.ellipse(240, 138, 26, 14, s.rad(240, 134, 26, [(0, "#5a2520"), (1, "#24100d")]))
+    s.cable(240, 118, 420, 92, 20)
+    # The hole behind the closet, boarded over; the closet in front of it.
+    boarded_hole(s, 760, 250, 260, 440, 404)
+    closet(s, 450, 150, 330, 620, 405)
+    # Where the mop leans: a bucket and a wet patch.
+    s.ellipse(1100, 800, 70, 14, "#0c0b0a", 0.7)
+    s.path("M1062 730 L1138 730 L1128 800 L1072 800 Z", fill=s.lin(1062, 0, 1138, 0, [(0, "#3e3c37"), (0.5, "#6a675e"), (1, "#35332f")]), stroke="#141311", sw=2)
+    s.ellipse(1100, 730, 38, 9, "#151413")
+    s.path("M1066 740 Q1100 700 1134 740", stroke="#282622", sw=3)
+    jammed_door(s, 1175, 190, 235, 580, 406)
+    s.blood(1010, 560, 22, 407, op=0.55)
+    puddle(s, 700, 840, 150, 18, 408)
+    debris(s, 40, 790, 1560, 890, 18, 409)
+    cage_lamp(s, 800, 120, glow=520, op=0.42)
+    s.darkness(0.6, [(800, 130, 300, 160, 0.8), (615, 450, 260, 420, 0.9), (890, 470, 180, 300, 0.7), (240, 470, 200, 380, 0.6),
+                     (1290, 480, 190, 380, 0.7), (1100, 600, 110, 260, 0.55)])
+    s.shade(0.75, 800, 450, 1000, 0.35)
+
+
+def corridor_shell(s, cam, seed, Zn, Zf, wl, wr, fl, cl, back_fill="#3a3b3e"):
+    textured(s, wall_poly(cam, wl, wr, cl, cl, Zn, Zf, "ceil"), seed, s.lin(0, 0, 0, 250, [(0, "#121110"), (1, "#292723")]), streak=0)
+    textured(s, wall_poly(cam, wl, wr, fl, fl, Zn, Zf, "floor"), seed + 1, s.lin(0, 560, 0, 900, [(0, "#2d2a25"), (1, "#383430")]), streak=0, speck=0.25)
+    textured(s, wall_poly(cam, wl, wl, cl, fl, Zn, Zf, "left"), seed + 2, s.lin(0, 0, 560, 0, [(0, "#2a2b2e"), (1, "#55565a")]))
+    textured(s, wall_poly(cam, wr, wr, cl, fl, Zn, Zf, "right"), seed + 3, s.lin(1040, 0, 1600, 0, [(0, "#55565a"), (1, "#2a2b2e")]))
+    for X in (wl, wr):
+        q = wall_poly(cam, X, X, 0.35, fl, Zn, Zf, "left")
+        s.poly(q, "#2f3b37", op=0.5)
+        s.path("M%s %s L%s %s" % (f(q[0][0]), f(q[0][1]), f(q[1][0]), f(q[1][1])), stroke="#1a1c16", sw=4, op=0.6)
+    back = wall_poly(cam, wl, wr, cl, fl, Zf, Zf, "back")
+    textured(s, back, seed + 4, back_fill)
+    bq = wall_poly(cam, wl, wr, 0.35, fl, Zf, Zf, "back")
+    s.poly(bq, "#2f3b37", op=0.5)
+    for X in (wl, wr):
+        a, b = cam.p(X, fl, Zn), cam.p(X, fl, Zf)
+        s.line(a[0], a[1], b[0], b[1], "#141210", 6, 0.8)
+    return back
+
+
+@room("Room2/render_2")
+def keyed_door_end(s):
+    cam = Cam(800, 390, 800)
+    Zn, Zf, wl, wr, fl, cl = 1.0, 4.2, -2.0, 2.0, 1.6, -1.5
+    corridor_shell(s, cam, 501, Zn, Zf, wl, wr, fl, cl)
+    # The heavy door at the end: planks bound with iron, a big lock.
+    x0, y0 = cam.p(-0.85, -0.95, Zf)
+    x1, y1 = cam.p(0.85, fl, Zf)
+    s.rect(x0 - 22, y0 - 22, x1 - x0 + 44, y1 - y0 + 22, "#1a1816")
+    s.rect(x0, y0, x1 - x0, y1 - y0, s.lin(x0, 0, x1, 0, [(0, "#3b2a1e"), (0.5, "#5e4330"), (1, "#342519")]))
+    n = 6
+    for k in range(1, n):
+        xx = x0 + (x1 - x0) * k / n
+        s.line(xx, y0 + 4, xx, y1 - 2, "#1d140d", 3)
+    clip = s.clip_poly([(x0, y0), (x1, y0), (x1, y1), (x0, y1)])
+    s.open('clip-path="%s"' % clip)
+    s.grime(502, freq="0.004 0.05", octaves=3, gain=3, bias=-1.3, rgb=(24, 14, 8), box=(x0, y0, x1 - x0, y1 - y0))
+    s.close()
+    for yy in (y0 + 40, (y0 + y1) / 2, y1 - 50):
+        s.rect(x0 - 6, yy - 14, x1 - x0 + 12, 28, s.lin(0, yy - 14, 0, yy + 14, [(0, "#5b5e5e"), (1, "#222524")]), stroke="#0f0f0e", sw=2)
+        s.rivets(x0 + 10, yy, x1 - 10, yy, 7, r=3.5)
+    lx, ly = x1 - 48, (y0 + y1) / 2 + 50
+    s.rect(lx - 30, ly - 40, 60, 80, s.lin(lx - 30, 0, lx + 30, 0, [(0, "#2a2c2c"), (0.5, "#7c7f7c"), (1, "#2a2c2c")]), stroke="#101010", sw=3, rx=6)
+    s.circle(lx, ly - 8, 9, "#0a0a0a")
+    s.path("M%s %s l-6 26 l12 0 Z" % (f(lx), f(ly - 4)), fill="#0a0a0a")
+    s.path("M%s %s a22 22 0 0 1 44 0" % (f(lx - 22), f(ly - 40)), stroke="#8a8c88", sw=7)
+    s.light((x0 + x1) / 2, (y0 + y1) / 2, 220, 280, "#ffc58a", 0.18)
+    # The doorway on the left into the wrecked store room.
+    dw = wall_poly(cam, wl, wl, -0.9, fl, 2.4, 3.3, "left")
+    s.poly(dw, "#0a0908")
+    inner = [dw[0], dw[1], dw[2], dw[3]]
+    s.open('clip-path="%s"' % s.clip_poly(inner))
+    s.rect(0, 0, 400, 900, s.rad(250, 520, 260, [(0, "#6d5a40"), (0.6, "#2e261c"), (1, "#0c0a08")]))
+    s.path("M100 800 L190 610 L240 690 L300 540 L360 820 Z", fill="#1c1712", op=0.95)
+    s.rect(150, 380, 150, 18, "#2b241c", extra='transform="rotate(-18 220 390)"')
+    s.rect(180, 560, 70, 50, "#4a3a28", stroke="#15100a", sw=2, extra='transform="rotate(12 215 585)"')
+    s.close()
+    s.path("M" + " L".join("%s %s" % (f(x), f(y)) for x, y in dw) + " Z", stroke="#171512", sw=10)
+    s.blood(300, 330, 20, 503, op=0.6)
+    # Pipes and a bulb.
+    for X, Y, r in ((wr - 0.2, cl + 0.18, 0.12), (wl + 0.25, cl + 0.15, 0.09)):
+        a, b = cam.p(X, Y, Zn + 0.05), cam.p(X, Y, Zf)
+        rad = 800 * r / (Zn + 0.05)
+        s.path("M%s %s L%s %s L%s %s L%s %s Z" % (f(a[0]), f(a[1] - rad), f(b[0]), f(b[1] - rad * (Zn + 0.05) / Zf),
+                                                    f(b[0]), f(b[1] + rad * (Zn + 0.05) / Zf), f(a[0]), f(a[1] + rad)),
+               fill=s.lin(0, a[1] - rad, 0, a[1] + rad, [(0, "#6b6e6c"), (0.45, "#3d403f"), (1, "#151716")]))
+    b = cam.p(0, cl + 0.5, 2.6)
+    s.bulb(b[0], b[1], cam.p(0, cl, 2.6)[1], glow=420, op=0.45)
+    puddle(s, 900, 700, 130, 20, 504)
+    debris(s, 300, 640, 1300, 890, 16, 505)
+    s.darkness(0.62, [(800, 420, 260, 330, 0.9), (250, 480, 170, 330, 0.9), (800, 300, 360, 260, 0.6)])
+    s.shade(0.8, 800, 430, 980, 0.35)
+
+
+@room("Room2/render_3")
+def wrecked_store(s):
+    front_wall(s, 601, floor_y=700, light=(980, 260, 900), paint_y=470, base="#48494d")
+    # Smashed shelving along the back, boxes and a torn mattress on the floor.
+    for x in (120, 420):
+        s.rect(x, 150, 16, 560, "#2b2d2c")
+        s.rect(x + 240, 150, 16, 560, "#2b2d2c")
+        for k, yy in enumerate((220, 360, 500)):
+            a = (-8, 6, -14)[k] if x == 420 else 0
+            s.rect(x, yy, 256, 14, "#3d403e", stroke="#141514", sw=2, extra='transform="rotate(%d %d %d)"' % (a, x + 128, yy))
+    s.rect(130, 170, 70, 50, "#4d3b28", stroke="#1b140c", sw=2)
+    s.rect(210, 185, 50, 35, "#5c4a33", stroke="#1b140c", sw=2)
+    for k in range(5):
+        s.rect(140 + k * 44, 320, 30, 40, ["#3f4a3c", "#6b5b40", "#4c3c30"][k % 3], stroke="#111", sw=2)
+    # The heap the arrow points into.
+    s.path("M380 760 L460 610 L520 660 L560 560 L640 640 L700 600 L760 760 Z", fill="#221d18", stroke="#0e0c0a", sw=3)
+    for x, y, w, h, a, c in ((470, 620, 120, 70, -20, "#5b4630"), (560, 590, 90, 60, 15, "#4a3a28"), (420, 680, 160, 40, 5, "#3c3a36"),
+                             (600, 660, 110, 60, -8, "#6a5236")):
+        s.rect(x, y, w, h, c, stroke="#120e0a", sw=3, extra='transform="rotate(%d %d %d)"' % (a, x + w / 2, y + h / 2))
+    s.path("M200 860 L520 790 L760 830 L600 900 L240 900 Z", fill="#4b4338", stroke="#1a1612", sw=3)
+    s.path("M260 880 L520 810 L700 840", stroke="#2b2620", sw=4, op=0.6)
+    s.splat(520, 850, 40, 602, op=0.8)
+    # An overturned chair, a broken bottle, papers everywhere.
+    s.path("M820 740 L900 700 L960 760 L880 800 Z", fill="#3b2c20", stroke="#120c08", sw=3)
+    for a, b in (((830, 745), (790, 640)), ((900, 702), (870, 600)), ((955, 757), (1010, 670)), ((880, 800), (930, 880))):
+        s.line(a[0], a[1], b[0], b[1], "#2a1e15", 9)
+    s.path("M790 640 L870 600", stroke="#2a1e15", sw=9)
+    r = random.Random(605)
+    for _ in range(22):
+        x, y = r.uniform(150, 1450), r.uniform(715, 890)
+        w, h = r.uniform(26, 48), r.uniform(18, 32)
+        s.rect(x, y, w, h, r.choice(["#a59e8a", "#8e8774", "#b8b09a"]), op=r.uniform(0.35, 0.6),
+               extra='transform="rotate(%d %s %s)"' % (r.randint(-40, 40), f(x), f(y)))
+    s.path("M1290 820 l40 -12 l30 8 l-20 14 Z", fill="#2f4a38", op=0.8)
+    s.path("M1330 808 l12 -30 l6 30", fill="#3a5a46", op=0.7)
+    for k in range(3):
+        s.handprint(640 + k * 260, 520 - k * 40, 1.3, -10 + k * 14, 606 + k, drag=60 + k * 40)
+    s.smear([(300, 430), (340, 470), (330, 560), (360, 640)], 40, 607, op=0.6)
+    s.smear([(760, 700), (820, 760), (900, 800), (980, 880)], 50, 603, op=0.55)
+    # A crate on the right with room on its lid for what lies there.
+    s.poly([(940, 620), (1210, 610), (1240, 650), (960, 664)], "#6f5a3e", stroke="#1a130c", sw=3)
+    s.poly([(960, 664), (1240, 650), (1236, 800), (966, 812)], s.lin(0, 650, 0, 810, [(0, "#5a4630"), (1, "#2e2418")]), stroke="#1a130c", sw=3)
+    for yy in (700, 750):
+        s.line(964, yy + 10, 1238, yy - 2, "#241a10", 3)
+    s.line(1100, 660, 1100, 806, "#241a10", 3)
+    # The number scratched into the plaster.
+    s.rect(1060, 290, 190, 90, "#6a665c", op=0.35)
+    from shelter import word
+    word(s, "5926", 1080, 300, 34, "#1a1714", 4, 31, gap=0.2, op=0.9)
+    word(s, "5926", 1082, 302, 34, "#bdb6a4", 1.5, 31, gap=0.2, op=0.35)
+    for k in range(4):
+        s.line(1070 + k * 8, 395, 1078 + k * 9, 420 + k * 6, "#1a1714", 2, 0.6)
+    s.cracks(1300, 200, 160, 2.2, 604)
+    # A bare bulb, swinging on its cord.
+    s.bulb(980, 150, 50, glow=520, op=0.45)
+    s.darkness(0.6, [(980, 300, 440, 330, 0.8), (1100, 630, 200, 140, 0.8), (1150, 340, 160, 110, 0.8),
+                     (560, 600, 220, 170, 0.55)])
+    s.shade(0.85, 820, 420, 980, 0.32)
+
+
+@room("Room2/render_4")
+def pad_door(s):
+    front_wall(s, 701, light=(760, 240, 900))
+    wall_pipes(s, 88, 702)
+    # The locked door, its code pad beside it.
+    steel_door(s, 250, 170, 380, 600, 703, base="#3a4043", handle="right")
+    s.light(440, 470, 260, 330, "#ffcf9c", 0.12, "soft-light")
+    px, py, pw, ph = 735, 455, 130, 210
+    s.rect(px - 10, py - 10, pw + 20, ph + 20, "#151617", rx=8)
+    s.rect(px, py, pw, ph, s.lin(px, py, px + pw, py + ph, [(0, "#4a4e50"), (1, "#24272a")]), stroke="#0c0d0e", sw=3, rx=6)
+    s.rect(px + 14, py + 14, pw - 28, 34, "#0e1a12", stroke="#050806", sw=2)
+    for r_ in range(4):
+        for c_ in range(3):
+            kx, ky = px + 24 + c_ * 36, py + 66 + r_ * 34
+            s.rect(kx - 13, ky - 12, 26, 24, s.lin(0, ky - 12, 0, ky + 12, [(0, "#8f9493"), (1, "#4d5150")]), stroke="#141515", sw=1.5, rx=4)
+    s.circle(px + pw - 14, py + 8, 4, "#ff3322")
+    s.light(px + pw - 14, py + 8, 40, 40, "#ff5533", 0.4)
+    s.cable(px + pw / 2, py - 10, px + pw / 2 + 40, 100, -10)
+    # The barred opening on the right: a cell, and someone slumped in it.
+    bx, by, bw, bh = 980, 230, 420, 430
+    s.rect(bx - 18, by - 18, bw + 36, bh + 36, "#1b1a18")
+    s.rect(bx, by, bw, bh, s.rad(bx + bw / 2, by + bh * 0.7, 320, [(0, "#2c2722"), (1, "#0b0a09")]))
+    cx = bx + bw * 0.5
+    # the body: slumped against the far wall, head down
+    s.path("M%s %s C%s %s %s %s %s %s L%s %s C%s %s %s %s %s %s Z" % (
+        f(cx - 110), f(by + bh), f(cx - 110), f(by + 300), f(cx - 80), f(by + 200), f(cx - 20), f(by + 190),
+        f(cx + 40), f(by + 190), f(cx + 110), f(by + 210), f(cx + 120), f(by + 320), f(cx + 130), f(by + bh)),
+        fill="#22262a", stroke="#0b0c0d", sw=3)
+    s.ellipse(cx + 8, by + 170, 42, 48, "#6b5546", extra='stroke="#1e1510" stroke-width="3"')
+    s.path("M%s %s Q%s %s %s %s" % (f(cx - 34), f(by + 150), f(cx + 8), f(by + 110), f(cx + 48), f(by + 150)), fill="#1a1410")
+    s.path("M%s %s L%s %s" % (f(cx - 60), f(by + 300), f(cx + 70), f(by + 300)), stroke="#3b2a1a", sw=12)  # belt
+    s.rect(cx - 8, by + 292, 18, 16, "#8a7a4a", stroke="#2a2010", sw=2)
+    s.path("M%s %s l-30 70 M%s %s l40 60" % (f(cx - 80), f(by + 230), f(cx + 90), f(by + 230)), stroke="#1c2024", sw=26)
+    s.splat(cx - 30, by + bh - 20, 34, 704, op=0.75)
+    s.splat(cx + 60, by + 200, 16, 705, op=0.6)
+    s.light(cx, by + 290, 200, 140, "#d9c090", 0.2)
+    for k in range(9):
+        xx = bx + 22 + k * (bw - 44) / 8.0
+        s.rect(xx - 7, by - 6, 14, bh + 12, s.lin(xx - 7, 0, xx + 7, 0, [(0, "#1b1c1c"), (0.4, "#7b7e7b"), (1, "#202121")]))
+    for yy in (by + 20, by + bh - 20):
+        s.rect(bx - 6, yy - 9, bw + 12, 18, s.lin(0, yy - 9, 0, yy + 9, [(0, "#6c6f6c"), (1, "#1e1f1f")]))
+    clip = s.clip_poly([(bx - 10, by - 10), (bx + bw + 10, by - 10), (bx + bw + 10, by + bh + 10), (bx - 10, by + bh + 10)])
+    s.open('clip-path="%s"' % clip)
+    s.rust(706, box=(bx - 10, by - 10, bw + 20, bh + 20), op=0.6)
+    s.close()
+    cage_lamp(s, 800, 130, glow=460, op=0.4)
+    puddle(s, 520, 830, 160, 20, 707)
+    debris(s, 40, 790, 1560, 890, 16, 708)
+    s.darkness(0.6, [(800, 140, 300, 160, 0.8), (800, 560, 170, 200, 0.9), (440, 470, 260, 360, 0.7),
+                     (1190, 470, 260, 260, 0.75)])
+    s.shade(0.8, 800, 450, 1000, 0.35)
+
+
+# ---------------------------------------------------------------- main
+
+def main(argv):
+    names = argv[1:] or sorted(ROOMS)
+    for n in names:
+        s = Svg(seed=sum(map(ord, n)))
+        ROOMS[n](s)
+        out = os.path.join(HERE, n + ".svg")
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        s.save(out)
+        print("%-24s %6d bytes" % (n, os.path.getsize(out)))
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,520 @@
+// The inventory window driven headless by drags, as a player would: every
+// drop rule, the quick-cell links, crafting, the description, closing by a
+// release outside, the input layer around its fade, and a look at it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/asker.h"
+#include "core/ctr.h"
+#include "platform/draw.h"
+#include "platform/engine.h"
+#include "platform/ini.h"
+#include "tests/harness.h"
+#include "text/txt.h"
+#include "ui/hud.h"
+#include "ui/inventory_window.h"
+#include "ui/items.h"
+
+using namespace ond;
+using ondtest::Game;
+
+namespace {
+
+// A bare room for the window, so nothing of a scene lies under the drags.
+void empty_room(Game& g, const std::string& name = "rm_test_inventory") {
+  if (!g.e().room_def(name)) {
+    RoomDef d;
+    d.number = 901;
+    d.name = name;
+    d.layers = {{"Instances", 0, true}};
+    g.e().add_room(d);
+  }
+  g.e().room_goto(name);
+  g.frames(1);
+  ASSERT_EQ(g.room(), name);
+}
+
+void clear_inventory() {
+  ctr& c = CTR();
+  inventory_reset(c);
+  c.cell_index[0][0] = 0;
+  c.cell_sprite[0][0] = kEmptyCellSprite;
+  c.cant_craft = 0;
+}
+
+void put(int row, int slot, int id) {
+  ctr& c = CTR();
+  const ItemInfo* info = item_info(id);
+  ASSERT_NE(info, nullptr) << "item " << id;
+  c.cell_index[row][slot] = id;
+  c.cell_sprite[row][slot] = info->sprite >= 0 ? info->sprite : gfx::sprite_find(info->sprite_name);
+  c.cell_hipe[row][slot] = info->size;
+}
+
+void link(int q, int row, int slot) {
+  CTR().cell_follow_type[q] = row;
+  CTR().cell_follow_index[q] = slot;
+}
+
+// Opens the window the way the HUD's button does and waits for its fade-in.
+obj_UI_inventory* open_window(Game& g) {
+  CTR().clickable_layer = kInventoryLayer;
+  g.e().instance_create(0, 0, 0, "obj_UI_inventory");
+  g.frames(14);
+  return g.e().find<obj_UI_inventory>();
+}
+
+obj_Cell* cell(Game& g, int type, int num) {
+  obj_Cell* out = nullptr;
+  g.e().with<obj_Cell>([&](obj_Cell& c) {
+    if (c.type == type && c.num == num) out = &c;
+  });
+  return out;
+}
+
+void drag_cell(Game& g, int st, int sn, int tt, int tn) {
+  obj_Cell* s = cell(g, st, sn);
+  obj_Cell* t = cell(g, tt, tn);
+  ASSERT_TRUE(s && t);
+  g.drag(s->x, s->y, t->x, t->y, 6);
+  g.frames(6);  // the ghost lets go five frames after the release
+}
+
+obj_Asker_Button* ok_button(Game& g) {
+  obj_Asker_Button* b = nullptr;
+  g.e().with<obj_Asker_Button>([&](obj_Asker_Button& x) {
+    if (x.type == 0) b = &x;
+  });
+  return b;
+}
+
+void close_dialog(Game& g) {
+  g.run_until([&] { return ok_button(g) != nullptr; }, 60);
+  obj_Asker_Button* ok = ok_button(g);
+  ASSERT_NE(ok, nullptr);
+  g.tap(ok->px, ok->py);
+  g.run_until([&] { return g.e().count<obj_Asker>() == 0; }, 90);
+}
+
+struct Cellv {
+  int row, slot, id;
+};
+struct Linkv {
+  int q, row, slot;
+};
+
+std::string inventory_text() {
+  const ctr& c = CTR();
+  std::string s;
+  for (int r : {0, 2, 3})
+    for (int i = 0; i < (r == 0 ? 8 : r == 2 ? 2 : 3); ++i)
+      if (c.cell_index[r][i]) s += "[" + std::to_string(r) + "," + std::to_string(i) + "]=" +
+                                   std::to_string(c.cell_index[r][i]) + " ";
+  for (int q = 0; q < 4; ++q)
+    if (c.cell_follow_type[q] >= 0)
+      s += "q" + std::to_string(q) + "->" + std::to_string(c.cell_follow_type[q]) + "," +
+           std::to_string(c.cell_follow_index[q]) + " ";
+  s += "sel=" + std::to_string(c.choosed_follow_cell);
+  return s;
+}
+
+std::string expected_text(const std::vector<Cellv>& cells, const std::vector<Linkv>& links, int sel) {
+  std::string s;
+  for (int r : {0, 2, 3})
+    for (int i = 0; i < 8; ++i)
+      for (const Cellv& v : cells)
+        if (v.row == r && v.slot == i)
+          s += "[" + std::to_string(r) + "," + std::to_string(i) + "]=" + std::to_string(v.id) + " ";
+  for (int q = 0; q < 4; ++q)
+    for (const Linkv& l : links)
+      if (l.q == q)
+        s += "q" + std::to_string(q) + "->" + std::to_string(l.row) + "," + std::to_string(l.slot) + " ";
+  s += "sel=" + std::to_string(sel);
+  return s;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ drops
+
+// Items: 3 hammer, 8 knife, 17 pliers (small); 4 mop head, 15 pickaxe,
+// 51 ladder (big).
+TEST(InvWindowDrop, EveryRuleAsATableOfDrags) {
+  struct Case {
+    const char* what;
+    std::vector<Cellv> before;
+    std::vector<Linkv> links_before;
+    int sel_before;
+    int st, sn, tt, tn;  // source and target cells (row, slot)
+    std::vector<Cellv> after;
+    std::vector<Linkv> links_after;
+    int sel_after;
+    int shown_type, shown_cell;  // what the description shows; -1: untouched
+  };
+  const std::vector<Case> cases = {
+      {"small onto an empty small cell moves, its link follows",
+       {{0, 0, 3}}, {{0, 0, 0}}, 0, 0, 0, 0, 5,
+       {{0, 5, 3}}, {{0, 0, 5}}, 0, 0, 5},
+      {"big from one big cell to the other moves",
+       {{2, 0, 15}}, {}, -1, 2, 0, 2, 1,
+       {{2, 1, 15}}, {}, -1, 2, 1},
+      {"big onto an empty small cell lands in the first free big cell",
+       {{2, 1, 15}}, {{2, 2, 1}}, -1, 2, 1, 0, 3,
+       {{2, 0, 15}}, {{2, 2, 0}}, -1, 2, 0},
+      {"big from a craft cell onto a small cell, big cell 0 taken",
+       {{2, 0, 4}, {3, 0, 15}}, {}, -1, 3, 0, 0, 2,
+       {{2, 0, 4}, {2, 1, 15}}, {}, -1, 2, 1},
+      {"big onto a small cell with both big cells filled stays",
+       {{2, 0, 4}, {2, 1, 51}, {3, 1, 15}}, {}, -1, 3, 1, 0, 0,
+       {{2, 0, 4}, {2, 1, 51}, {3, 1, 15}}, {}, -1, 3, 1},
+      {"small onto an empty big cell lands in the first free small cell",
+       {{0, 0, 8}, {0, 6, 3}}, {{1, 0, 6}}, 1, 0, 6, 2, 1,
+       {{0, 0, 8}, {0, 1, 3}}, {{1, 0, 1}}, 1, 0, 1},
+      {"small onto a big cell with no small cell free stays",
+       {{0, 0, 8}, {0, 1, 3}, {0, 2, 17}, {0, 3, 1}, {0, 4, 2}, {0, 5, 9}, {0, 6, 10},
+        {0, 7, 11}, {3, 0, 14}},
+       {}, -1, 3, 0, 2, 0,
+       {{0, 0, 8}, {0, 1, 3}, {0, 2, 17}, {0, 3, 1}, {0, 4, 2}, {0, 5, 9}, {0, 6, 10},
+        {0, 7, 11}, {3, 0, 14}},
+       {}, -1, 3, 0},
+      {"onto a link cell with nothing in hand: linked and taken in hand",
+       {{0, 2, 8}}, {}, -1, 0, 2, 1, 2,
+       {{0, 2, 8}}, {{2, 0, 2}}, 2, 0, 2},
+      {"a linked item onto another link cell moves its link and the selection",
+       {{0, 2, 8}}, {{0, 0, 2}}, 0, 0, 2, 1, 3,
+       {{0, 2, 8}}, {{3, 0, 2}}, 3, 0, 2},
+      {"onto the link cell of the item in hand: the new item is in hand",
+       {{0, 0, 8}, {0, 1, 3}}, {{1, 0, 0}}, 1, 0, 1, 1, 1,
+       {{0, 0, 8}, {0, 1, 3}}, {{1, 0, 1}}, 1, 0, 1},
+      {"onto a link cell while another is in hand keeps the hand",
+       {{0, 0, 8}, {0, 1, 3}}, {{1, 0, 0}}, 1, 0, 1, 1, 2,
+       {{0, 0, 8}, {0, 1, 3}}, {{1, 0, 0}, {2, 0, 1}}, 1, 0, 1},
+      {"from a craft cell onto a link cell: nothing",
+       {{3, 0, 3}}, {}, -1, 3, 0, 1, 0,
+       {{3, 0, 3}}, {}, -1, 3, 0},
+      {"into an empty craft input: moved, link and hand gone",
+       {{0, 4, 8}}, {{2, 0, 4}}, 2, 0, 4, 3, 1,
+       {{3, 1, 8}}, {}, -1, 3, 1},
+      {"a big item into an empty craft input",
+       {{2, 1, 51}}, {}, -1, 2, 1, 3, 0,
+       {{3, 0, 51}}, {}, -1, 3, 0},
+      {"onto the empty craft output: nothing",
+       {{0, 0, 8}}, {}, -1, 0, 0, 3, 2,
+       {{0, 0, 8}}, {}, -1, 0, 0},
+      {"two linked items swapped keep both links on their cells",
+       {{0, 0, 8}, {0, 3, 3}}, {{0, 0, 0}, {1, 0, 3}}, 0, 0, 0, 0, 3,
+       {{0, 0, 3}, {0, 3, 8}}, {{0, 0, 0}, {1, 0, 3}}, 0, 0, 3},
+      {"a linked item swapped onto an unlinked one takes its link along",
+       {{0, 0, 8}, {0, 3, 3}}, {{2, 0, 0}}, 2, 0, 0, 0, 3,
+       {{0, 0, 3}, {0, 3, 8}}, {{2, 0, 3}}, 2, 0, 3},
+      {"an unlinked item swapped onto a linked one: the link follows that item",
+       {{0, 0, 8}, {0, 3, 3}}, {{2, 0, 3}}, 2, 0, 0, 0, 3,
+       {{0, 0, 3}, {0, 3, 8}}, {{2, 0, 0}}, 2, 0, 3},
+      {"swapped into a filled craft input an item keeps its link",
+       {{0, 1, 8}, {3, 0, 3}}, {{1, 0, 1}}, 1, 0, 1, 3, 0,
+       {{0, 1, 3}, {3, 0, 8}}, {{1, 3, 0}}, 1, 3, 0},
+      {"onto a filled craft output of its size: a swap",
+       {{0, 1, 8}, {3, 2, 19}}, {}, -1, 0, 1, 3, 2,
+       {{0, 1, 19}, {3, 2, 8}}, {}, -1, 3, 2},
+      {"big onto a filled small cell: nothing",
+       {{0, 0, 8}, {2, 0, 15}}, {}, -1, 2, 0, 0, 0,
+       {{0, 0, 8}, {2, 0, 15}}, {}, -1, 2, 0},
+      {"small onto a filled big cell: nothing",
+       {{0, 0, 8}, {2, 0, 15}}, {}, -1, 0, 0, 2, 0,
+       {{0, 0, 8}, {2, 0, 15}}, {}, -1, 0, 0},
+      {"a tap on a filled cell moves nothing and describes it",
+       {{0, 6, 3}}, {{0, 0, 6}}, 0, 0, 6, 0, 6,
+       {{0, 6, 3}}, {{0, 0, 6}}, 0, 0, 6},
+      {"a drag from an empty cell moves nothing",
+       {{0, 0, 8}}, {}, -1, 0, 4, 0, 0,
+       {{0, 0, 8}}, {}, -1, 0, 4},
+  };
+  Game g;
+  empty_room(g);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    clear_inventory();
+    for (const Cellv& v : k.before) put(v.row, v.slot, v.id);
+    for (const Linkv& l : k.links_before) link(l.q, l.row, l.slot);
+    CTR().choosed_follow_cell = k.sel_before;
+    obj_UI_inventory* w = open_window(g);
+    ASSERT_NE(w, nullptr);
+    drag_cell(g, k.st, k.sn, k.tt, k.tn);
+    EXPECT_EQ(inventory_text(), expected_text(k.after, k.links_after, k.sel_after));
+    EXPECT_EQ(w->show_type, k.shown_type);
+    EXPECT_EQ(w->show_cell, k.shown_cell);
+    // A move keeps the picture with the item.
+    for (const Cellv& v : k.after) {
+      const ItemInfo* info = item_info(v.id);
+      const int want = info->sprite >= 0 ? info->sprite : gfx::sprite_find(info->sprite_name);
+      EXPECT_EQ(CTR().cell_sprite[v.row][v.slot], want) << "cell " << v.row << "," << v.slot;
+    }
+    EXPECT_EQ(CTR().clickable_layer, kInventoryLayer) << "a drop inside keeps the window open";
+    w->Close();
+    g.run_until([&] { return !g.e().exists<obj_UI_inventory>(); }, 30);
+    ASSERT_FALSE(g.e().exists<obj_UI_inventory>());
+    EXPECT_EQ(g.e().count<obj_Cell>(), 0) << "the cells go with the window";
+    EXPECT_EQ(g.e().count<obj_preMouseDraw>(), 0);
+  }
+}
+
+TEST(InvWindowDrop, AMoveIsSavedAndTheGhostHoldsTheDragForFiveFrames) {
+  Game g;
+  empty_room(g);
+  clear_inventory();
+  put(0, 0, 8);
+  obj_UI_inventory* w = open_window(g);
+  ASSERT_NE(w, nullptr);
+  obj_preMouseDraw* ghost = g.e().find<obj_preMouseDraw>();
+  ASSERT_NE(ghost, nullptr);
+  obj_Cell* s = cell(g, 0, 0);
+  obj_Cell* t = cell(g, 0, 7);
+  g.drag(s->x, s->y, t->x, t->y, 10);
+  EXPECT_EQ(CTR().cell_index[0][7], 8);
+  ini::ini_open("savedata.ini");
+  EXPECT_EQ(ini::ini_read_real("section2", "cell_index[0,7", -1), 8)
+      << "the move is in the run's file at once";
+  ini::ini_close();
+  int frames_held = 0;
+  while (ghost->click == 1 && frames_held < 20) {
+    g.frames(1);
+    ++frames_held;
+  }
+  EXPECT_EQ(frames_held, 4) << "five frames, the release's own included";
+}
+
+TEST(InvWindowDrop, ReleasedOutsideTheWindowClosesItAndMovesNothing) {
+  Game g;
+  empty_room(g);
+  clear_inventory();
+  put(0, 0, 8);
+  obj_UI_inventory* w = open_window(g);
+  ASSERT_NE(w, nullptr);
+  const Instance::Box b = w->back_box();
+  obj_Cell* s = cell(g, 0, 0);
+  // Just inside the picture's edge a release closes nothing.
+  g.drag(s->x, s->y, b.right - 4, b.bottom - 4, 4);
+  EXPECT_EQ(w->death, 0);
+  g.frames(6);
+  g.drag(s->x, s->y, b.right + 20, (b.top + b.bottom) / 2, 4);
+  EXPECT_EQ(w->death, 1);
+  EXPECT_EQ(CTR().clickable_layer, 0) << "input is back with the scene at once";
+  EXPECT_EQ(CTR().cell_index[0][0], 8) << "the item stays where it was";
+  g.run_until([&] { return !g.e().exists<obj_UI_inventory>(); }, 30);
+  EXPECT_FALSE(g.e().exists<obj_UI_inventory>());
+}
+
+TEST(InvWindowDrop, TheCloseCrossClosesTheWindow) {
+  Game g;
+  empty_room(g);
+  obj_UI_inventory* w = open_window(g);
+  ASSERT_NE(w, nullptr);
+  g.tap(w->wx(728), w->wy(-370));
+  EXPECT_EQ(w->death, 1);
+  EXPECT_EQ(CTR().clickable_layer, 0);
+}
+
+TEST(InvWindowDrop, CellsIgnoreInputWhileADialogIsOpen) {
+  Game g;
+  empty_room(g);
+  clear_inventory();
+  put(0, 0, 8);
+  obj_UI_inventory* w = open_window(g);
+  ASSERT_NE(w, nullptr);
+  create_asker(3);
+  g.frames(2);
+  ASSERT_EQ(CTR().clickable_layer, 10);
+  obj_Cell* s = cell(g, 0, 0);
+  obj_Cell* t = cell(g, 0, 5);
+  g.drag(s->x, s->y, t->x, t->y, 4);
+  EXPECT_EQ(CTR().cell_index[0][0], 8);
+  EXPECT_EQ(CTR().cell_index[0][5], 0);
+  EXPECT_EQ(w->death, 0);
+}
+
+TEST(InvWindowDrop, TappingTheSudokuOpensItsSheetDraggingDoesNot) {
+  if (!Registry::get().find("obj_room2_sudoku")) GTEST_SKIP() << "the sudoku sheet is not built yet";
+  Game g;
+  empty_room(g);
+  clear_inventory();
+  put(0, 2, 36);
+  open_window(g);
+  drag_cell(g, 0, 2, 0, 6);
+  EXPECT_FALSE(g.e().instance_exists("obj_room2_sudoku"));
+  ASSERT_EQ(CTR().cell_index[0][6], 36);
+  obj_Cell* c = cell(g, 0, 6);
+  g.tap(c->x, c->y);
+  EXPECT_TRUE(g.e().instance_exists("obj_room2_sudoku"));
+}
+
+// ------------------------------------------------------------------ crafting
+
+TEST(InvWindowCraft, APairDraggedInCraftsAtOnceInEitherOrder) {
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "stick first" : "mop head first");
+    Game g;
+    empty_room(g);
+    clear_inventory();
+    put(2, 0, 4);  // mop head
+    put(2, 1, 5);  // stick
+    open_window(g);
+    drag_cell(g, 2, swapped ? 1 : 0, 3, 0);
+    drag_cell(g, 2, swapped ? 0 : 1, 3, 1);
+    const ctr& c = CTR();
+    EXPECT_EQ(c.cell_index[3][2], 6) << "almost a mop in the output";
+    EXPECT_EQ(c.cell_index[3][0], 0);
+    EXPECT_EQ(c.cell_index[3][1], 0);
+    EXPECT_EQ(g.e().count<obj_Asker>(), 0);
+    // Out of the output and home.
+    drag_cell(g, 3, 2, 2, 0);
+    EXPECT_EQ(c.cell_index[2][0], 6);
+    EXPECT_EQ(c.cell_index[3][2], 0);
+  }
+}
+
+TEST(InvWindowCraft, AWrongPairIsRemarkedOnOnceAndGoesHome) {
+  Game g;
+  empty_room(g);
+  clear_inventory();
+  put(0, 0, 8);   // knife
+  put(2, 0, 15);  // pickaxe
+  obj_UI_inventory* w = open_window(g);
+  ASSERT_NE(w, nullptr);
+  drag_cell(g, 0, 0, 3, 0);
+  obj_Cell* s = cell(g, 2, 0);
+  obj_Cell* t = cell(g, 3, 1);
+  g.drag(s->x, s->y, t->x, t->y, 3);
+  // 20 frames of waiting from the frame the pair is complete.
+  g.frames(19);
+  EXPECT_EQ(g.e().count<obj_Asker>(), 0);
+  g.run_until([&] { return g.e().count<obj_Asker>() > 0; }, 3);
+  ASSERT_EQ(g.e().count<obj_Asker>(), 1);
+  EXPECT_EQ(g.e().find<obj_Asker>()->myText, ask_text(kCantCraftMessage));
+  close_dialog(g);
+  g.frames(3);
+  const ctr& c = CTR();
+  EXPECT_EQ(c.clickable_layer, kInventoryLayer) << "the dialog gives input back to the window";
+  EXPECT_EQ(c.cell_index[3][0], 0);
+  EXPECT_EQ(c.cell_index[3][1], 0);
+  EXPECT_EQ(c.cell_index[0][0], 8) << "both went home";
+  EXPECT_EQ(c.cell_index[2][0], 15);
+}
+
+TEST(InvWindowCraft, AnAnsweredPairLeftInTheInputsGoesHomeAtTheNextOpening) {
+  Game g;
+  empty_room(g);
+  clear_inventory();
+  put(3, 0, 8);
+  put(3, 1, 15);
+  CTR().cant_craft = 1;  // the message was shown before the window closed
+  open_window(g);
+  EXPECT_EQ(g.e().count<obj_Asker>(), 0);
+  EXPECT_EQ(CTR().cell_index[0][0], 8);
+  EXPECT_EQ(CTR().cell_index[2][0], 15);
+}
+
+// ------------------------------------------------------------------ input layer
+
+TEST(InvWindowLayer, ARemarkOpenedDuringTheFadeKeepsInput) {
+  Game g;
+  empty_room(g);
+  obj_UI_inventory* w = open_window(g);
+  ASSERT_NE(w, nullptr);
+  w->Close();
+  EXPECT_EQ(CTR().clickable_layer, 0);
+  g.frames(3);
+  ASSERT_TRUE(g.e().exists<obj_UI_inventory>()) << "still fading";
+  create_asker(3);
+  g.frames(1);
+  ASSERT_EQ(CTR().clickable_layer, 10);
+  g.run_until([&] { return !g.e().exists<obj_UI_inventory>(); }, 30);
+  ASSERT_FALSE(g.e().exists<obj_UI_inventory>());
+  EXPECT_EQ(CTR().clickable_layer, 10) << "the end of the fade leaves the dialog its input";
+  close_dialog(g);
+  EXPECT_EQ(CTR().clickable_layer, 0);
+}
+
+TEST(InvWindowLayer, ClosingUnderADialogLeavesTheDialogItsInputAndTheSceneAfterIt) {
+  Game g;
+  empty_room(g);
+  obj_UI_inventory* w = open_window(g);
+  ASSERT_NE(w, nullptr);
+  create_asker(3);  // say, the cannot-craft remark
+  g.frames(1);
+  w->Close();
+  EXPECT_EQ(CTR().clickable_layer, 10);
+  g.run_until([&] { return !g.e().exists<obj_UI_inventory>(); }, 30);
+  close_dialog(g);
+  EXPECT_EQ(CTR().clickable_layer, 0) << "no layer is left to a window that is gone";
+}
+
+TEST(InvWindowLayer, TheHudButtonOpensTheWindowAndTheSameTapDoesNotCloseIt) {
+  Game g;
+  empty_room(g);
+  hud_create();
+  g.frames(2);
+  obj_UI_inv* b = g.e().find<obj_UI_inv>();
+  ASSERT_NE(b, nullptr);
+  g.tap(b->x, b->y);
+  obj_UI_inventory* w = g.e().find<obj_UI_inventory>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->death, 0);
+  EXPECT_EQ(g.e().count<obj_Cell>(), 17);
+  EXPECT_EQ(CTR().clickable_layer, kInventoryLayer);
+  g.frames(12);
+  // Once shown fully, a tap outside the picture (where the HUD button is) closes it.
+  const Instance::Box bb = w->back_box();
+  ASSERT_GT(b->x, bb.right);
+  g.tap(b->x, b->y);
+  EXPECT_EQ(w->death, 1);
+  EXPECT_EQ(g.e().count<obj_UI_inventory>(), 1)
+      << "the button does not open a second window under the closing one";
+}
+
+// ------------------------------------------------------------------ description and look
+
+TEST(InvWindowLook, ScreenshotWithSeveralItems) {
+  Game g;
+  ctr& c = CTR();
+  c.currentGlava = 0;
+  c.currentLevel = 1;
+  g.e().room_goto("rm_ch2_2");
+  g.frames(2);
+  clear_inventory();
+  put(0, 0, 8);
+  put(0, 1, 3);
+  put(0, 2, 17);
+  put(0, 5, 26);
+  put(2, 0, 15);
+  put(3, 0, 14);
+  link(0, 0, 0);
+  link(2, 0, 5);
+  c.choosed_follow_cell = 0;
+  obj_UI_inventory* w = open_window(g);
+  ASSERT_NE(w, nullptr);
+  obj_Cell* knife = cell(g, 0, 0);
+  // Press on the knife and hold it part-way to a quick cell.
+  double gx = knife->x, gy = knife->y;
+  g.e().pointer_down(gx, gy);
+  g.frames(1);
+  g.e().pointer_move(gx + 120, gy + 260);
+  g.frames(12);
+  EXPECT_EQ(w->show_type, 0);
+  EXPECT_EQ(w->show_cell, 0);
+  const std::string path = (std::filesystem::temp_directory_path() / "ondrel_inventory_window.png").string();
+  ASSERT_TRUE(g.screenshot(path));
+  // The description panel carries text: light pixels inside it.
+  int light = 0;
+  for (int yy = static_cast<int>(w->wy(-330)); yy < w->wy(-150); yy += 2)
+    for (int xx = static_cast<int>(w->wx(330)); xx < w->wx(710); xx += 2) {
+      const uint32_t p = gfx::read_pixel(xx, yy);
+      if (((p >> 16) & 255) > 170 && ((p >> 8) & 255) > 170) ++light;
+    }
+  EXPECT_GT(light, 30) << "name and description are drawn";
+  g.e().pointer_up(gx + 120, gy + 260);
+  g.frames(2);
+}
