@@ -1,6 +1,8 @@
 // The front end driven headless as a player would: the splash, the main menu,
 // the level chooser with its description, the story page, the rating stop of
 // level 0 and the end screen.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,18 +129,36 @@ std::string shot_dir() {
   return d;
 }
 
-// How many of a grid of sample points are clearly lit.
-int lit_points(double x0, double y0, double x1, double y1, int threshold = 90) {
-  int n = 0;
-  for (int i = 0; i < 12; ++i)
-    for (int j = 0; j < 8; ++j) {
-      uint32_t p = gfx::read_pixel(static_cast<int>(x0 + (x1 - x0) * i / 11),
-                                   static_cast<int>(y0 + (y1 - y0) * j / 7));
-      int lum = ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255);
-      if (lum > threshold * 3) ++n;
+// A screenshot read back, to tell drawn things from darkness.
+class Shot {
+ public:
+  explicit Shot(const std::string& path) : s_(IMG_Load(path.c_str())) {
+    if (s_) {
+      SDL_Surface* c = SDL_ConvertSurfaceFormat(s_, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(s_);
+      s_ = c;
     }
-  return n;
-}
+  }
+  ~Shot() {
+    if (s_) SDL_FreeSurface(s_);
+  }
+  bool ok() const { return s_ != nullptr; }
+  // Pixels of the box brighter than `level` (0-255, mean of the channels),
+  // sampled every other pixel.
+  int lit(int x0, int y0, int x1, int y1, int level) const {
+    if (!s_) return 0;
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(s_->h, y1); y += 2)
+      for (int x = std::max(0, x0); x < std::min(s_->w, x1); x += 2) {
+        const Uint8* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
+        if (p[0] + p[1] + p[2] > level * 3) ++n;
+      }
+    return n;
+  }
+
+ private:
+  SDL_Surface* s_;
+};
 
 }  // namespace
 
@@ -350,18 +370,18 @@ TEST(FrontEndChooser, ADragMovesTheStripAndOpensNoCard) {
   EXPECT_LT(strip->xx, -50);
   EXPECT_GT(strip->holdtime, 0);
   EXPECT_EQ(description(g), nullptr) << "a release that ends a drag is no tap";
-  g.frames(3);
+  g.frames(2);
   EXPECT_GT(strip->holdtime, 0);
   g.frames(1);
-  EXPECT_EQ(strip->holdtime, 0) << "four frames after the drag";
+  EXPECT_EQ(strip->holdtime, 0) << "four frames after the drag, its release included";
 
-  // Beyond the right end the strip resists, then springs back.
-  g.frames(200);
-  double before = strip->xx;
+  // Beyond the left end of the strip it resists, then springs back.
+  strip->xx = 0;
+  strip->x_release = 0;
   g.drag(300, y, 700, y, 20);
-  double moved = strip->xx - before;
-  EXPECT_GT(moved, 0);
-  EXPECT_LT(moved, 400 * 0.75) << "resisted beyond the start";
+  double moved = strip->xx;
+  EXPECT_GT(moved, 400 * 0.25);
+  EXPECT_LT(moved, 400 * 0.5) << "resisted beyond the start";
   g.frames(120);
   EXPECT_NEAR(strip->xx, 0, 1);
 }
@@ -415,6 +435,7 @@ TEST(FrontEndChooser, PlayStartsAFreshRunOrAsksFirst) {
   analytics::clear();
   go(g, "rm_LevelChooser");
   ctr& c = CTR();
+  c.metric_send = 1;  // the player agreed to data sharing
   c.currentGlava = 0;
   c.condition[0][3] = 1;  // left over from an earlier run
   g.frames(30);
@@ -433,6 +454,7 @@ TEST(FrontEndChooser, PlayStartsAFreshRunOrAsksFirst) {
 
   // With a run in progress Play asks first, and the report goes at once.
   go(g, "rm_LevelChooser");
+  c.clickable_layer = 0;  // the story page would have handed input back
   c.savedLevel = "rm_ch1_4";
   g.frames(30);
   tap_card(g, 0);
@@ -603,17 +625,31 @@ TEST(FrontEndPlaythrough, FromAFreshStartIntoLevelZeroWithScreenshots) {
   const std::string shots = shot_dir();
   ctr& c = CTR();
   c.Show_PP = 1;
+  c.metric_send = 1;
+  auto shoot = [&](const std::string& name) {
+    std::string path = shots + "/" + name + ".png";
+    EXPECT_TRUE(g.screenshot(path));
+    return path;
+  };
 
   g.frames(30);
   ASSERT_EQ(g.room(), "rm_logoShow");
-  ASSERT_TRUE(g.screenshot(shots + "/splash.png"));
-  EXPECT_GT(lit_points(700, 430, 900, 470, 60), 3) << "the maker's name";
+  {
+    Shot s(shoot("splash"));
+    ASSERT_TRUE(s.ok());
+    EXPECT_GT(s.lit(700, 420, 900, 480, 120), 40) << "the maker's name";
+    EXPECT_EQ(s.lit(0, 0, 600, 300, 40), 0) << "on black";
+  }
 
   reach_menu(g);
   g.frames(160);
-  ASSERT_TRUE(g.screenshot(shots + "/main_menu.png"));
-  EXPECT_GT(lit_points(400, 160, 1200, 330), 10) << "the logo";
-  EXPECT_GT(lit_points(700, 560, 900, 600, 150), 2) << "the Select level label";
+  {
+    Shot s(shoot("main_menu"));
+    EXPECT_GT(s.lit(400, 160, 1200, 340, 150), 2000) << "the logo";
+    EXPECT_GT(s.lit(690, 560, 910, 600, 200), 50) << "the Select level label";
+    EXPECT_GT(s.lit(690, 450, 910, 490, 90), 10) << "Continue, dimmed";
+    EXPECT_LT(s.lit(690, 450, 910, 490, 200), s.lit(690, 560, 910, 600, 200));
+  }
 
   press_menu(g, menu_select_level);
   g.settle();
@@ -621,17 +657,22 @@ TEST(FrontEndPlaythrough, FromAFreshStartIntoLevelZeroWithScreenshots) {
   g.frames(60);
   tap_card(g, 0);
   g.frames(50);
-  ASSERT_TRUE(g.screenshot(shots + "/level_chooser.png"));
-  EXPECT_GT(lit_points(560, 200, 1040, 400, 40), 20) << "the preview";
-  EXPECT_GT(lit_points(380, 470, 1220, 560, 150), 3) << "the blurb";
+  {
+    Shot s(shoot("level_chooser"));
+    EXPECT_GT(s.lit(560, 200, 1040, 400, 50), 1000) << "the preview";
+    EXPECT_GT(s.lit(380, 450, 1220, 560, 180), 100) << "the blurb";
+    EXPECT_GT(s.lit(640, 660, 960, 700, 180), 20) << "the Play label";
+  }
 
   press_play(g);
   g.settle();
   ASSERT_EQ(g.room(), "rm_StoryPage");
   EXPECT_EQ(events("Level_Start").size(), 1u);
   g.frames(500);
-  ASSERT_TRUE(g.screenshot(shots + "/story_page.png"));
-  EXPECT_GT(lit_points(500, 120, 1100, 800, 120), 40) << "the page";
+  {
+    Shot s(shoot("story_page"));
+    EXPECT_GT(s.lit(500, 150, 1100, 800, 120), 40000) << "the page";
+  }
 
   ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_ch1_0"; }, 1200));
   EXPECT_EQ(g.e().room(), room::kLevel0Opening);
@@ -640,9 +681,11 @@ TEST(FrontEndPlaythrough, FromAFreshStartIntoLevelZeroWithScreenshots) {
 
   go(g, "rm_roomInformation");
   g.frames(60);
-  ASSERT_TRUE(g.screenshot(shots + "/information.png"));
+  shoot("information");
   go(g, "rm_roomInformation2");
   g.frames(120);
-  ASSERT_TRUE(g.screenshot(shots + "/end_screen.png"));
-  EXPECT_GT(lit_points(300, 380, 1300, 520, 150), 3) << "the thank-you text";
+  {
+    Shot s(shoot("end_screen"));
+    EXPECT_GT(s.lit(300, 380, 1300, 520, 180), 200) << "the thank-you text";
+  }
 }

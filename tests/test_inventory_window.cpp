@@ -93,7 +93,8 @@ obj_Asker_Button* ok_button(Game& g) {
 }
 
 void close_dialog(Game& g) {
-  g.run_until([&] { return ok_button(g) != nullptr; }, 60);
+  g.run_until([&] { return ok_button(g) && g.e().find<obj_Asker>()->alpha >= 1; }, 60);
+  g.frames(1);
   obj_Asker_Button* ok = ok_button(g);
   ASSERT_NE(ok, nullptr);
   g.tap(ok->px, ok->py);

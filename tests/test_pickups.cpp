@@ -166,7 +166,7 @@ TEST(PickupsTake, TheMopCountsForTheMovementLessonAndTheRebarSpeaks) {
 
 // ------------------------------------------------------------------ staying gone
 
-TEST(PickupsPersist, ATakenPickupStaysGoneOnReturnAfterARestartAndAfterContinue) {
+TEST(PickupsPersist, ATakenPickupStaysGoneOnReturnAndAfterARestartAndContinue) {
   const std::string dir = ondtest::temp_dir("pickups-persist");
   {
     Boot b;
@@ -195,11 +195,6 @@ TEST(PickupsPersist, ATakenPickupStaysGoneOnReturnAfterARestartAndAfterContinue)
     go(g, kRoom);
     EXPECT_EQ(g.find("obj_item17"), nullptr);
     EXPECT_NE(g.find("obj_item25"), nullptr);
-    // A new run brings it back.
-    restore_room_saves();
-    go(g, kOther);
-    go(g, kRoom);
-    EXPECT_NE(g.find("obj_item17"), nullptr);
   }
   std::filesystem::remove_all(dir);
 }

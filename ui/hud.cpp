@@ -57,7 +57,8 @@ bool tutorial_active() {
   return a.is_number() && a.get<double>() == 1;
 }
 
-// Movement-lesson step 6 leaves only the hider working.
+// In step 6 of the movement lesson the button, the quick cells and the cog
+// wait, so that the player tries the hider.
 bool movement_lesson_locks() {
   obj_teaching1* t = tutor();
   return t && t->tp_index3 == 6;

@@ -67,10 +67,6 @@ void veil(double a) {
   gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::c_black, a, false);
 }
 
-nlohmann::json level_params(const ctr& c) {
-  return {{"Chapter", std::to_string(c.currentGlava)}, {"Level", std::to_string(c.currentLevel)}};
-}
-
 // Story texts split into what the typing counts: grapheme clusters, so a
 // letter and its marks appear together.
 struct StoryCache {
@@ -425,11 +421,11 @@ void obj_Chooser_Button::act(obj_LevelDescription& d) {
     }
     room_travel(room::kStoryPage);
     restore_room_saves();
-    metric("Level_Start", level_params(c));
+    metric_level_start();
     return;
   }
   create_asker_kind(ask_restart_level);
-  metric("Level_Started_Again", level_params(c));
+  metric_level_started_again();
 }
 
 void obj_Chooser_Button::draw() {

@@ -44,15 +44,15 @@ void obj_companyname::step() {
     loading_complete = 2;
   }
 
-  // What the next frame may do: an advert that has loaded lets the splash go.
-  if (loading_complete != 2 && ads::interstitial_ready()) loading_complete = 1;
   if (timer >= 10 - kEps) circle_round += 7;
   if (!sys::is_mobile()) {
-    // The desktop waits for no advert.
+    // The desktop waits for no advert and shows none here.
     if (timer >= 20 - kEps) room_travel(room::kMainMenu);
-  } else if (timer >= 150 - kEps && loading_complete == 0) {
-    loading_complete = 1;
+    return;
   }
+  // What the next frame may do: an advert that has loaded lets the splash go.
+  if (loading_complete != 2 && ads::interstitial_ready()) loading_complete = 1;
+  if (timer >= 150 - kEps && loading_complete == 0) loading_complete = 1;
 }
 
 void obj_companyname::draw() {

@@ -761,6 +761,317 @@ def pad_door(s):
     s.shade(0.8, 800, 450, 1000, 0.35)
 
 
+# ---------------------------------------------------------------- the maniac's rooms (rm_ch1_8 .. rm_ch1_13)
+
+def food_locker(s, x, y, w, h, seed, far=False):
+    """The dog-food locker: a steel cabinet with a hasp and padlock."""
+    s.poly([(x + 10, y + h), (x + w + 30, y + h), (x + w + 10, y + h + 20), (x - 6, y + h + 20)], "#000", op=0.5, extra='filter="%s"' % s.blur(8))
+    s.rect(x, y, w, h, s.lin(x, 0, x + w, 0, [(0, "#2f3436"), (0.35, "#5d6568"), (1, "#2c3133")]), stroke="#0d0e0f", sw=4)
+    s.rect(x + w * 0.06, y + h * 0.05, w * 0.88, h * 0.9, "none", stroke="#181b1c", sw=3)
+    for k in range(4):
+        s.rect(x + w * 0.2, y + h * (0.1 + k * 0.035), w * 0.6, h * 0.014, "#16191a", rx=2)
+    clip = s.clip_poly([(x, y), (x + w, y), (x + w, y + h), (x, y + h)])
+    s.open('clip-path="%s"' % clip)
+    s.rust(seed, box=(x, y, w, h), op=0.55)
+    s.grime(seed + 1, box=(x, y, w, h), op=0.6)
+    s.close()
+    # A paper label with a dog's head drawn on it.
+    lx, ly, lw = x + w * 0.3, y + h * 0.28, w * 0.4
+    s.rect(lx, ly, lw, lw * 0.6, "#b7ab8a", stroke="#4a4334", sw=2, extra='transform="rotate(-3 %s %s)"' % (f(lx), f(ly)))
+    s.path("M%s %s q%s %s %s %s q%s %s %s %s" % (f(lx + lw * 0.3), f(ly + lw * 0.45), f(lw * 0.1), f(-lw * 0.3), f(lw * 0.3), f(-lw * 0.25),
+                                                 f(lw * 0.12), f(0), f(lw * 0.12), f(lw * 0.2)), stroke="#3a3226", sw=max(2, w * 0.012))
+    s.circle(lx + lw * 0.52, ly + lw * 0.25, max(2, w * 0.01), "#3a3226")
+    # Hasp and padlock.
+    hx, hy = x + w * 0.86, y + h * 0.5
+    s.rect(hx - w * 0.05, hy - h * 0.05, w * 0.1, h * 0.1, "#3d3f3e", stroke="#101110", sw=2, rx=3)
+    s.path("M%s %s a%s %s 0 0 1 %s 0" % (f(hx - w * 0.04), f(hy + h * 0.03), f(w * 0.04), f(w * 0.04), f(w * 0.08)), stroke="#8e918c", sw=max(3, w * 0.018))
+    s.rect(hx - w * 0.055, hy + h * 0.03, w * 0.11, h * 0.08, s.lin(0, hy, 0, hy + h * 0.1, [(0, "#b09550"), (1, "#5a4a22")]), stroke="#1d170a", sw=2, rx=4)
+    s.circle(hx, hy + h * 0.065, max(2, w * 0.01), "#140f06")
+
+
+def kennel(s, x, y, w, h, seed):
+    s.path("M%s %s L%s %s L%s %s L%s %s L%s %s Z" % (f(x), f(y + h * 0.35), f(x + w / 2), f(y), f(x + w), f(y + h * 0.35), f(x + w), f(y + h), f(x), f(y + h)),
+           fill=s.lin(x, 0, x + w, 0, [(0, "#3a2a1c"), (0.5, "#57402b"), (1, "#2e2116")]), stroke="#120c07", sw=4)
+    for k in range(1, 6):
+        yy = y + h * 0.35 + (h * 0.65) * k / 6
+        s.line(x + 4, yy, x + w - 4, yy, "#1b130c", 2, 0.8)
+    s.path("M%s %s L%s %s A%s %s 0 0 1 %s %s L%s %s Z" % (f(x + w * 0.28), f(y + h), f(x + w * 0.28), f(y + h * 0.6), f(w * 0.22), f(w * 0.22),
+                                                         f(x + w * 0.72), f(y + h * 0.6), f(x + w * 0.72), f(y + h)), fill="#060504")
+    s.path("M%s %s L%s %s L%s %s" % (f(x - 10), f(y + h * 0.38), f(x + w / 2), f(y - 8), f(x + w + 10), f(y + h * 0.38)), stroke="#22170e", sw=10)
+
+
+def room_box(s, cam, seed, Zn, Zb, wl, wr, fl, cl, wall="#4a4b4e", light=(800, 260, 800)):
+    textured(s, wall_poly(cam, wl, wr, cl, cl, Zn, Zb, "ceil"), seed, s.lin(0, 0, 0, 160, [(0, "#111110"), (1, "#262522")]), streak=0)
+    textured(s, wall_poly(cam, wl, wr, fl, fl, Zn, Zb, "floor"), seed + 1, s.lin(0, 600, 0, 900, [(0, "#2a2723"), (1, "#36322c")]), streak=0, speck=0.25)
+    textured(s, wall_poly(cam, wl, wl, cl, fl, Zn, Zb, "left"), seed + 2, s.lin(0, 0, 400, 0, [(0, "#212225"), (1, wall)]))
+    textured(s, wall_poly(cam, wr, wr, cl, fl, Zn, Zb, "right"), seed + 3, s.lin(1200, 0, 1600, 0, [(0, wall), (1, "#212225")]))
+    lx, ly, lr = light
+    textured(s, wall_poly(cam, wl, wr, cl, fl, Zb, Zb, "back"), seed + 4,
+             s.rad(lx, ly, lr, [(0, lighten(wall, 1.35)), (0.6, wall), (1, darken(wall, 0.55))]))
+    for X in (wl, wr):
+        a, b = cam.p(X, fl, Zn), cam.p(X, fl, Zb)
+        s.line(a[0], a[1], b[0], b[1], "#121110", 6, 0.8)
+    a, b = cam.p(wl, fl, Zb), cam.p(wr, fl, Zb)
+    s.line(a[0], a[1], b[0], b[1], "#121110", 6, 0.8)
+    for X in (wl, wr):
+        a, b = cam.p(X, cl, Zn), cam.p(X, cl, Zb)
+        s.line(a[0], a[1], b[0], b[1], "#0c0b0a", 4, 0.8)
+
+
+@room("Room3/render_1")
+def maniac_room(s):
+    cam = Cam(800, 390, 800)
+    Zn, Zb, wl, wr, fl, cl = 1.0, 5.0, -3.0, 3.0, 1.5, -1.6
+    room_box(s, cam, 801, Zn, Zb, wl, wr, fl, cl, wall="#4d4a46", light=(760, 300, 700))
+    # Photos and scrawl on the back wall: the one who lives here.
+    r = random.Random(802)
+    for k in range(14):
+        x, y = r.uniform(360, 700), r.uniform(180, 330)
+        s.rect(x, y, 34, 26, r.choice(["#9d9688", "#7f7a6e", "#b3aa95"]), stroke="#2a2620", sw=1.5, op=0.9,
+               extra='transform="rotate(%d %s %s)"' % (r.randint(-12, 12), f(x), f(y)))
+        s.rect(x + 5, y + 4, 24, 14, "#3d3a35", op=0.7, extra='transform="rotate(%d %s %s)"' % (r.randint(-12, 12), f(x), f(y)))
+    for k in range(6):
+        s.line(r.uniform(370, 690), r.uniform(190, 320), r.uniform(370, 690), r.uniform(190, 320), "#6e1410", 1.5, 0.8)
+    for k in range(5):
+        for j in range(5):
+            s.line(1140 + k * 22 + j * 3, 200, 1140 + k * 22 + j * 3, 240, "#1b1916", 2)
+        s.line(1138 + k * 22, 232, 1160 + k * 22, 206, "#1b1916", 2)
+    # Hooks and chains from the ceiling.
+    for x, L in ((520, 150), (880, 110)):
+        top = cam.p((x - 800) / 200.0, cl, 4.0)
+        s.path("M%s %s l0 %s" % (f(x), f(top[1]), f(L)), stroke="#5c5e5a", sw=5, extra='stroke-dasharray="8 4"')
+        s.path("M%s %s q0 22 -16 22 q-12 0 -12 -12" % (f(x), f(top[1] + L)), stroke="#7a7c77", sw=5)
+    # The dog's corner at the back left.
+    k0 = cam.p(-2.3, 0.55, 4.9)
+    kennel(s, k0[0] - 20, k0[1] - 10, 190, 170, 803)
+    s.path("M%s %s Q%s %s %s %s" % (f(k0[0] + 175), f(k0[1] + 60), f(k0[0] + 230), f(k0[1] + 180), f(k0[0] + 300), f(k0[1] + 150)), stroke="#5d5f5b", sw=5, extra='stroke-dasharray="7 4"')
+    s.ellipse(k0[0] + 310, k0[1] + 150, 22, 7, "#8c8e8a")
+    # The food locker against the back wall, right of centre.
+    fl0 = cam.p(0.6, -0.9, 4.95)
+    fl1 = cam.p(1.7, fl, 4.95)
+    food_locker(s, fl0[0], fl0[1], fl1[0] - fl0[0], fl1[1] - fl0[1], 804, far=True)
+    # The desk by the left wall, with its lamp.
+    top = [cam.p(wl, 0.45, 2.0), cam.p(wl, 0.45, 3.0), cam.p(wl + 1.0, 0.45, 3.0), cam.p(wl + 1.0, 0.45, 2.0)]
+    front = [top[3], top[2], cam.p(wl + 1.0, 0.62, 3.0), cam.p(wl + 1.0, 0.62, 2.0)]
+    for Z in (2.05, 2.95):
+        a, b = cam.p(wl + 0.95, 0.62, Z), cam.p(wl + 0.95, fl, Z)
+        s.line(a[0], a[1], b[0], b[1], "#1f170f", 12)
+    s.poly(top, s.lin(0, top[0][1], 0, top[3][1], [(0, "#4f3a28"), (1, "#6b5038")]), stroke="#1a120b", sw=3)
+    s.poly(front, "#3a2a1c", stroke="#1a120b", sw=2)
+    lp = cam.p(wl + 0.3, 0.45, 2.9)
+    s.path("M%s %s l30 -90 l60 20" % (f(lp[0]), f(lp[1])), stroke="#2a2a28", sw=6)
+    s.path("M%s %s l40 10 l-10 34 l-50 -14 Z" % (f(lp[0] + 70), f(lp[1] - 82)), fill="#3b4a3a", stroke="#111", sw=2)
+    s.light(lp[0] + 80, lp[1] - 20, 170, 120, "#ffd08a", 0.4)
+    # The workbench by the right wall, pegboard above it.
+    bt = [cam.p(wr - 1.0, 0.5, 1.8), cam.p(wr - 1.0, 0.5, 3.2), cam.p(wr, 0.5, 3.2), cam.p(wr, 0.5, 1.8)]
+    bf = [bt[0], bt[1], cam.p(wr - 1.0, 0.7, 3.2), cam.p(wr - 1.0, 0.7, 1.8)]
+    for Z in (1.85, 3.15):
+        a, b = cam.p(wr - 0.95, 0.7, Z), cam.p(wr - 0.95, fl, Z)
+        s.line(a[0], a[1], b[0], b[1], "#1d1d1c", 12)
+    s.poly(bt, s.lin(0, bt[1][1], 0, bt[0][1], [(0, "#5b5247"), (1, "#403a33")]), stroke="#141210", sw=3)
+    s.poly(bf, "#2d2a26", stroke="#141210", sw=2)
+    pb = wall_poly(cam, wr, wr, -0.7, 0.35, 1.9, 3.1, "right")
+    s.poly(pb, "#6a5a44", stroke="#1c160f", sw=3)
+    for t in range(1, 8):
+        for u in range(1, 6):
+            Z = 1.9 + 1.2 * t / 8.0
+            Y = -0.7 + 1.05 * u / 6.0
+            q = cam.p(wr, Y, Z)
+            s.circle(q[0], q[1], 2, "#2a2218")
+    for Z, Y, L in ((2.2, -0.5, 0.4), (2.5, -0.55, 0.5), (2.8, -0.45, 0.3)):
+        a, b = cam.p(wr - 0.02, Y, Z), cam.p(wr - 0.02, Y + L, Z)
+        s.line(a[0], a[1], b[0], b[1], "#3a3c3b", 7)
+    s.bulb(800, 200, 0, glow=560, op=0.45)
+    s.splat(900, 760, 50, 805, op=0.7)
+    s.smear([(620, 900), (700, 820), (760, 760), (860, 730)], 40, 806, op=0.5)
+    debris(s, 200, 700, 1400, 890, 14, 807)
+    s.darkness(0.6, [(800, 250, 380, 300, 0.75), (330, 540, 210, 170, 0.85), (1250, 580, 230, 200, 0.8),
+                     (985, 430, 160, 220, 0.85), (620, 470, 170, 150, 0.8)])
+    s.shade(0.8, 800, 430, 1000, 0.35)
+
+
+def dog(s, x, y, k, seed):
+    """The starved guard dog lying on its belly, head up, facing left; (x, y) is its chest on the floor."""
+    s.open('transform="translate(%s %s) scale(%s)"' % (f(x), f(y), f(k)))
+    fur, dark, pale = "#3e3226", "#15100b", "#6f5c48"
+    s.ellipse(120, 70, 300, 34, "#000", 0.55, extra='filter="%s"' % s.blur(10))
+    # tail round the back
+    s.path("M350 30 C420 40 440 80 380 86 C330 90 300 80 270 74", stroke=dark, sw=20)
+    s.path("M350 30 C420 40 440 80 380 86 C330 90 300 80 270 74", stroke=fur, sw=14)
+    # torso: chest to haunch, lying flat, a gaunt belly line
+    s.path("M-10 -50 C60 -85 220 -80 300 -50 C360 -25 370 50 330 70 L20 72 C-30 60 -45 0 -10 -50 Z",
+           fill=s.lin(0, -85, 0, 72, [(0, pale), (0.45, fur), (1, dark)]), stroke=dark, sw=4)
+    for i in range(6):
+        xx = 70 + i * 26
+        s.path("M%s -62 q-10 30 -4 62" % f(xx), stroke=dark, sw=2.5, op=0.5)
+    # folded hind leg
+    s.path("M240 -20 C320 -30 350 30 320 64 L200 74 C190 60 210 50 250 46 C270 30 250 0 240 -20 Z", fill=fur, stroke=dark, sw=3)
+    s.path("M200 74 l-30 0 l4 -12 l30 0 Z", fill=dark)
+    # forelegs stretched out in front
+    for dy, dx in ((52, 0), (66, 24)):
+        s.path("M%s %s L%s %s" % (f(30 + dx), f(dy - 20), f(-120 + dx), f(dy)), stroke=dark, sw=30)
+        s.path("M%s %s L%s %s" % (f(30 + dx), f(dy - 20), f(-120 + dx), f(dy)), stroke=fur, sw=23)
+        s.ellipse(-128 + dx, dy + 2, 22, 12, lighten(fur, 0.8), extra='stroke="%s" stroke-width="3"' % dark)
+        for t in (-8, 0, 8):
+            s.line(-144 + dx, dy + 2 + t * 0.5, -150 + dx, dy + 4 + t * 0.6, dark, 2)
+    # neck raised, head turned to us a little
+    s.path("M-30 -40 C-40 -100 -20 -150 20 -170 L60 -120 C70 -80 50 -40 20 -20 Z", fill=s.lin(-40, -170, 60, -20, [(0, pale), (1, fur)]), stroke=dark, sw=4)
+    s.path("M30 -150 C20 -200 -40 -215 -80 -200 C-110 -190 -130 -170 -150 -150 L-152 -128 C-120 -118 -80 -112 -40 -110 C0 -110 30 -120 30 -150 Z",
+           fill=s.lin(-150, -210, 30, -110, [(0, fur), (0.55, pale), (1, fur)]), stroke=dark, sw=4)
+    s.path("M-152 -150 C-162 -148 -164 -132 -152 -128 Z", fill="#080605", stroke="#080605", sw=6)  # nose
+    s.path("M-150 -128 Q-110 -112 -70 -118", stroke=dark, sw=3)
+    s.path("M-140 -126 l5 10 l5 -9 l5 10 l5 -9 l5 9", stroke="#d9d0bf", sw=2, op=0.85)  # bared teeth
+    s.path("M-146 -124 Q-110 -100 -72 -112", stroke="#4a1a14", sw=3, op=0.8)
+    s.path("M-10 -190 L10 -238 L24 -178 Z", fill=fur, stroke=dark, sw=3)  # ears laid back
+    s.path("M-34 -196 L-30 -240 L-6 -190 Z", fill=dark, stroke=dark, sw=3)
+    s.path("M-96 -178 Q-80 -186 -64 -176", stroke=dark, sw=3)
+    s.ellipse(-80, -168, 9, 6, "#0b0807")
+    s.ellipse(-82, -170, 4, 2.6, "#e8b860")
+    s.circle(-79, -171, 1.5, "#fff")
+    for i in range(10):
+        s.path("M%s %s l%s 10" % (f(-20 + i * 8), f(-150 + (i % 3) * 6), f(-3 + i % 2 * 6)), stroke=dark, sw=2, op=0.5)
+    # collar with a ring
+    s.path("M-22 -120 C-10 -95 10 -80 40 -92", stroke="#4d1f15", sw=13)
+    s.circle(8, -84, 8, "none", stroke="#9a9c97", sw=3)
+    s.close()
+
+
+@room("Room3/render_2")
+def dog_corner(s):
+    front_wall(s, 901, floor_y=640, light=(700, 300, 900), paint_y=420, base="#4a4a4c")
+    kennel(s, 1020, 330, 330, 330, 902)
+    s.circle(250, 360, 14, "none", stroke="#8a8c88", sw=6)
+    s.rect(236, 340, 28, 10, "#3a3c3a")
+    # straw and filth round the dog's place
+    r = random.Random(903)
+    for _ in range(120):
+        x, y = r.uniform(250, 1400), r.uniform(640, 880)
+        a = r.uniform(0, 3.14)
+        L = r.uniform(10, 28)
+        s.line(x, y, x + math.cos(a) * L, y + math.sin(a) * L * 0.4, r.choice(["#6b5a38", "#51432a", "#877245"]), 2, 0.7)
+    s.splat(460, 760, 30, 904, op=0.6)
+    dog(s, 820, 600, 1.25, 905)
+    s.path("M250 360 Q520 420 830 495", stroke="#6d6f6b", sw=6, extra='stroke-dasharray="9 5"')
+    # The empty bowl.
+    s.ellipse(640, 712, 96, 26, "#000", 0.5, extra='filter="%s"' % s.blur(6))
+    s.path("M556 690 L724 690 L706 724 L574 724 Z", fill=s.lin(556, 0, 724, 0, [(0, "#4a4d4e"), (0.4, "#a3a7a6"), (1, "#3c3e3f")]), stroke="#151616", sw=2)
+    s.ellipse(640, 690, 84, 18, s.rad(640, 690, 84, [(0, "#2b2d2e"), (1, "#6c6f70")], sy=0.22), extra='stroke="#191a1a" stroke-width="2"')
+    s.ellipse(640, 692, 60, 11, "#1b1c1c")
+    # A clear patch of floor in front of its paws.
+    s.ellipse(930, 700, 90, 28, "#3b372f", 0.5)
+    s.bulb(700, 110, 0, glow=520, op=0.45)
+    s.darkness(0.6, [(720, 500, 420, 280, 0.85), (640, 700, 150, 80, 0.9), (930, 690, 130, 70, 0.8), (1185, 480, 200, 200, 0.4)])
+    s.shade(0.8, 760, 500, 1000, 0.35)
+
+
+@room("Room3/render_3")
+def desk_closeup(s):
+    s.rect(0, 0, W, 430, s.rad(500, 300, 900, [(0, "#4c4b4a"), (1, "#1a1a1b")]))
+    textured(s, [(0, 0), (W, 0), (W, 430), (0, 430)], 1001, s.rad(500, 300, 900, [(0, "#4c4b4a"), (1, "#1a1a1b")]))
+    # Notes and a calendar pinned above the desk.
+    r = random.Random(1002)
+    for k in range(9):
+        x, y = r.uniform(120, 1400), r.uniform(60, 330)
+        s.rect(x, y, 80, 100, r.choice(["#a49c86", "#8f8874", "#b7ad94"]), stroke="#2a261e", sw=2,
+               extra='transform="rotate(%d %s %s)"' % (r.randint(-8, 8), f(x), f(y)))
+        for j in range(4):
+            s.line(x + 10, y + 20 + j * 18, x + 70, y + 20 + j * 18, "#3c362c", 2, 0.6,
+                   extra='transform="rotate(%d %s %s)"' % (r.randint(-8, 8), f(x), f(y)))
+        s.circle(x + 40, y + 6, 4, "#7a1a14")
+    # The desk top in perspective.
+    top = [(-80, 430), (1680, 430), (1800, 900), (-200, 900)]
+    s.poly(top, s.lin(0, 430, 0, 900, [(0, "#3a2a1d"), (1, "#6b4e36")]))
+    clip = s.clip_poly(top)
+    s.open('clip-path="%s"' % clip)
+    s.grime(1003, freq="0.002 0.04", octaves=3, gain=3, bias=-1.2, rgb=(28, 18, 10), box=(0, 430, W, 470))
+    s.grime(1004, freq="0.01 0.2", octaves=2, gain=3, bias=-1.6, rgb=(170, 130, 90), box=(0, 430, W, 470), op=0.3)
+    s.close()
+    s.rect(-10, 424, W + 20, 12, "#1c140d")
+    # lamp on the left
+    s.ellipse(180, 520, 90, 26, "#1b1b1a")
+    s.path("M180 520 L230 300 L380 250", stroke="#2b2b29", sw=12)
+    s.path("M350 200 L470 250 L430 330 L320 280 Z", fill="#2f3c31", stroke="#0f120f", sw=3)
+    s.light(520, 560, 560, 300, "#ffcf8a", 0.5)
+    # clutter: an ashtray, pencils, a cup, a stained cloth; the places for the items stay clear
+    s.ellipse(1300, 560, 70, 22, "#3c3e3d", extra='stroke="#111" stroke-width="3"')
+    s.ellipse(1300, 556, 48, 13, "#151514")
+    for k in range(4):
+        s.rect(1260 + k * 14, 540, 26, 5, "#c9c0ae", extra='transform="rotate(%d 1270 545)"' % (k * 20 - 20))
+    for k, c in enumerate(("#b33a1f", "#3a5a8a", "#c9b04a")):
+        s.rect(720 + k * 18, 740 + k * 6, 140, 9, c, stroke="#1a1208", sw=1.5, extra='transform="rotate(-14 720 740)"')
+    s.path("M1380 700 L1470 690 L1480 780 L1390 790 Z", fill="#6e6a60", stroke="#222", sw=2)
+    s.splat(760, 520, 24, 1005, op=0.6)
+    s.splat(1150, 800, 36, 1006, op=0.65)
+    s.ellipse(520, 575, 120, 34, "#7a5a3d", 0.25)
+    s.ellipse(980, 610, 170, 42, "#7a5a3d", 0.25)
+    s.darkness(0.55, [(560, 560, 420, 260, 0.9), (980, 600, 240, 130, 0.85), (400, 240, 300, 160, 0.4)])
+    s.shade(0.85, 700, 560, 1000, 0.35)
+
+
+@room("Room3/render_4")
+def workbench(s):
+    front_wall(s, 1101, floor_y=830, light=(900, 300, 900), paint_y=None, base="#4a4b4e")
+    # Pegboard with the outlines of tools that are gone.
+    s.rect(360, 90, 560, 330, "#6a5a44", stroke="#1c160f", sw=4)
+    for i in range(1, 22):
+        for j in range(1, 12):
+            s.circle(360 + i * 25.5, 90 + j * 27, 2.2, "#2a2218")
+    for x, y, w, h, a in ((420, 130, 30, 170, 0), (500, 120, 60, 200, 10), (620, 140, 24, 140, -6), (700, 130, 90, 90, 0), (820, 150, 30, 180, 4)):
+        s.rect(x, y, w, h, "none", stroke="#2c2318", sw=3, op=0.7, extra='transform="rotate(%d %d %d)"' % (a, x, y))
+    s.path("M710 160 l40 0 l0 40 l-40 0 Z M760 180 l20 0", stroke="#4a4c4b", sw=6)
+    s.path("M840 160 l0 140", stroke="#555856", sw=8)
+    # The bench.
+    s.poly([(60, 560), (1540, 560), (1600, 640), (0, 640)], s.lin(0, 560, 0, 640, [(0, "#5e554a"), (1, "#3a342d")]), stroke="#141210", sw=3)
+    s.rect(0, 640, W, 40, "#2b2723", stroke="#141210", sw=2)
+    for x in (80, 1480):
+        s.rect(x, 680, 40, 160, "#1e1c1a")
+    clip = s.clip_poly([(60, 560), (1540, 560), (1600, 640), (0, 640)])
+    s.open('clip-path="%s"' % clip)
+    s.grime(1102, freq="0.01 0.08", octaves=3, gain=3, bias=-1.2, rgb=(20, 16, 12), box=(0, 560, W, 80))
+    s.close()
+    # A vice at the left end, oil stains, shavings.
+    s.rect(120, 500, 120, 60, "#3e4a55", stroke="#111", sw=3, rx=6)
+    s.rect(90, 470, 40, 90, "#33404a", stroke="#111", sw=3)
+    s.line(240, 530, 300, 530, "#9a9d9a", 6)
+    s.ellipse(900, 600, 110, 20, "#15130f", 0.6)
+    s.ellipse(1250, 590, 70, 14, "#15130f", 0.5)
+    # The card reader on the wall at the right, wired into the wall.
+    cx, cy = 1130, 420
+    s.rect(cx - 62, cy - 92, 124, 184, "#141517", rx=10)
+    s.rect(cx - 54, cy - 84, 108, 168, s.lin(cx - 54, 0, cx + 54, 0, [(0, "#3b3f42"), (0.5, "#6a7074"), (1, "#33373a")]), stroke="#0c0d0e", sw=3, rx=8)
+    s.rect(cx - 36, cy - 64, 72, 30, "#0b1410", stroke="#030504", sw=2)
+    s.rect(cx - 40, cy + 10, 80, 12, "#050505", rx=4)
+    s.line(cx - 34, cy + 16, cx + 34, cy + 16, "#2a2a2a", 2)
+    s.circle(cx + 34, cy + 56, 6, "#ff3524")
+    s.circle(cx + 14, cy + 56, 6, "#1c3a1f")
+    s.light(cx + 34, cy + 56, 40, 40, "#ff4433", 0.4)
+    s.pipe([(cx, cy - 92), (cx, 40)], 8, base="#3f4144", joints=False)
+    s.cable(cx + 50, cy + 84, 1400, 560, 80)
+    # A chain hanging empty; the pickaxe leans to the left of the bench.
+    s.path("M300 0 L300 330", stroke="#5c5e5a", sw=5, extra='stroke-dasharray="8 4"')
+    s.bulb(760, 60, 0, glow=500, op=0.45)
+    debris(s, 40, 840, 1560, 895, 12, 1103)
+    s.darkness(0.58, [(760, 200, 420, 240, 0.6), (560, 600, 230, 120, 0.85), (1130, 420, 170, 200, 0.9),
+                      (300, 560, 150, 260, 0.8)])
+    s.shade(0.8, 800, 460, 1000, 0.35)
+
+
+@room("Room4/foodLocker_0")
+def locker_closeup(s):
+    front_wall(s, 1201, floor_y=800, light=(800, 300, 900), paint_y=560, base="#4a4a4d")
+    wall_pipes(s, 70, 1202, n=1)
+    food_locker(s, 520, 90, 560, 710, 1203)
+    # Empty tins and a torn sack at its foot.
+    for x, y in ((380, 770), (430, 790), (1180, 780)):
+        s.rect(x, y - 50, 40, 50, s.lin(x, 0, x + 40, 0, [(0, "#4a4c4c"), (0.5, "#9a9d9a"), (1, "#3a3c3c")]), stroke="#141414", sw=2)
+        s.ellipse(x + 20, y - 50, 20, 6, "#2a2b2b")
+    s.path("M1220 800 C1230 720 1300 700 1340 720 C1380 740 1400 790 1390 810 Z", fill="#6b5a3e", stroke="#221a10", sw=3)
+    s.blood(1300, 420, 18, 1204, op=0.5)
+    cage_lamp(s, 800, 40, glow=520, op=0.4)
+    s.darkness(0.58, [(800, 440, 420, 430, 0.9)])
+    s.shade(0.8, 800, 450, 1000, 0.35)
+
+
 # ---------------------------------------------------------------- main
 
 def main(argv):
