@@ -1,5 +1,7 @@
 #include "tests/harness.h"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -47,8 +49,18 @@ Game::~Game() {
   if (own_dir_) std::filesystem::remove_all(save_dir_);
 }
 
+void Game::step() {
+  if (!frame_timer) {
+    app_->step();
+    return;
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  app_->step();
+  frame_timer(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+}
+
 void Game::frames(int n) {
-  for (int i = 0; i < n; ++i) app_->step();
+  for (int i = 0; i < n; ++i) step();
 }
 
 static void room_to_gui(ond::Engine& e, double x, double y, double& gx, double& gy) {
@@ -61,9 +73,9 @@ void Game::tap(double x, double y) {
   double gx, gy;
   room_to_gui(e(), x, y, gx, gy);
   e().pointer_down(gx, gy);
-  app_->step();
+  step();
   e().pointer_up(gx, gy);
-  app_->step();
+  step();
 }
 
 void Game::tap(const std::string& object, int k) {
@@ -80,20 +92,20 @@ void Game::drag(double x1, double y1, double x2, double y2, int steps) {
   double gx, gy;
   room_to_gui(e(), x1, y1, gx, gy);
   e().pointer_down(gx, gy);
-  app_->step();
+  step();
   for (int s = 1; s <= steps; ++s) {
     room_to_gui(e(), x1 + (x2 - x1) * s / steps, y1 + (y2 - y1) * s / steps, gx, gy);
     e().pointer_move(gx, gy);
-    app_->step();
+    step();
   }
   e().pointer_up(gx, gy);
-  app_->step();
+  step();
 }
 
 bool Game::run_until(const std::function<bool()>& pred, int max_frames) {
   for (int i = 0; i < max_frames; ++i) {
     if (pred()) return true;
-    app_->step();
+    step();
   }
   return pred();
 }

@@ -50,7 +50,11 @@ class Game {
   bool screenshot(const std::string& path) const;
   std::string read_save(const std::string& file) const;
 
+  // When set, every frame is timed and its length in milliseconds reported.
+  std::function<void(double)> frame_timer;
+
  private:
+  void step();
   std::unique_ptr<ond::App> app_;
   std::string save_dir_;
   bool own_dir_ = false;

@@ -251,7 +251,7 @@ TEST_F(EngineTest, DumpNamesRoomAndInstances) {
 
 TEST(CommandLine, HeadlessRunWritesAScreenshot) {
   const char* bin = std::getenv("ONDREL_BIN");
-  if (!bin) GTEST_SKIP() << "ONDREL_BIN not set";
+  if (!bin || !*bin) bin = ONDREL_BIN_PATH;
   std::string dir = ondtest::temp_dir("cli");
   std::string shot = dir + "/shot.png";
   std::string cmd = std::string(bin) + " --headless --quiet --frames 120 --save-dir " + dir +
