@@ -1064,6 +1064,365 @@ def hub_b(s):
     finish(s, [(800, 320, 460, 360, 0.9), (420, 520, 240, 320, 0.8), (1180, 520, 240, 320, 0.75), (800, 760, 360, 140, 0.5)])
 
 
+@room("render_2_v2", "rm_ch2_13: the box room past pad b; the locked box (way to the sudoku room)")
+def box_room(s):
+    cam = Cam(800, 390, 760)
+    Zn, Zb, wl, wr, fl, cl = 1.0, 5.0, -2.4, 2.4, 1.5, -1.6
+    shell(s, cam, 3601, Zn, Zb, wl, wr, fl, cl, wall="#4b4c4e")
+    tunnel_pipes(s, cam, wl, wr, cl, Zn, Zb)
+    # The locked box: a steel chest with a padlocked hatch, big enough to crawl through.
+    x, y, w, h = 620, 470, 360, 230
+    s.poly([(x, y), (x + w, y), (x + w - 40, y - 60), (x + 40, y - 60)], "#59605d", stroke="#111", sw=3)
+    s.rect(x, y, w, h, s.lin(x, 0, x + w, 0, [(0, "#48504d"), (0.5, "#6c7570"), (1, "#3a413e")]), stroke="#111", sw=4)
+    rusty(s, [(x, y), (x + w, y), (x + w, y + h), (x, y + h)], 3602, 1.2)
+    for k in range(3):
+        s.rect(x + 20 + k * 120, y + 8, 80, 14, "#2a2f2d", rx=3)
+    s.rect(x + w / 2 - 26, y + 40, 52, 36, "#1c1e1d", stroke="#777", sw=2, rx=4)
+    s.path("M%s %s a22 22 0 0 1 44 0" % (f(x + w / 2 - 22), f(y + 90)), stroke="#8c8a80", sw=7)
+    s.rect(x + w / 2 - 28, y + 88, 56, 46, "#a08a3a", stroke="#2a2208", sw=3, rx=5)
+    s.circle(x + w / 2, y + 108, 6, "#2a2208")
+    s.box("the locked box (padlock on its front)", x, y - 60, w, h + 60)
+    s.box("padlock", x + w / 2 - 30, y + 60, 60, 80)
+    # Shelves on both walls, junk.
+    for X, dx in ((wl, 0.45), (wr, -0.45)):
+        for Y in (-0.7, -0.1, 0.5):
+            a, b = cam.p(X, Y, 2.0), cam.p(X, Y, 4.6)
+            c, d = cam.p(X + dx, Y, 2.0), cam.p(X + dx, Y, 4.6)
+            s.poly([a, b, d, c], "#3b2e21", stroke="#120d08", sw=2)
+            r = random.Random(int(Y * 10 + X * 7) + 3603)
+            for j in range(6):
+                z = 2.2 + j * 0.4
+                pp = cam.p(X + dx * 0.5, Y, z)
+                hh = 800 * r.uniform(0.1, 0.3) / z
+                ww = 800 * r.uniform(0.08, 0.2) / z
+                s.rect(pp[0] - ww / 2, pp[1] - hh, ww, hh, r.choice(["#4a4a42", "#5a4a35", "#33372f", "#6a5e48"]), stroke="#111", sw=1.5)
+    s.box("lower shelf, left (an item can lie here)", 150, 560, 220, 80)
+    puddle(s, 800, 790, 200, 24)
+    debris(s, 250, 620, 1350, 890, 24, 3604)
+    hang_bulbs(s, cam, cl, (2.8,), glow=1200)
+    arrow_back(s)
+    b = opening(s, cam, wr, 4.0, 4.7, -0.7, fl)
+    s.box("opening, right far (on to the corridor)", *b)
+    finish(s, [(800, 420, 520, 400, 0.9), (800, 760, 360, 140, 0.5)])
+
+
+@room("render_1_v2", "rm_ch2_14: the symbol corridor; the battery-box niche on the right, symbols scratched on the left")
+def symbol_corridor(s):
+    Zf, wl, wr, fl, cl = 7.0, -1.8, 1.8, 1.5, -1.4
+    cam = lit_tunnel(s, 3701, Zf, wl, wr, fl, cl, wall="#4a4b4d")
+    # Scratched symbols: triangle, square, diamond.
+    for i, c in enumerate("tsd"):
+        p = cam.p(wl, -0.35, 2.2 + i * 0.7)
+        sz = 800 * 0.32 / (2.2 + i * 0.7)
+        s.open('transform="translate(%s %s) scale(0.55 1) translate(%s %s)"' % (f(p[0]), f(p[1]), f(-p[0]), f(-p[1])))
+        symbols(s, p[0], p[1], sz, 0, which=c, sw=7)
+        s.close()
+    a = cam.p(wl, -0.7, 2.0)
+    b = cam.p(wl, 0.1, 3.8)
+    s.box("symbols scratched on the wall", a[0] - 10, a[1], b[0] - a[0] + 20, b[1] - a[1])
+    # The niche with the battery box, right.
+    b = opening(s, cam, wr, 3.0, 3.9, -0.6, 0.9)
+    s.box("niche, right (to the battery box)", *b)
+    bp = cam.p(wr, 0.1, 3.45)
+    s.rect(bp[0] - 20, bp[1] - 30, 40, 50, "#3d423f", stroke="#111", sw=2)
+    s.circle(bp[0], bp[1] - 16, 4, "#3a1a14")
+    # Far end: a door back to the box room.
+    d0 = cam.p(-0.5, -0.7, Zf)
+    d1 = cam.p(0.5, fl, Zf)
+    b = far_door(s, d0[0], d0[1], d1[0] - d0[0], d1[1] - d0[1], 3702)
+    s.box("door at the far end (to the box room)", *b)
+    puddle(s, 800, 700, 150, 20)
+    debris(s, 300, 600, 1300, 890, 24, 3703)
+    hang_bulbs(s, cam, cl, (2.5, 5.5))
+    arrow_back(s)
+    finish(s, [(800, 320, 380, 340, 0.9), (470, 460, 200, 300, 0.7), (1130, 470, 200, 280, 0.7), (800, 760, 300, 140, 0.5)])
+
+
+def battery_box(s, state):
+    """state 0 empty, 1 battery in, 3 the box opened."""
+    face_wall(s, 3801, floor_y=H + 10, ceil_y=-10, base="#47494a", light=(800, 400, 850), paint_y=640)
+    pipe(s, [(-20, 120), (1620, 120)], 12)
+    x, y, w, h = 480, 200, 640, 500
+    s.rect(x - 12, y - 12, w + 24, h + 24, "#0d0e0e", rx=10)
+    s.rect(x, y, w, h, s.lin(x, y, x + w, y + h, [(0, "#6a6f6a"), (0.5, "#4c524e"), (1, "#2e3330")]), stroke="#111", sw=4, rx=8)
+    rusty(s, [(x, y), (x + w, y), (x + w, y + h), (x, y + h)], 3802, 0.9)
+    label(s, x + w / 2, y + 50, "MECHANISM · 9V", 28, col="#d4cbb0", op=0.55)
+    # The battery cradle, lower left.
+    cx, cy, cw, ch = x + 50, y + 300, 250, 150
+    s.rect(cx, cy, cw, ch, "#141615", stroke="#7a7e7a", sw=3, rx=6)
+    s.rect(cx + 20, cy + 30, 20, 90, "#8a6a30")
+    s.rect(cx + cw - 40, cy + 30, 20, 90, "#8a6a30")
+    label(s, cx + 55, cy + 20, "+", 24, col="#d4cbb0", op=0.6)
+    label(s, cx + cw - 55, cy + 20, "−", 24, col="#d4cbb0", op=0.6)
+    if state >= 1:
+        s.rect(cx + 40, cy + 35, cw - 80, 80, s.lin(0, cy + 35, 0, cy + 115, [(0, "#3a6a9a"), (1, "#1c3450")]), stroke="#0a0a0a", sw=2, rx=8)
+        s.rect(cx + 40, cy + 35, 40, 80, "#c8a94a", rx=6)
+        label(s, cx + cw / 2 + 20, cy + 88, "9V", 30, col="#e8e4d8", op=0.8)
+    s.box("battery cradle", cx, cy, cw, ch)
+    # The lamp of the box and its little door, upper right.
+    lamp_on = state >= 1
+    s.circle(x + w - 90, y + 130, 26, "#3aff70" if lamp_on else "#1e2a20", stroke="#111", sw=3)
+    if lamp_on:
+        s.light(x + w - 90, y + 130, 90, 90, "#5aff8a", 0.35)
+    dx, dy, dw, dh = x + 340, y + 200, 250, 250
+    if state >= 3:
+        s.rect(dx, dy, dw, dh, "#070707", stroke="#555", sw=3)
+        s.rect(dx + 10, dy + dh - 30, dw - 20, 20, "#2a2d2b")
+        s.poly([(dx + dw, dy), (dx + dw + 150, dy - 30), (dx + dw + 150, dy + dh + 30), (dx + dw, dy + dh)],
+               s.lin(dx + dw, 0, dx + dw + 150, 0, [(0, "#3a3f3c"), (1, "#6a706b")]), stroke="#111", sw=3)
+        s.box("inside the opened box (the paper part shows here)", dx, dy, dw, dh)
+    else:
+        s.rect(dx, dy, dw, dh, s.lin(dx, dy, dx + dw, dy + dh, [(0, "#5a605b"), (1, "#3a3f3c")]), stroke="#111", sw=3)
+        s.rect(dx + dw - 40, dy + dh / 2 - 30, 16, 60, "#8a8e88", rx=4)
+        s.line(dx + 30, dy + 40, dx + dw - 60, dy + 40, "#222", 2, 0.6)
+        s.box("the box's little door (shut)", dx, dy, dw, dh)
+    s.box("the battery box", x, y, w, h)
+    for k in range(4):
+        cable(s, x + 100 + k * 140, y, x + 60 + k * 180, 120, 20, sw=5)
+    stains(s, (0, 700, W, 200), 10, 3803, op=0.3)
+    bulb(s, 800, 40, True, glow=520, op=0.4)
+    arrow_back(s)
+    finish(s, [(800, 440, 520, 420, 0.9)], op=0.55)
+
+
+@room("render_0", "rm_ch2_16: the battery box, empty")
+def battery_empty(s):
+    battery_box(s, 0)
+
+
+@room("render_1", "rm_ch2_16: the battery box with the battery in, its lamp lit")
+def battery_in(s):
+    battery_box(s, 1)
+
+
+@room("render_3", "rm_ch2_16: the battery box after the hoops, its little door open")
+def battery_open(s):
+    battery_box(s, 3)
+
+
+@room("obr_render_0", "rm_ch2_17: the hoops tower, three pegs on a board; hoops are drawn by the game at 200 px steps")
+def hoops(s):
+    face_wall(s, 3901, floor_y=H + 10, ceil_y=-10, base="#444547", light=(800, 380, 850), paint_y=0)
+    # A plank board fixed to the wall; the pegs stand on a shelf.
+    s.rect(300, 150, 1000, 600, s.lin(0, 150, 0, 750, [(0, "#5a4432"), (1, "#33251a")]), stroke="#140e08", sw=5)
+    for k in range(1, 6):
+        s.line(300, 150 + k * 100, 1300, 150 + k * 100, "#1f160e", 3, 0.8)
+    rusty(s, [(300, 150), (1300, 150), (1300, 750), (300, 750)], 3902, 0.5)
+    s.rect(330, 660, 940, 44, s.lin(0, 660, 0, 704, [(0, "#7a6248"), (1, "#3a2b1d")]), stroke="#140e08", sw=3)
+    # Pegs at 400, 600... no: the tower draws at x, x + 200, x + 400 from its own position.
+    for i, px in enumerate((600, 800, 1000)):
+        s.rect(px - 9, 360, 18, 300, s.lin(px - 9, 0, px + 9, 0, [(0, "#3a3d3f"), (0.5, "#9a9ea0"), (1, "#2a2c2e")]), stroke="#111", sw=2, rx=4)
+        s.ellipse(px, 660, 60, 10, "#000", 0.4)
+        s.box("peg %d" % i, px - 90, 340, 180, 360)
+    label(s, 800, 230, "← →", 60, col="#d6ccb0", op=0.35)
+    scrawl_note(s, 380, 260)
+    bulb(s, 800, 40, True, glow=560, op=0.4)
+    arrow_back(s)
+    finish(s, [(800, 450, 560, 420, 0.95)], op=0.5)
+
+
+def scrawl_note(s, x, y):
+    s.rect(x, y, 130, 90, "#c9c1a8", op=0.7, extra='transform="rotate(-6 %s %s)"' % (f(x), f(y)))
+    for k in range(4):
+        s.line(x + 12, y + 22 + k * 16, x + 110 - k * 12, y + 18 + k * 16, "#3a3326", 2, 0.7)
+
+
+@room("render_4", "rm_ch2_19: the cramped sudoku room, the sheet pinned to the wall")
+def sudoku_room(s):
+    face_wall(s, 4001, floor_y=800, light=(800, 330, 800), paint_y=580)
+    pipe(s, [(-20, 70), (1620, 70)], 10)
+    # The sheet, pinned at the centre: a grid of six by six.
+    x, y, w, h = 640, 220, 320, 320
+    s.rect(x + 6, y + 8, w, h, "#000", op=0.4)
+    s.rect(x, y, w, h, "#d8d0b8", stroke="#6a6250", sw=2)
+    for k in range(7):
+        sw_ = 3 if k in (0, 2, 4, 6) else 1
+        s.line(x + 20, y + 20 + k * 46.7, x + w - 20, y + 20 + k * 46.7, "#2a2a40", sw_)
+    for k in range(7):
+        sw_ = 3 if k in (0, 3, 6) else 1
+        s.line(x + 20 + k * 46.7, y + 20, x + 20 + k * 46.7, y + h - 20, "#2a2a40", sw_)
+    s.circle(x + w / 2, y + 8, 6, "#8a1a12")
+    s.box("the sudoku sheet on the wall (tap for the close-up)", x, y, w, h)
+    # A bare mattress, a bucket, scratches counting days.
+    s.path("M160 800 L620 800 L600 730 L190 730 Z", fill="#4a4234", stroke="#17130c", sw=3)
+    stains(s, (190, 730, 420, 70), 6, 4002, col="#2a1c10", op=0.5, size=(10, 40))
+    s.path("M1130 720 L1210 720 L1200 800 L1140 800 Z", fill="#4e4c46", stroke="#151412", sw=2)
+    for k in range(14):
+        xx = 1120 + k * 16
+        s.line(xx, 300, xx + 3, 360, "#1c1a16", 3, 0.8)
+        if k % 5 == 4:
+            s.line(xx - 70, 330, xx + 6, 320, "#1c1a16", 3, 0.8)
+    s.box("floor by the wall (an item can lie here)", 700, 790, 240, 80)
+    debris(s, 40, 810, 1560, 890, 16, 4003)
+    bulb(s, 800, 90, True, glow=480, op=0.45)
+    arrow_back(s)
+    finish(s, [(800, 400, 460, 400, 0.95)])
+
+
+@room("room_6", "rm_ch2_20: the wet corridor past pad b (variant 1); the drain room on the left")
+def wet_corridor(s):
+    Zf, wl, wr, fl, cl = 6.5, -2.0, 2.0, 1.5, -1.5
+    cam = lit_tunnel(s, 4101, Zf, wl, wr, fl, cl, wall="#474a4b")
+    b = side_door(s, cam, wl, 3.0, 4.0, -0.8, fl, "#3b4245", 4111, sign="WC")
+    s.box("door, left (to the drain room)", *b)
+    bk = wall_poly(cam, -0.6, 0.6, -0.8, fl, Zf, Zf, "back")
+    bx = quad_box(bk)
+    b = far_door(s, bx[0], bx[1], bx[2], bx[3], 4112, base="#3c3530")
+    s.box("door at the far end (shut for good)", *b)
+    # Water: the floor is a wide sheet of it.
+    fq = wall_poly(cam, wl, wr, fl - 0.001, fl, 1.2, Zf - 0.3, "flat")
+    s.poly(fq, "#0c1214", op=0.45)
+    for k in range(8):
+        z = 1.5 + k * 0.6
+        a, b2 = cam.p(-1.2 + (k % 3) * 0.4, fl, z), cam.p(0.2 + (k % 2) * 0.5, fl, z)
+        s.line(a[0], a[1], b2[0], b2[1], "#8c9aa0", 2, 0.15)
+    pipe(s, [cam.p(wr - 0.15, -0.2, 1.0), cam.p(wr - 0.15, -0.2, Zf)], 9)
+    drips(s, 900, 1500, 130, 14, 4113, op=0.4)
+    debris(s, 300, 620, 1300, 890, 18, 4114)
+    hang_bulbs(s, cam, cl, (2.8, 5.6))
+    arrow_back(s)
+    finish(s, [(800, 320, 420, 360, 0.9), (460, 500, 220, 320, 0.75), (800, 760, 360, 140, 0.5)])
+
+
+@room("render_5", "rm_ch2_21: the drain room, the grate in the floor; also the rope game's backdrop (darkened)")
+def drain_room(s):
+    cam = Cam(800, 300, 760)
+    Zn, Zb, wl, wr, fl, cl = 1.0, 4.2, -2.4, 2.4, 1.6, -1.2
+    shell(s, cam, 4201, Zn, Zb, wl, wr, fl, cl, wall="#44474a")
+    # Tiled lower walls.
+    for X in (wl, wr):
+        for j in range(10):
+            z = 1.1 + j * 0.31
+            a, b = cam.p(X, 0.3, z), cam.p(X, fl, z)
+            s.line(a[0], a[1], b[0], b[1], "#1e2120", 1.5, 0.5)
+    # The drain: a round grate in the middle of the floor, the dark below.
+    c = cam.p(0, fl, 2.4)
+    s.ellipse(c[0], c[1], 190, 70, "#1a1b1b", extra='stroke="#0a0a0a" stroke-width="6"')
+    s.ellipse(c[0], c[1], 160, 56, "#030303")
+    for k in range(-5, 6):
+        xx = c[0] + k * 27
+        half = 56 * math.sqrt(max(0, 1 - (k * 27 / 160.0) ** 2))
+        s.line(xx, c[1] - half, xx, c[1] + half, "#5a5d5e", 6)
+    s.line(c[0] - 160, c[1], c[0] + 160, c[1], "#5a5d5e", 6)
+    s.ellipse(c[0] + 30, c[1] + 10, 12, 5, "#c8a94a", 0.35)
+    s.box("the drain grate", c[0] - 200, c[1] - 80, 400, 160)
+    # Slime running to it, a rusted sink and a cistern on the back wall.
+    for k in range(5):
+        a = cam.p(-1.8 + k * 0.9, fl, 3.9)
+        s.line(a[0], a[1], c[0] + (k - 2) * 50, c[1], "#1c2218", 14, 0.35)
+    sk = cam.p(-1.2, 0.2, Zb)
+    s.path("M%s %s L%s %s L%s %s L%s %s Z" % (f(sk[0] - 90), f(sk[1]), f(sk[0] + 90), f(sk[1]), f(sk[0] + 70), f(sk[1] + 60), f(sk[0] - 70), f(sk[1] + 60)),
+           fill="#8a8676", stroke="#1a1914", sw=3)
+    rusty(s, [(sk[0] - 90, sk[1]), (sk[0] + 90, sk[1]), (sk[0] + 70, sk[1] + 60), (sk[0] - 70, sk[1] + 60)], 4202, 1.2)
+    ci = cam.p(1.2, -0.6, Zb)
+    s.rect(ci[0] - 70, ci[1] - 40, 140, 70, "#6a6a60", stroke="#151512", sw=3)
+    pipe(s, [(ci[0], ci[1] + 30), (ci[0], cam.p(1.2, fl, Zb)[1])], 6)
+    s.box("floor by the sink (an item can lie here)", sk[0] - 110, sk[1] + 140, 220, 90)
+    debris(s, 200, 620, 1400, 890, 20, 4203)
+    hang_bulbs(s, cam, cl, (2.4,), glow=1200)
+    arrow_back(s)
+    finish(s, [(800, 420, 520, 420, 0.9), (800, 700, 300, 160, 0.6)])
+
+
+def lift_scene(s):
+    face_wall(s, 4301, floor_y=820, light=(760, 300, 900), paint_y=600)
+    pipe(s, [(-20, 60), (1620, 60)], 12)
+    # The lift shaft: a scissor gate in a heavy frame, the dark cage behind.
+    x, y, w, h = 420, 120, 640, 700
+    s.rect(x - 40, y - 40, w + 80, h + 40, s.lin(x - 40, 0, x + w + 40, 0, [(0, "#2c2f30"), (0.5, "#505557"), (1, "#262829")]), stroke="#0c0c0c", sw=4)
+    rusty(s, [(x - 40, y - 40), (x + w + 40, y - 40), (x + w + 40, y + h), (x - 40, y + h)], 4302, 1.2)
+    s.rect(x, y, w, h, "#050505")
+    s.rect(x + 20, y + 20, w - 40, h - 20, s.lin(0, y, 0, y + h, [(0, "#141414"), (1, "#1e1c18")]))
+    for k in range(11):
+        xx = x + k * w / 10.0
+        s.line(xx, y, xx + w / 20.0, y + h / 2, "#6a6c68", 5)
+        s.line(xx + w / 20.0, y + h / 2, xx, y + h, "#6a6c68", 5)
+        s.line(xx, y, xx - w / 20.0, y + h / 2, "#4a4c48", 4)
+        s.line(xx - w / 20.0, y + h / 2, xx, y + h, "#4a4c48", 4)
+    s.rect(x, y - 4, w, 14, "#7a7c78")
+    s.rect(x, y + h - 10, w, 14, "#7a7c78")
+    hazard_sign(s, x + w / 2, y - 70, 28, "LIFT 2")
+    s.box("the lift gate", x, y, w, h)
+    # Right of it: the key lock and the pad on one steel plate.
+    px, py = 1160, 330
+    s.rect(px, py, 170, 320, s.lin(px, py, px + 170, py + 320, [(0, "#5a5f60"), (1, "#2a2d2e")]), stroke="#0c0c0c", sw=3, rx=8)
+    s.circle(px + 85, py + 70, 34, "#2a2c2d", stroke="#8a8e90", sw=4)
+    s.rect(px + 80, py + 50, 10, 40, "#050505", rx=3)
+    label(s, px + 85, py + 130, "KEY", 20, col="#d4cbb0", op=0.6)
+    s.box("key lock", px + 45, py + 30, 80, 80)
+    s.rect(px + 25, py + 160, 120, 140, "#1a1c1d", stroke="#6a6e70", sw=2, rx=4)
+    for i in range(12):
+        s.rect(px + 35 + (i % 3) * 36, py + 172 + (i // 3) * 31, 28, 24, "#8a877c", rx=3)
+    s.box("lift pad (to its close-up)", px + 25, py + 160, 120, 140)
+    s.box("floor button panel / plate", px, py, 170, 320)
+    # Floor indicator over the gate: needle stuck between 2 and 3.
+    s.path("M%s %s A120 120 0 0 1 %s %s" % (f(x + w / 2 - 120), f(y - 100), f(x + w / 2 + 120), f(y - 100)), stroke="#a08a4a", sw=4)
+    for i in range(4):
+        a = math.pi * (1 - i / 3.0)
+        label(s, x + w / 2 + math.cos(a) * 140, y - 100 - math.sin(a) * 140 + 8, str(i + 1), 22, col="#d4cbb0", op=0.6)
+    s.line(x + w / 2, y - 100, x + w / 2 + 70, y - 100 - 100, "#c23020", 4)
+    # Left: way back, a broken chair, cables.
+    s.path("M200 800 L260 690 M240 820 L320 720 M200 800 L240 820 M260 690 L320 720 M260 690 L230 600", stroke="#2a221a", sw=10)
+    for k in range(3):
+        cable(s, 1330, 200 + k * 20, 1620, 120 + k * 40, 40, sw=4)
+    debris(s, 40, 830, 1560, 895, 16, 4303)
+    emergency_lamp(s, x + w / 2, 30, glow=420, op=0.35, col="#ffb040")
+
+
+@room("render_8", "rm_ch2_22: the lift, its key lock and pad to the right")
+def lift(s):
+    lift_scene(s)
+    arrow_back(s)
+    finish(s, [(760, 420, 560, 440, 0.85), (1245, 490, 200, 240, 0.8)])
+
+
+@room("render_8_1", "rm_ch2_23: the lift pad close up, the key lock above it")
+def lift_pad(s):
+    s.rect(0, 0, W, H, s.lin(0, 0, W, H, [(0, "#5a5f60"), (0.6, "#3a3e3f"), (1, "#202324")]))
+    rusty(s, [(0, 0), (W, 0), (W, H), (0, H)], 4401, 2.5)
+    for xx, yy in ((40, 40), (W - 40, 40), (40, H - 40), (W - 40, H - 40)):
+        s.circle(xx, yy, 12, "#8a8e90", stroke="#111", sw=3)
+    s.circle(380, 330, 110, "#2a2c2d", stroke="#8a8e90", sw=8)
+    s.rect(368, 260, 24, 140, "#050505", rx=8)
+    label(s, 380, 500, "KEY", 40, col="#d4cbb0", op=0.6)
+    s.box("key lock", 260, 210, 240, 240)
+    pad_frame(s, 660, 150, 440, 660)
+    keypad(s, 710, 270, 104, 104, 24, ["1", "2", "3", "4", "5", "6", "7", "8", "9", None, "0", None], face="#c4bda8")
+    s.rect(710, 170, 340, 74, "#0a140d", stroke="#2a2f2a", sw=2)
+    s.box("display (the typed digits show at the top of the view)", 710, 170, 340, 74)
+    label(s, 1300, 300, "FLOOR", 30, col="#d4cbb0", op=0.5)
+    for i in range(3):
+        s.circle(1300, 360 + i * 90, 30, "#1e2020", stroke="#6a6e70", sw=3)
+        label(s, 1300, 372 + i * 90, str(3 - i), 30, col="#d4cbb0", op=0.5)
+    arrow_back(s)
+    finish(s, [(800, 450, 700, 480, 0.9)], op=0.5)
+
+
+@room("room_8_3_1", "cabinet animation, frame 1: the doors unlatch")
+def cabinet_1(s):
+    cabinet_scene(s, 1)
+
+
+@room("room_8_3_2", "cabinet animation, frame 2")
+def cabinet_2(s):
+    cabinet_scene(s, 2)
+
+
+@room("room_8_3_3", "cabinet animation, frame 3")
+def cabinet_3(s):
+    cabinet_scene(s, 2.6)
+
+
+@room("room_8_3_4", "cabinet animation, frame 4: open, the key on its hook")
+def cabinet_4(s):
+    cabinet_scene(s, 3)
+
+
+@room("room_8_3_5", "cabinet animation, frame 5: open, the key taken")
+def cabinet_5(s):
+    cabinet_scene(s, 4)
+
+
 # ---------------------------------------------------------------- main
 
 def write_layout(done):
