@@ -1,0 +1,161 @@
+// Flip-book animations inside scenes: the door behind the level-0 code pad,
+// the level-0 food locker and the level-1 cabinet. A story flag records the
+// end, so a later visit shows the final picture at once.
+#include <cmath>
+
+#include "core/ctr.h"
+#include "platform/draw.h"
+#include "scenes/back.h"
+#include "scenes/films/films.h"
+
+namespace ond {
+
+OND_OBJECT(obj_fullAnimation1, "");
+OND_OBJECT(obj_fullAnimation2, "");
+OND_OBJECT(obj_fullAnimation3, "");
+
+namespace {
+
+std::vector<std::string> frames(const std::string& folder, const std::string& stem, int first,
+                                int last) {
+  std::vector<std::string> v;
+  for (int k = first; k <= last; ++k) v.push_back(film_picture(folder, stem + std::to_string(k)));
+  return v;
+}
+
+AnimationSpec door_spec() {
+  AnimationSpec s;
+  s.pictures = frames("Room2", "anim_", 0, 4);
+  s.limit = 4;
+  s.group = 0;
+  s.flag = 5;
+  s.end_value = 1;
+  s.state_picture = {4};
+  s.follows_back = true;
+  return s;
+}
+
+AnimationSpec locker_spec() {
+  AnimationSpec s;
+  s.pictures = frames("Room4", "foodLocker_", 0, 5);
+  s.limit = 4;
+  s.group = 0;
+  s.flag = 8;
+  s.from = 0;
+  s.end_value = 1;
+  s.state_picture = {4, 5};
+  return s;
+}
+
+AnimationSpec cabinet_spec() {
+  AnimationSpec s;
+  s.pictures = frames("Room1_2", "room_8_3_", 1, 5);
+  s.limit = 3;
+  s.group = 1;
+  s.flag = 6;
+  s.from = 1;
+  s.end_value = 2;
+  s.state_picture = {3, 4};
+  return s;
+}
+
+}  // namespace
+
+FullAnimation::FullAnimation(AnimationSpec spec) : spec_(std::move(spec)) {
+  expose("action", &action);
+  expose("index", &index);
+  expose("picture", &picture);
+}
+
+void FullAnimation::create() {
+  depth = -1;
+  // One animation of a kind per room: a second one (placed and also made by
+  // a scene) would play the same pictures twice.
+  for (Instance* other : engine().instances_of(kind))
+    if (other != this && other->alive()) {
+      engine().instance_destroy(this, false);
+      return;
+    }
+  x = engine().room_width() / 2.0;
+  y = engine().room_height() / 2.0;
+  for (const std::string& p : spec_.pictures) animation_index.push_back(film_picture_load(p));
+  visible = false;
+  choose_picture();
+}
+
+double FullAnimation::flag_value() const {
+  ctr* c = CTR_or_null();
+  if (!c || spec_.group < 0 || spec_.group >= static_cast<int>(c->condition.size())) return 0;
+  const auto& g = c->condition[spec_.group];
+  return spec_.flag >= 0 && spec_.flag < static_cast<int>(g.size()) ? g[spec_.flag] : 0;
+}
+
+void FullAnimation::set_flag(double v) {
+  ctr* c = CTR_or_null();
+  if (!c || spec_.group < 0 || spec_.group >= static_cast<int>(c->condition.size())) return;
+  auto& g = c->condition[spec_.group];
+  if (spec_.flag >= 0 && spec_.flag < static_cast<int>(g.size())) g[spec_.flag] = v;
+}
+
+void FullAnimation::choose_picture() {
+  const double v = flag_value();
+  if (v < spec_.end_value) {
+    picture = static_cast<int>(std::floor(index));
+    return;
+  }
+  // The flag's state decides the picture; the last one serves higher values.
+  size_t k = static_cast<size_t>(std::max(0.0, std::floor(v - spec_.end_value)));
+  if (k >= spec_.state_picture.size()) k = spec_.state_picture.size() - 1;
+  picture = spec_.state_picture[k];
+  visible = true;
+  action = 1;
+}
+
+void FullAnimation::step() {
+  Instance::step();
+  ctr* c = CTR_or_null();
+  const double k = c ? c->c : 1;
+
+  if (spec_.follows_back) {
+    if (obj_back* b = engine().find<obj_back>()) {
+      x = engine().room_width() / 2.0 + b->zoom_x;
+      y = engine().room_height() / 2.0 + b->zoom_y;
+      scale = b->scale;
+    }
+  }
+
+  if (action == 1) {
+    visible = true;
+    if (index < spec_.limit) {
+      index += 0.15 * k;
+    } else if (spec_.from < 0 || flag_value() == spec_.from) {
+      set_flag(spec_.end_value);
+    }
+  } else {
+    visible = false;
+  }
+  choose_picture();
+}
+
+void FullAnimation::draw() {
+  if (picture < 0 || picture >= static_cast<int>(animation_index.size())) return;
+  const int spr = animation_index[picture];
+  if (spr >= 0 && gfx::sprite_exists(spr))
+    gfx::draw_sprite_ext(spr, 0, x, y, scale, scale, 0, gfx::c_white, 1);
+}
+
+void FullAnimation::free_pictures() {
+  for (int& spr : animation_index) {
+    if (spr >= 0 && gfx::sprite_exists(spr)) gfx::sprite_delete(spr);
+    spr = -1;
+  }
+}
+
+void FullAnimation::room_end() { free_pictures(); }
+void FullAnimation::cleanup() { free_pictures(); }
+
+obj_fullAnimation1::obj_fullAnimation1() : FullAnimation(door_spec()) {}
+obj_fullAnimation2::obj_fullAnimation2() : FullAnimation(locker_spec()) {}
+obj_fullAnimation3::obj_fullAnimation3() : FullAnimation(cabinet_spec()) {}
+
+}  // namespace ond

@@ -1,0 +1,163 @@
+// The level intros: a few stills that fade in over each other, then the
+// level's first scene; and the button that cuts them and the story page short.
+#include <cmath>
+
+#include "core/ctr.h"
+#include "core/travel.h"
+#include "platform/draw.h"
+#include "platform/sound.h"
+#include "scenes/films/films.h"
+#include "ui/level_chooser.h"
+
+namespace ond {
+
+OND_OBJECT(obj_room1_0_0, "");
+OND_OBJECT(obj_room2_0_0, "");
+OND_OBJECT(obj_skip_cutscene_button, "");
+
+namespace {
+
+constexpr int kSndCrash = 4;
+constexpr int kWakeUp = 47;  // rm_ch1_19
+
+double step_k() {
+  ctr* c = CTR_or_null();
+  return c ? c->c : 1;
+}
+
+IntroSpec level0_intro() {
+  IntroSpec s;
+  for (int k = 1; k <= 4; ++k) s.stills.push_back(film_picture("Room1", "cutscece_1_" + std::to_string(k)));
+  s.fade_in = {18, 30, 35};
+  s.leave = 55;
+  s.next_room = kWakeUp;
+  s.sound = kSndCrash;
+  return s;
+}
+
+IntroSpec level1_intro() {
+  IntroSpec s;
+  for (int k = 1; k <= 3; ++k) s.stills.push_back(film_picture("Room1_2", "render_pre_" + std::to_string(k)));
+  s.fade_in = {10, 20};
+  s.leave = 35;
+  s.next_room = room::kLevel1First;
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- intros
+
+IntroBase::IntroBase(IntroSpec spec) : spec_(std::move(spec)) {
+  expose("timer", &timer);
+  expose("f", &f);
+}
+
+void IntroBase::create() {
+  x = engine().room_width() / 2.0;
+  y = engine().room_height() / 2.0;
+  for (const std::string& p : spec_.stills) location_image.push_back(film_picture_load(p));
+  alpha.assign(spec_.stills.size(), 0.0);
+  scale.assign(spec_.stills.size(), 1.0);
+  if (spec_.sound >= 0) sfx_audio_play(spec_.sound, 1);
+}
+
+void IntroBase::step() {
+  const double k = step_k();
+  timer += 0.05 * k;
+  if (timer >= spec_.leave && f == 0) {
+    f = 1;
+    room_travel(spec_.next_room);
+  }
+  if (!scale.empty()) scale[0] += (1.1 - scale[0]) * 0.005 * k;
+  for (size_t i = 1; i < scale.size(); ++i) {
+    if (i - 1 >= spec_.fade_in.size() || timer < spec_.fade_in[i - 1]) continue;
+    alpha[i] += (1 - alpha[i]) * 0.1 * k;
+    scale[i] += (1.1 - scale[i]) * 0.005 * k;
+  }
+}
+
+void IntroBase::draw() {
+  for (size_t i = 0; i < location_image.size(); ++i) {
+    const int spr = location_image[i];
+    if (spr < 0 || !gfx::sprite_exists(spr)) continue;
+    const double a = i == 0 ? 1.0 : alpha[i];
+    if (a <= 0) continue;
+    gfx::draw_sprite_ext(spr, 0, x, y, scale[i], scale[i], 0, gfx::c_white, a);
+  }
+}
+
+void IntroBase::free_stills() {
+  for (int& spr : location_image) {
+    if (spr >= 0 && gfx::sprite_exists(spr)) gfx::sprite_delete(spr);
+    spr = -1;
+  }
+}
+
+void IntroBase::room_end() { free_stills(); }
+void IntroBase::cleanup() { free_stills(); }
+
+obj_room1_0_0::obj_room1_0_0() : IntroBase(level0_intro()) {}
+obj_room2_0_0::obj_room2_0_0() : IntroBase(level1_intro()) {}
+
+// ---------------------------------------------------------------- skip
+
+void skip_cutscenes() {
+  Engine& e = engine();
+  ctr* c = CTR_or_null();
+  const int level = c ? c->currentLevel : 0;
+  e.with<obj_storypage>([&](obj_storypage& p) {
+    p.time_next = 15;
+    p.t_count = story_text_length(level);
+  });
+  auto jump = [](IntroBase& i) {
+    if (i.timer < i.leave_value()) i.timer = i.leave_value();
+  };
+  e.with<obj_room1_0_0>(jump);
+  e.with<obj_room2_0_0>(jump);
+  audio::stop_all();
+}
+
+obj_skip_cutscene_button::obj_skip_cutscene_button() {
+  expose("wait", &wait);
+  expose("alpha", &alpha);
+  expose("skips", &skips);
+}
+
+void obj_skip_cutscene_button::create() {
+  sprite_index = gfx::sprite_find("spr_ui_button_acc1");
+  // The press area is wider and much taller than the small drawn button.
+  image_xscale = 0.6;
+  image_yscale = 1.8;
+  alpha = 0;
+  wait = 0;
+}
+
+void obj_skip_cutscene_button::place() {
+  const ViewDef& v = engine().view();
+  x = v.x + v.w - 150;
+  y = v.y + v.h - 100;
+}
+
+void obj_skip_cutscene_button::step() {
+  const double k = step_k();
+  if (wait < 0.5)
+    wait += k / 60.0;
+  else
+    alpha += (1 - alpha) * 0.1 * k;
+  place();
+}
+
+void obj_skip_cutscene_button::global_pressed() {
+  Engine& e = engine();
+  if (alpha < 0.5 || !point_inside(e.mouse_x(), e.mouse_y())) return;
+  ++skips;
+  skip_cutscenes();
+}
+
+void obj_skip_cutscene_button::draw() {
+  if (sprite_index < 0 || alpha <= 0) return;
+  gfx::draw_sprite_ext(sprite_index, 0, x, y, 0.33, 0.33, 0, gfx::c_white, alpha);
+}
+
+}  // namespace ond
