@@ -709,18 +709,19 @@ def dead_dog(s, x, y, k):
     s.ellipse(0, 40, 230, 26, "#000", 0.45)
     fur = s.lin(0, -80, 0, 40, [(0, "#6b5840"), (1, "#2e2418")])
     # legs
-    for lx, ang in ((-110, 20), (-80, 35), (90, -10), (125, 15)):
-        s.path("M%s 10 L%s 40 L%s 44" % (f(lx), f(lx + ang), f(lx + ang + 26)), stroke="#3a2e20", sw=16)
-    s.path("M-150 -10 C-140 -70 -40 -90 60 -80 C140 -72 190 -40 185 0 C180 30 100 38 0 36 C-90 34 -155 30 -150 -10 Z", fill=fur, stroke="#16110a", sw=4)
+    for lx, ang in ((-110, -60), (-80, -30), (90, 40), (125, 80)):
+        s.path("M%s 10 L%s 46 L%s 58" % (f(lx), f(lx + ang), f(lx + ang * 1.3)), stroke="#3a2e20", sw=13)
+    s.path("M-150 -10 C-140 -50 -40 -62 60 -58 C140 -54 190 -30 185 0 C180 24 100 26 0 22 C-90 22 -155 20 -150 -10 Z", fill=fur, stroke="#16110a", sw=4)
     # ribs showing through
     for j in range(6):
         xx = -60 + j * 24
-        s.path("M%s -66 Q%s -30 %s 10" % (f(xx), f(xx + 10), f(xx - 4)), stroke="#1e170e", sw=4, op=0.6)
+        s.path("M%s -50 Q%s -25 %s 8" % (f(xx), f(xx + 8), f(xx - 4)), stroke="#1e170e", sw=3, op=0.5)
     # head and ear
-    s.path("M-150 -20 C-190 -50 -250 -40 -270 -10 C-280 10 -250 24 -210 20 C-180 16 -160 10 -150 -2 Z", fill=fur, stroke="#16110a", sw=4)
+    s.path("M-150 -20 C-180 -46 -220 -44 -240 -30 L-300 -14 C-310 -6 -304 6 -290 8 L-230 14 C-190 16 -160 10 -150 -2 Z", fill=fur, stroke="#16110a", sw=4)
     s.path("M-205 -42 L-180 -80 L-170 -36 Z", fill="#3a2e20", stroke="#16110a", sw=3)
     s.circle(-228, -16, 4, "#0a0806")
-    s.path("M-268 -2 L-252 4", stroke="#0a0806", sw=3)
+    s.circle(-300, -8, 6, "#0a0806")
+    s.path("M-296 4 L-262 8", stroke="#0a0806", sw=2.5)
     # tail
     s.path("M185 -10 C230 -20 250 10 270 30", stroke="#3a2e20", sw=12)
     s.close()
@@ -1041,18 +1042,16 @@ def hub_b(s):
     s.rect(kp2[0] - 12, kp2[1] - 24, 24, 44, "#1c1e1f", stroke="#6a6e70", sw=1.5)
     s.circle(kp2[0], kp2[1] - 14, 3, "#ff3b2a")
     s.box("keypad, right", kp2[0] - 20, kp2[1] - 32, 40, 60)
-    # The number painted on the left wall, near.
-    np_ = cam.p(wl, -0.55, 1.9)
-    s.open('transform="translate(%s %s) skewY(%s) scale(0.6 1) translate(%s %s)"' % (f(np_[0]), f(np_[1]), f(20), f(-np_[0]), f(-np_[1])))
-    painted_number(s, np_[0], np_[1], 110, 3513)
-    s.close()
-    s.box("3084 painted on the wall", np_[0] - 90, np_[1] - 110, 180, 170)
+    # The number painted on the far wall, left of the corridor.
+    np_ = cam.p(-1.55, -0.35, Zf)
+    painted_number(s, np_[0], np_[1], 58, 3513)
+    s.box("3084 painted on the far wall", np_[0] - 80, np_[1] - 55, 160, 80)
     # Ahead: the lift corridor, lit yellow, and the way back to the first hub on the right far.
     bk = wall_poly(cam, -0.7, 0.7, -0.9, fl, Zf, Zf, "back")
     s.poly(bk, "#060605")
     bx = quad_box(bk)
     s.light(bx[0] + bx[2] / 2, bx[1] + bx[3] * 0.7, 90, 110, "#e0b060", 0.3)
-    hazard_sign(s, bx[0] + bx[2] / 2, bx[1] - 24, 22, "LIFT")
+    hazard_sign(s, bx[0] + bx[2] + 60, bx[1] + 40, 20, "LIFT")
     s.box("corridor ahead (to the lift)", bx[0] - 10, bx[1] - 40, bx[2] + 20, bx[3] + 40)
     b = opening(s, cam, wr, 4.9, 5.8, -0.7, fl)
     s.box("side passage, right far (back to the first hub)", *b)
@@ -1296,7 +1295,7 @@ def drain_room(s):
             a, b = cam.p(X, 0.3, z), cam.p(X, fl, z)
             s.line(a[0], a[1], b[0], b[1], "#1e2120", 1.5, 0.5)
     # The drain: a round grate in the middle of the floor, the dark below.
-    c = cam.p(0, fl, 2.4)
+    c = cam.p(0, fl, 2.9)
     s.ellipse(c[0], c[1], 190, 70, "#1a1b1b", extra='stroke="#0a0a0a" stroke-width="6"')
     s.ellipse(c[0], c[1], 160, 56, "#030303")
     for k in range(-5, 6):
@@ -1328,7 +1327,7 @@ def lift_scene(s):
     face_wall(s, 4301, floor_y=820, light=(760, 300, 900), paint_y=600)
     pipe(s, [(-20, 60), (1620, 60)], 12)
     # The lift shaft: a scissor gate in a heavy frame, the dark cage behind.
-    x, y, w, h = 420, 120, 640, 700
+    x, y, w, h = 420, 260, 640, 560
     s.rect(x - 40, y - 40, w + 80, h + 40, s.lin(x - 40, 0, x + w + 40, 0, [(0, "#2c2f30"), (0.5, "#505557"), (1, "#262829")]), stroke="#0c0c0c", sw=4)
     rusty(s, [(x - 40, y - 40), (x + w + 40, y - 40), (x + w + 40, y + h), (x - 40, y + h)], 4302, 1.2)
     s.rect(x, y, w, h, "#050505")
@@ -1341,7 +1340,7 @@ def lift_scene(s):
         s.line(xx - w / 20.0, y + h / 2, xx, y + h, "#4a4c48", 4)
     s.rect(x, y - 4, w, 14, "#7a7c78")
     s.rect(x, y + h - 10, w, 14, "#7a7c78")
-    hazard_sign(s, x + w / 2, y - 70, 28, "LIFT 2")
+    hazard_sign(s, x + w - 60, y - 80, 24, "LIFT 2")
     s.box("the lift gate", x, y, w, h)
     # Right of it: the key lock and the pad on one steel plate.
     px, py = 1160, 330
@@ -1356,11 +1355,11 @@ def lift_scene(s):
     s.box("lift pad (to its close-up)", px + 25, py + 160, 120, 140)
     s.box("floor button panel / plate", px, py, 170, 320)
     # Floor indicator over the gate: needle stuck between 2 and 3.
-    s.path("M%s %s A120 120 0 0 1 %s %s" % (f(x + w / 2 - 120), f(y - 100), f(x + w / 2 + 120), f(y - 100)), stroke="#a08a4a", sw=4)
+    s.path("M%s %s A100 100 0 0 1 %s %s" % (f(x + w / 2 - 100), f(y - 60), f(x + w / 2 + 100), f(y - 60)), stroke="#a08a4a", sw=4)
     for i in range(4):
         a = math.pi * (1 - i / 3.0)
-        label(s, x + w / 2 + math.cos(a) * 140, y - 100 - math.sin(a) * 140 + 8, str(i + 1), 22, col="#d4cbb0", op=0.6)
-    s.line(x + w / 2, y - 100, x + w / 2 + 70, y - 100 - 100, "#c23020", 4)
+        label(s, x + w / 2 + math.cos(a) * 120, y - 60 - math.sin(a) * 120 + 8, str(i + 1), 22, col="#d4cbb0", op=0.6)
+    s.line(x + w / 2, y - 60, x + w / 2 + 8, y - 60 - 90, "#c23020", 4)
     # Left: way back, a broken chair, cables.
     s.path("M200 800 L260 690 M240 820 L320 720 M200 800 L240 820 M260 690 L320 720 M260 690 L230 600", stroke="#2a221a", sw=10)
     for k in range(3):
