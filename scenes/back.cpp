@@ -75,18 +75,25 @@ double flag_value(const ctr& c, int group, int flag) {
 
 }  // namespace
 
-std::string back_picture(const std::string& room, const ctr& c) {
+namespace {
+
+// The flags are read through `c`; without a controller every flag counts 0.
+std::string picture_for(const std::string& room, const ctr* c) {
   // The pictures are shipped as PNG rendered from our own vector art.
   auto fixed = fixed_pictures().find(room);
   if (fixed != fixed_pictures().end()) return "rooms/" + fixed->second + ".png";
   auto flagged = flag_pictures().find(room);
   if (flagged == flag_pictures().end()) return "";
   const FlagPicture& fp = flagged->second;
-  double v = flag_value(c, fp.group, fp.flag);
+  double v = c ? flag_value(*c, fp.group, fp.flag) : 0;
   size_t k = v <= 0 ? 0 : static_cast<size_t>(v);
   if (k >= fp.files.size()) k = fp.files.size() - 1;
   return "rooms/" + fp.files[k] + ".png";
 }
+
+}  // namespace
+
+std::string back_picture(const std::string& room, const ctr& c) { return picture_for(room, &c); }
 
 obj_back::obj_back() {
   expose("location", &location);
@@ -129,7 +136,7 @@ void obj_back::step() {
 
   if (location == "noone") {
     free_picture();
-    const std::string file = c ? back_picture(e.room_name(), *c) : std::string();
+    const std::string file = picture_for(e.room_name(), c);
     // A missing file leaves the room without a background, quietly.
     std::error_code ec;
     if (!file.empty() && std::filesystem::exists(gfx::asset_dir() + "/" + file, ec))
