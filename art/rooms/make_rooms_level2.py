@@ -14,6 +14,20 @@ from shelter import Svg, Cam, W, H, f, pts, lighten, darken  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOMS = {}
+# Tap boxes of the picture being drawn, written to Room1_3/layout.md.
+LAYOUT = {}
+CURRENT = [""]
+
+
+def mark(what, x, y, w, h):
+    LAYOUT.setdefault(CURRENT[0], []).append((what, int(round(x)), int(round(y)), int(round(w)), int(round(h))))
+
+
+def mark_poly(what, poly, pad=0):
+    x0, y0, x1, y1 = bbox(poly)
+    x0, y0 = max(0, x0 - pad), max(0, y0 - pad)
+    x1, y1 = min(W, x1 + pad), min(H, y1 + pad)
+    mark(what, x0, y0, x1 - x0, y1 - y0)
 
 
 def room(name):
@@ -96,12 +110,12 @@ def sample(poly, r):
     return ((x0 + x1) / 2, (y0 + y1) / 2)
 
 
-def dirt(s, poly, seed, n=30, col="#0b0a08", amax=0.22, size=1.0):
+def dirt(s, poly, seed, n=30, col="#0b0a08", amax=0.15, size=1.0):
     """Blotches of damp and soot."""
     r = random.Random(seed)
     x0, y0, x1, y1 = bbox(poly)
-    big = max(30.0, min(x1 - x0, y1 - y0) * 0.22) * size
-    for _ in range(n):
+    big = max(24.0, min(x1 - x0, y1 - y0) * 0.12) * size
+    for _ in range(n * 2):
         x, y = sample(poly, r)
         s.E(x, y, r.uniform(0.3, 1.0) * big, r.uniform(0.2, 0.6) * big, col, r.uniform(0.05, amax), rot=r.uniform(-40, 40))
 
@@ -193,7 +207,7 @@ def torch_light(s, cx=380, cy=760):
     s.glow(cx, cy, 380, 300, "#ffb060", 0.18)
 
 
-def dark_pass(s, rims=(), glints=(), a=0.86):
+def dark_pass(s, rims=(), glints=(), a=0.8):
     """No light but what seeps in: the scene almost black, edges caught faintly."""
     s.R(0, 0, W, H, "#020304", a=a)
     for d, sw in rims:
@@ -332,12 +346,11 @@ def hand_stroke(s, d, col, sw, a=0.9):
 
 # ---------------------------------------------------------------- the fallen lift (rm_ch3_1, rm_ch3_2_2, rm_ch3_2)
 
-LIFT_CAM = (800, 420, 800)
 
 
-def lift_box(s, seed, facing):
-    """The car of the lift, tilted after the fall. facing picks which wall is at the back."""
-    cam = Cam(*LIFT_CAM)
+def lift_box(s, seed, cy=420):
+    """The car of the lift; cy lowers the horizon where the view looks down."""
+    cam = Cam(800, cy, 800)
     steel = "#4a4e50"
     faces = box_room(s, cam, -1.3, 1.3, -1.25, 1.0, 0.98, 2.6, seed, wall=steel, floor="#2d2c29", ceil="#1b1c1c",
                      back=s.lin(400, 0, 1200, 0, [(0, "#34383a"), (0.5, "#5b6063"), (1, "#303335")]), rust=14)
@@ -393,30 +406,30 @@ def legs(s, seed, rebar=False, bound=False):
     s.D("M700 600 C720 590 770 590 790 602", stroke="#3a3a38", sw=3, a=0.6)
     s.D("M935 600 C955 590 1000 592 1016 606", stroke="#3a3a38", sw=3, a=0.6)
     # The wound on the left thigh, soaking the cloth.
-    s.E(752, 760, 62, 84, "#3b0806", 0.95, rot=-8)
-    s.E(748, 752, 40, 56, "#5a0c08", 0.9, rot=-8)
-    s.E(750, 745, 15, 12, "#120101")
-    s.E(744, 740, 6, 4, "#c04a40", 0.5)
-    for x, L in ((712, 110), (735, 150), (770, 130), (795, 90)):
-        drip(s, x, 790, L, 5, "#380705", 0.85)
+    s.E(752, 712, 58, 80, "#3b0806", 0.95, rot=-8)
+    s.E(750, 705, 38, 52, "#5a0c08", 0.9, rot=-8)
+    s.E(752, 700, 15, 12, "#120101")
+    s.E(746, 695, 6, 4, "#c04a40", 0.5)
+    for x, L in ((716, 120), (738, 170), (770, 150), (792, 100)):
+        drip(s, x, 745, L, 5, "#380705", 0.85)
     if bound:
         for dy in (-34, -12, 10):
-            s.D("M688 %s C730 %s 780 %s 816 %s" % (f(760 + dy), f(745 + dy), f(748 + dy), f(768 + dy)), stroke="#0a0a0a", sw=9)
-            s.D("M688 %s C730 %s 780 %s 816 %s" % (f(760 + dy), f(745 + dy), f(748 + dy), f(768 + dy)), stroke="#b87333", sw=4)
+            s.D("M688 %s C730 %s 780 %s 808 %s" % (f(712 + dy), f(697 + dy), f(700 + dy), f(720 + dy)), stroke="#0a0a0a", sw=9)
+            s.D("M688 %s C730 %s 780 %s 808 %s" % (f(712 + dy), f(697 + dy), f(700 + dy), f(720 + dy)), stroke="#b87333", sw=4)
     if rebar:
         # A rusted, ribbed bar driven through the thigh.
-        s.L(690, 860, 840, 560, "#0b0806", 24)
-        s.L(690, 860, 840, 560, "#5b3a22", 16)
-        s.L(686, 856, 836, 556, "#9a6a40", 4, 0.6)
+        s.L(700, 800, 845, 510, "#0b0806", 24)
+        s.L(700, 800, 845, 510, "#5b3a22", 16)
+        s.L(696, 796, 841, 506, "#9a6a40", 4, 0.6)
         for k in range(14):
             t = k / 13.0
-            x, y = 690 + 150 * t, 860 - 300 * t
+            x, y = 700 + 145 * t, 800 - 290 * t
             s.L(x - 9, y - 3, x + 9, y + 3, "#2a1a0e", 3)
-        s.E(752, 742, 22, 16, "#4a0907", 0.9)
+        s.E(752, 700, 22, 16, "#4a0907", 0.9)
 
 
 def lift_legs_scene(s, seed, rebar=False):
-    cam, faces = lift_box(s, seed, "back")
+    cam, faces = lift_box(s, seed, 240)
     back = faces["back"]
     # Back wall: a mirror cracked by the fall, the inspection plate, scratches.
     s.R(560, 130, 480, 240, s.lin(560, 130, 1040, 370, [(0, "#262a2c"), (0.5, "#4a5256"), (1, "#1c1f20")]), stroke="#0c0d0d", sw=6)
@@ -433,6 +446,10 @@ def lift_legs_scene(s, seed, rebar=False):
     blood_pool(s, 760, 865, 150, 40, seed + 1)
     s.D("M560 840 C620 820 680 826 720 846", stroke="#330605", sw=18, a=0.5)
     legs(s, seed + 2, rebar=rebar)
+    mark("wound on the left thigh (`obj_room3_INSTtrigger2`; bound-wound overlay `obj_room3_renderVisibleOnly1` centred at 750, 705)", 685, 630, 135, 150)
+    mark("rebar through the thigh (`obj_item38`): the bar runs from (700, 800) to (845, 510), not drawn in this picture", 680, 500, 180, 310)
+    mark("blood drops (`obj_bloodfake_create`) fall from the wound at", 755, 745, 1, 1)
+    mark("arrow type 1 to the door wall (`rm_ch3_2_2`): right edge of the car", 1400, 260, 200, 420)
     # A chunk of the ceiling fallen in, and glass from the lamp.
     s.P([(1230, 760), (1320, 720), (1390, 770), (1350, 830), (1250, 820)], "#3a3936", stroke="#121110", sw=3)
     s.P([(380, 800), (450, 770), (500, 810), (430, 860)], "#2f2e2b", stroke="#121110", sw=3)
@@ -440,9 +457,11 @@ def lift_legs_scene(s, seed, rebar=False):
     lift_lamp(s, 800, 62, 0.55)
 
 
-def lift_light(s):
-    s.glow(800, 420, 900, 560, "#ffe2b8", 0.05)
-    vignette(s, 0.88, 800, 430, 980, 0.3)
+def lift_light(s, cx=800, cy=380):
+    """The one lamp left in the car: dim, and the corners lost in black."""
+    g = s.rad(cx, cy, 1150, [(0, "#000", 0.12), (0.3, "#000", 0.3), (0.65, "#000", 0.62), (1, "#000", 0.92)])
+    s.R(0, 0, W, H, g)
+    s.glow(800, 120, 700, 420, "#ffd9a8", 0.07)
 
 
 @room("Room1_3/render_0")
@@ -477,7 +496,7 @@ def lift_legs_blurred(s):
 @room("Room1_3/blur_render0_1")
 def lift_legs_throb(s):
     # The same view as the blurred opening, redder and swimming more: it throbs over it.
-    blurred(s, lambda t: (lift_legs_scene(t, 301, rebar=True), lift_light(t)), 14, tint="#8a0a04", tint_a=0.28, dark=0.15,
+    blurred(s, lambda t: (lift_legs_scene(t, 301, rebar=True), lift_light(t)), 14, tint="#8a0a04", tint_a=0.22, dark=0.1,
             ghost=(-30, 12, 0.4))
 
 
@@ -486,7 +505,7 @@ LIFT_DOOR = (590, 118, 420, 610)
 
 
 def lift_door_scene(s, seed):
-    cam, faces = lift_box(s, seed, "door")
+    cam, faces = lift_box(s, seed)
     x, y, w, h = LIFT_DOOR
     # Frame, and the two leaves bent by the fall: a dark gap between them.
     s.R(x - 40, y - 34, w + 80, h + 34, "#1b1d1e", stroke="#070808", sw=5)
@@ -538,6 +557,11 @@ def lift_door_scene(s, seed):
     s.L(318, 96, 322, 108, "#c88a4a", 3)
     debris(s, faces["floor"], seed + 12, 24)
     lift_lamp(s, 800, 62, 0.45)
+    mark("lift door leaves (`obj_room3_INSTtrigger3`, and the door animation `obj_room3_renderAnimation1` drawn over exactly this box; the leaves meet at x 800)", x, y, w, h)
+    mark("control panel, buttons (`obj_room3_PRESStrigger1`: better to go on foot)", px, py, 92, 250)
+    mark("arrow type 7 back to the legs (`rm_ch3_1`): bottom, on the blood smear", 560, 790, 420, 110)
+    mark("arrow type 0 to the cables (`rm_ch3_2`): the torn ceiling hatch, top left", 130, 0, 320, 140)
+    mark("second arrow (type -1, does nothing): the blood pool bottom left", 280, 800, 170, 80)
 
 
 def hand_print(s, x, y, k, ang, drag=0):
@@ -624,13 +648,17 @@ def lift_cables_scene(s, seed):
     s.D("M480 860 C520 820 600 850 640 830 C680 812 700 846 740 840", stroke="#a26a34", sw=3)
     blood_pool(s, 1280, 880, 120, 26, seed + 6, a=0.8)
     hand_print(s, 1300, 520, 1.0, -20, drag=90)
+    mark("live wire, the bare copper ends sparking (`obj_room3_INSTtrigger1`; spark emitter `obj_electrofake_create2` at 822, 250)", 750, 130, 150, 150)
+    mark("broken wire lying on the floor (`obj_item39`)", 470, 800, 280, 70)
+    mark("arrow type 1 to the door wall (`rm_ch3_2_2`): right edge", 1420, 330, 180, 380)
+    mark("arrow type 7 down to the legs (`rm_ch3_1`): left edge", 0, 330, 180, 380)
 
 
 @room("Room1_3/render_6")
 def lift_cables(s):
     lift_cables_scene(s, 361)
-    s.glow(822, 320, 800, 520, "#cfe0ff", 0.05)
-    vignette(s, 0.85, 820, 330, 1000, 0.3)
+    lift_light(s, 820, 300)
+    s.glow(822, 250, 300, 220, "#cfe0ff", 0.12)
 
 
 # ---------------------------------------------------------------- beyond the door (rm_ch3_7)
@@ -681,6 +709,9 @@ def corridor_scene(s, seed):
     # The bent lift door behind the player, seen at the very edge of the frame.
     s.P([(0, 0), (90, 0), (120, 900), (0, 900)], "#1a1c1d", stroke="#090909", sw=4)
     s.P([(90, 0), (120, 900), (150, 900), (112, 0)], "#050505")
+    mark_poly("far doorway: arrow type 8 to the junction (`rm_ch3_3`)", dw)
+    mark("the prised lift door at the left edge: arrow type 9 back to the lift (`rm_ch3_2_2`)", 0, 150, 160, 650)
+    mark("trolley by the left wall (a pick-up may lie on it)", t0[0], t0[1] - 40, t1[0] - t0[0], t1[1] - t0[1] + 40)
     return cam, faces, dw
 
 
@@ -745,19 +776,19 @@ def hub_scene(s, seed):
         s.L(p2[0], p2[1], q[0], q[1], "#5b4a28", 4)
     s.glow((st[0][0] + st[1][0]) / 2, st[2][1] + 10, 120, 30, "#000", 0.6)
     # Left wall: the landing door of the lift shaft, prised open (back to rm_ch3_2_2).
-    ld = quad(cam, (X0, -0.85, 1.6), (X0, -0.85, 2.5), (X0, Y1, 2.5), (X0, Y1, 1.6))
+    ld = quad(cam, (X0, -0.85, 2.5), (X0, -0.85, 3.5), (X0, Y1, 3.5), (X0, Y1, 2.5))
     s.P(ld, "#141515", stroke="#060606", sw=6)
-    gap = [(ld[0][0] + 40, ld[0][1] + 20), (ld[1][0] - 30, ld[1][1] + 8), (ld[2][0] - 30, ld[2][1] - 8), (ld[3][0] + 50, ld[3][1] - 30)]
+    gap = [(ld[0][0] + 22, ld[0][1] + 12), (ld[1][0] - 16, ld[1][1] + 5), (ld[2][0] - 16, ld[2][1] - 5), (ld[3][0] + 26, ld[3][1] - 16)]
     s.P(gap, "#020202")
-    s.P([ld[0], (ld[0][0] + 40, ld[0][1] + 20), (ld[3][0] + 50, ld[3][1] - 30), ld[3]], "#3b4042")
-    s.P([(ld[1][0] - 30, ld[1][1] + 8), ld[1], ld[2], (ld[2][0] - 30, ld[2][1] - 8)], "#33383a")
-    s.D("M%s %s L%s %s" % (f(gap[0][0] + 30), f(gap[0][1] + 60), f(gap[1][0] - 20), f(gap[1][1] + 120)), stroke="#1b1d1e", sw=10)
+    s.P([ld[0], gap[0], gap[3], ld[3]], "#3b4042")
+    s.P([gap[1], ld[1], ld[2], gap[2]], "#33383a")
+    s.D("M%s %s L%s %s" % (f(gap[0][0] + 14), f(gap[0][1] + 40), f(gap[1][0] - 10), f(gap[1][1] + 80)), stroke="#2b2f31", sw=8)
     # Right wall: pipes down into the floor, a fuse box, a hose reel.
     for X, r in ((1.95, 0.07), (1.9, 0.05)):
         a, b = cam.p(X, Y0, 2.8), cam.p(X, Y1, 2.8)
         s.L(a[0], a[1], b[0], b[1], "#121313", 800 * r / 2.8 * 2 + 4)
         s.L(a[0], a[1], b[0], b[1], "#40464a", 800 * r / 2.8 * 2)
-    fb = quad(cam, (X1, -0.5, 1.9), (X1, -0.5, 2.3), (X1, 0.1, 2.3), (X1, 0.1, 1.9))
+    fb = quad(cam, (X1, -0.5, 3.4), (X1, -0.5, 3.0), (X1, 0.1, 3.0), (X1, 0.1, 3.4))
     s.P(fb, "#2f3234", stroke="#0a0b0b", sw=3)
     s.P([(fb[0][0] + 8, fb[0][1] + 10), (fb[1][0] - 6, fb[1][1] + 8), (fb[2][0] - 6, fb[2][1] - 8), (fb[3][0] + 8, fb[3][1] - 10)], "#3c4143")
     # Clutter: a toppled chair, crates by the store door, water on the floor.
@@ -780,6 +811,11 @@ def hub_scene(s, seed):
     bl = cam.p(0, -0.8, 3.0)
     s.L(top[0], top[1], bl[0], bl[1], "#0b0a0a", 3)
     s.E(bl[0], bl[1] + 8, 11, 14, "#3a3a36")
+    mark_poly("doorway left in the back wall: arrow type 4 to the store room (`rm_ch3_4`)", store)
+    mark_poly("steel door ajar right in the back wall: arrow type 3 to the pump room (`rm_ch3_6`)", pump + [leaf[1], leaf[2]])
+    mark_poly("steps down between the rails: arrow type 5 to the sewage entrance (`rm_ch3_5`)", st, pad=20)
+    mark_poly("prised landing door of the lift shaft, left wall: arrow type 9 to the lift (`rm_ch3_2_2`)", ld)
+    mark("bottom centre: arrow type 6 back to the corridor (`rm_ch3_7`)", 600, 790, 400, 110)
     return cam, faces, store, pump, st, ld
 
 
@@ -790,7 +826,7 @@ def hub_dark(s):
         return "M%s %s L%s %s L%s %s L%s %s" % (f(q[3][0]), f(q[3][1]), f(q[0][0]), f(q[0][1]), f(q[1][0]), f(q[1][1]), f(q[2][0]), f(q[2][1]))
     dark_pass(s, rims=[(outline(store), 3), (outline(pump), 3), (outline(ld), 3),
                        ("M%s %s L%s %s" % (f(st[3][0]), f(st[3][1]), f(st[2][0]), f(st[2][1])), 3)],
-              glints=[(560, 780, 220, 40, 0.1), (240, 560, 160, 360, 0.06)])
+              glints=[(560, 780, 220, 40, 0.1), (250, 520, 170, 380, 0.1)])
     vignette(s, 0.9, 800, 430, 950, 0.25)
 
 
@@ -869,6 +905,14 @@ def store_scene(s, seed):
     # Floor: puddles, spilt rubbish, cockroach-dark corners.
     puddle(s, 760, 800, 180, 24)
     debris(s, faces["floor"], seed + 6, 44)
+    for i, Y in enumerate((-0.8, -0.15, 0.5, 1.15)):
+        a = cam.p(-1.7, Y, Zb - 0.4)
+        b = cam.p(0.4, Y, Zb - 0.4)
+        mark("shelf board %d (things stand on it; a pick-up may stand on its front edge at y %d)" % (i + 1, int(a[1])),
+             a[0], a[1] - 70, b[0] - a[0], 80)
+    mark_poly("workbench top on the right wall, clear in its front half (a pick-up may lie here)", wb)
+    mark("blue drum on the floor", dr[0] - 50, dr[1] - 130, 100, 130)
+    mark("bottom centre: arrow type 0 (no set-up code, leads to room 15)", 600, 790, 400, 110)
     return cam, faces, (sx0, sx1)
 
 
@@ -943,6 +987,11 @@ def pump_scene(s, seed):
     for k in range(3):
         s.R(1196, 352 + k * 16, 120 - k * 30, 8, "#1a160a", a=0.6)
     dirt(s, [(1180, 300), (1360, 300), (1360, 410), (1180, 410)], seed + 6, 8, amax=0.4)
+    mark("pump housing with gauge and wheel", 640, 450, 320, 230)
+    mark("warning plate", 1180, 300, 180, 110)
+    mark("floor drain grate; the picklock (`obj_item40`) may lie just left of it, in the dark corner", 1210, 805, 240, 70)
+    mark("the pipes board, when this picture is the pipes room (`rm_ch3_8`): 12 x 5 cells of 102.4 px; the controller at (237, 245), the centre of the top-left cell, centres the board on the wall", 186, 194, 1229, 512)
+    mark("bottom centre: arrow type 0 (no set-up code, leads to room 15)", 600, 790, 400, 110)
 
 
 @room("Room1_3/render_16")
@@ -1013,6 +1062,9 @@ def sewage_scene(s, seed):
     s.D("M470 840 c20 -16 54 -16 70 0 c-10 10 -50 12 -70 0 z", fill="#2d2a26")
     s.L(540, 840, 580, 848, "#2d2a26", 2)
     debris(s, faces["floor"], seed + 3, 36)
+    mark("tunnel mouth, black inside (sewage entrance `obj_room3_PRESStrigger2`)", cx - r, cy - r, 2 * r, r + 90)
+    mark("drain high up in the ceiling, light through it (`obj_room3_PRESStrigger4`: too high)", gx - 110, gy - 30, 220, 60)
+    mark("bottom centre: arrow type 2 back to the junction (`rm_ch3_3`)", 600, 790, 400, 110)
     return (cx, cy, r), (gx, gy)
 
 
@@ -1072,6 +1124,9 @@ def shaft_scene(s, seed):
     chain(s, cx - 60, cy + 80, cx + 20, cy + 200, n=8, k=1.1, sag=20)
     chain(s, cx + 70, cy + 80, cx + 30, cy + 200, n=7, k=1.1, sag=-10)
     padlock(s, cx + 24, cy + 250, 1.3)
+    mark("padlock on the chain (sewer lock `obj_room3_PRESStrigger3`; closed-lock overlay `obj_room3_renderVisibleOnly2` over this box)",
+         cx + 24 - 56, cy + 250 - 100, 112, 160)
+    mark("the drain grate above", cx - 160, cy - 95, 320, 190)
     # Light falling down the shaft onto the water.
     s.P([(cx - 120, cy + 40), (cx + 120, cy + 40), (cx + 420, 900), (cx - 380, 900)],
         s.lin(0, cy, 0, 900, [(0, "#b8cfdc", 0.16), (1, "#b8cfdc", 0.02)]))
@@ -1142,19 +1197,67 @@ def sewer_lock(s):
     for _ in range(40):
         s.C(r.uniform(0, W), r.uniform(120, 780), r.uniform(1.5, 4), "#b8cfdc", a=r.uniform(0.1, 0.35))
     vignette(s, 0.9, 800, 470, 950, 0.35)
+    mark("lock body; the lock-picking board (`zamok_controller`, its 2100 x 1200 surface centred on the room) draws the pins over it", 540, 170, 520, 600)
 
 
 # ---------------------------------------------------------------- main
+
+USES = {
+    "Room1_3/blur_render0_0": "`rm_ch3_0`, `rm_ch3_0_1` (first and second opening; nothing to tap)",
+    "Room1_3/blur_render0_1": "picture of `obj_start_room3_2`, throbbing over blur_render0_0 in `rm_ch3_0_1` (same view)",
+    "Room1_3/render_0": "`rm_ch3_1`, `rm_ch3_1_1` (in the fallen lift, facing the back wall)",
+    "Room1_3/render_5": "`rm_ch3_2_2` (the door wall of the lift)",
+    "Room1_3/render_6": "`rm_ch3_2` (the corner of the lift, torn ceiling, live cables)",
+    "Room1_3/render_14": "`rm_ch3_7` before the torch (`condition[2][10]` 0)",
+    "Room1_3/render_15": "`rm_ch3_7` with the torch lit; same boxes as render_14",
+    "Room1_3/render_9": "`rm_ch3_3` before the torch",
+    "Room1_3/render_11": "`rm_ch3_3` with the torch lit; same boxes as render_9",
+    "Room1_3/render_12": "`rm_ch3_4` before the torch",
+    "Room1_3/render_13": "`rm_ch3_4` with the torch lit; same boxes as render_12",
+    "Room1_3/render_16": "`rm_ch3_6` before the torch, and the pipes room `rm_ch3_8`",
+    "Room1_3/render_10": "`rm_ch3_6` with the torch lit; same boxes as render_16",
+    "Room1_3/render_8": "`rm_ch3_5` (the sewage entrance)",
+    "Room1_3/render_7": "`rm_ch3_10` (the flooding sewer shaft, looking up)",
+    "Room1_3/render_7_2": "`rm_ch3_11` (the lock close up)",
+}
+
+
+def write_layout():
+    out = ["# Level-2 room pictures: where things stand",
+           "",
+           "Generated by `art/rooms/make_rooms_level2.py`; do not edit by hand. Every picture is 1600 x 900 and",
+           "drawn centred in a 1600 x 900 room, so a box here is a box in room coordinates. Boxes are",
+           "x, y, w, h in pixels (x, y the top-left corner). Each dark/lit pair is the same view, so the",
+           "boxes hold for both. Pick-ups draw their own sprites: the pictures leave their places empty.",
+           ""]
+    for n in sorted(LAYOUT, key=lambda k: (len(k), k)):
+        out.append("## %s.png" % n.split("/")[-1])
+        out.append("")
+        out.append("Used by: %s." % USES.get(n, "?"))
+        out.append("")
+        out.append("| thing | x | y | w | h |")
+        out.append("|---|---|---|---|---|")
+        for what, x, y, w, h in LAYOUT[n]:
+            out.append("| %s | %d | %d | %d | %d |" % (what, x, y, w, h))
+        out.append("")
+    with open(os.path.join(HERE, "Room1_3", "layout.md"), "w") as fh:
+        fh.write("\n".join(out))
+
 
 def main(argv):
     names = argv[1:] or sorted(ROOMS)
     for n in names:
         s = Pic(seed=sum(map(ord, n)))
+        CURRENT[0] = n
         ROOMS[n](s)
         out = os.path.join(HERE, n + ".svg")
         os.makedirs(os.path.dirname(out), exist_ok=True)
         s.save(out)
         print("%-28s %7d bytes" % (n, os.path.getsize(out)))
+    if not argv[1:]:
+        for n in ROOMS:
+            LAYOUT.setdefault(n, [])
+        write_layout()
 
 
 if __name__ == "__main__":
