@@ -43,7 +43,7 @@ LEVEL0 = {
     # reached only with the HUD slid away.
     "rm_ch1_15": [back(20), (20, 90, 470, LEFT, 1.2, 4.0), (21, 1490, 110, UP, 1.0, 1.0)],
     "rm_ch1_16": [back(19)],
-    "rm_ch1_17": [back(6), (23, 820, 430, UP, 1.5, 2.8)],
+    "rm_ch1_17": [back(6), (23, 802, 450, UP, 1.7, 3.2)],
     "rm_ch1_18": [back(22)],
 }
 

@@ -1072,6 +1072,180 @@ def locker_closeup(s):
     s.shade(0.8, 800, 450, 1000, 0.35)
 
 
+# ---------------------------------------------------------------- behind the carded door (rm_ch1_14 .. rm_ch1_16)
+
+def steel_shelf(s, x, y, w, h, levels, seed):
+    for xx in (x, x + w - 14):
+        s.rect(xx, y, 14, h, "#2a2c2c", stroke="#0e0f0f", sw=2)
+    for k in range(levels):
+        yy = y + 20 + k * (h - 40) / max(1, levels - 1)
+        s.rect(x - 6, yy, w + 12, 12, s.lin(0, yy, 0, yy + 12, [(0, "#6a6d6b"), (1, "#2b2d2c")]), stroke="#101111", sw=2)
+    clip = s.clip_poly([(x - 6, y), (x + w + 6, y), (x + w + 6, y + h), (x - 6, y + h)])
+    s.open('clip-path="%s"' % clip)
+    s.rust(seed, box=(x - 6, y, w + 12, h), op=0.45)
+    s.close()
+
+
+def doorway(s, x, y, w, h, glow="#9a8f80", op=0.25):
+    s.rect(x - 18, y - 18, w + 36, h + 18, "#1a1917")
+    s.rect(x, y, w, h, s.rad(x + w / 2, y + h * 0.6, max(w, h) * 0.7, [(0, "#2a2824"), (1, "#060605")]))
+    s.light(x + w / 2, y + h * 0.5, w * 0.6, h * 0.45, glow, op)
+
+
+def steam_cloud(s, x, y, rx, ry, op=0.35):
+    blur = s.blur(rx * 0.25)
+    s.ellipse(x, y, rx, ry, "#b9b8b0", op, extra='filter="%s"' % blur)
+    s.ellipse(x + rx * 0.3, y - ry * 0.3, rx * 0.6, ry * 0.6, "#d6d4cc", op * 0.8, extra='filter="%s"' % blur)
+
+
+@room("Room5/render_0")
+def store_room(s):
+    front_wall(s, 1301, floor_y=780, light=(700, 240, 950), paint_y=540, base="#48494c")
+    wall_pipes(s, 80, 1302)
+    # Steel shelving on the left: the lamp sits on the middle shelf.
+    steel_shelf(s, 230, 170, 380, 560, 4, 1303)
+    for x, y, w, h, c in ((260, 180, 90, 60, "#4d3b28"), (370, 196, 60, 44, "#5c4a33"), (470, 340, 100, 64, "#3f4a3c"),
+                          (255, 520, 70, 66, "#4a3a28"), (500, 540, 80, 46, "#6b5b40")):
+        s.rect(x, y, w, h, c, stroke="#15100a", sw=2)
+    s.ellipse(420, 476, 80, 10, "#000", 0.4)
+    # A work table in the middle: the pliers and the coil of rope lie on it.
+    s.poly([(610, 600), (1090, 600), (1110, 628), (590, 628)], s.lin(0, 600, 0, 628, [(0, "#6e5d48"), (1, "#3e3428")]), stroke="#15100a", sw=3)
+    s.rect(590, 628, 520, 22, "#2c251d", stroke="#120e0a", sw=2)
+    for x in (610, 1070):
+        s.rect(x, 650, 22, 140, "#1f1a15")
+    s.ellipse(700, 606, 70, 8, "#000", 0.35)
+    s.ellipse(960, 608, 80, 9, "#000", 0.35)
+    # Tins and rags under the table; a stained sack.
+    for x in (680, 740):
+        s.rect(x, 730, 40, 50, s.lin(x, 0, x + 40, 0, [(0, "#3a3c3c"), (0.5, "#8a8d8a"), (1, "#2a2c2c")]), stroke="#141414", sw=2)
+    s.path("M880 782 C890 720 960 700 1000 720 C1040 740 1050 780 1040 790 Z", fill="#5b4a32", stroke="#221a10", sw=3)
+    # The way on, at the right: an open doorway, steam hissing somewhere beyond.
+    doorway(s, 1150, 220, 200, 560, glow="#a7a59a", op=0.22)
+    steam_cloud(s, 1250, 330, 90, 60, 0.22)
+    s.rect(1146, 200, 208, 14, "#3a3420")
+    sign_hazard(s, 1150, 196, 200, 12)
+    debris(s, 40, 790, 1560, 890, 18, 1304)
+    puddle(s, 520, 840, 140, 16, 1305)
+    cage_lamp(s, 760, 110, glow=540, op=0.42)
+    s.darkness(0.6, [(420, 430, 260, 300, 0.85), (840, 590, 330, 130, 0.9), (1250, 480, 150, 300, 0.6), (760, 170, 300, 160, 0.7)])
+    s.shade(0.78, 800, 450, 1000, 0.35)
+
+
+@room("Room5/render_1")
+def steam_room(s):
+    front_wall(s, 1401, floor_y=790, light=(620, 420, 900), paint_y=560, base="#46484a")
+    # Big pipes across the wall; the lower one is split and blows steam down.
+    s.pipe([(-20, 140), (1380, 140)], 22)
+    s.pipe([(-20, 430), (480, 430), (520, 470), (540, 480)], 18)
+    s.pipe([(600, 480), (640, 470), (1380, 470)], 18)
+    s.path("M540 466 L556 478 L548 494 L560 506 L542 500 Z", fill="#0c0c0c")
+    s.path("M600 466 L586 480 L596 494 L584 506 L602 498 Z", fill="#0c0c0c")
+    s.pipe([(900, 140), (900, 470)], 12, joints=False)
+    for x in (250, 760, 1120):
+        s.rect(x, 120, 18, 380, "#1b1a18", op=0.6)
+    # Where the jet hits: a scorched, wet patch on the floor.
+    s.ellipse(600, 770, 190, 36, "#0e0d0b", 0.6)
+    s.ellipse(600, 770, 120, 20, "#5a5448", 0.18)
+    steam_cloud(s, 570, 560, 80, 70, 0.35)
+    steam_cloud(s, 600, 700, 170, 70, 0.3)
+    # The way back on the left: an open doorway.
+    doorway(s, 20, 230, 150, 540, glow="#8f8778", op=0.18)
+    # A ladder up the right wall to a hatch in the ceiling corner: the valves room.
+    for x in (1440, 1540):
+        s.rect(x - 6, 150, 12, 650, s.lin(x - 6, 0, x + 6, 0, [(0, "#2b2d2e"), (0.5, "#7a7e80"), (1, "#252728")]))
+    for k in range(12):
+        yy = 200 + k * 50
+        s.rect(1436, yy, 108, 9, "#5a5e60", stroke="#161718", sw=1.5)
+    s.rect(1405, 0, 175, 190, "#1c1b19")
+    s.rect(1420, 0, 145, 175, s.rad(1490, 60, 140, [(0, "#2d2a25"), (1, "#050505")]))
+    s.light(1490, 80, 90, 70, "#c9b88e", 0.22)
+    s.rivets(1420, 182, 1565, 182, 7, r=2.5)
+    debris(s, 40, 800, 1560, 890, 16, 1402)
+    cage_lamp(s, 980, 80, glow=520, op=0.4)
+    s.darkness(0.58, [(600, 640, 300, 240, 0.8), (980, 200, 320, 200, 0.6), (95, 500, 110, 280, 0.5), (1490, 420, 120, 420, 0.5)])
+    s.shade(0.8, 760, 480, 1000, 0.35)
+
+
+@room("Room5/render_2")
+def valve_room(s):
+    front_wall(s, 1501, floor_y=800, light=(800, 380, 1000), paint_y=None, base="#4a4b4d")
+    # A steel backplate for the manifold; the valves are mounted over it.
+    s.rect(270, 130, 1060, 650, s.lin(0, 130, 0, 780, [(0, "#3c4042"), (1, "#24272a")]), stroke="#0c0d0e", sw=6, rx=8)
+    s.rivets(290, 150, 1310, 150, 22, r=3)
+    s.rivets(290, 760, 1310, 760, 22, r=3)
+    clip = s.clip_poly([(270, 130), (1330, 130), (1330, 780), (270, 780)])
+    s.open('clip-path="%s"' % clip)
+    s.rust(1502, box=(270, 130, 1060, 650), op=0.5)
+    s.streaks(1503, box=(270, 130, 1060, 650), op=0.4, rgb=(40, 30, 20))
+    s.close()
+    # Feed and outlet pipes leave the plate at both sides.
+    s.pipe([(-20, 300), (270, 300)], 20)
+    s.pipe([(-20, 620), (270, 620)], 20)
+    s.pipe([(1330, 360), (1620, 360)], 20)
+    s.pipe([(1330, 560), (1500, 560), (1500, 920)], 16)
+    s.rect(600, 40, 400, 60, "#3a3420")
+    sign_hazard(s, 600, 84, 400, 14)
+    # The hatch in the floor, back down to the steam room.
+    s.poly([(640, 820), (960, 820), (1010, 890), (590, 890)], "#0a0a09", stroke="#3b3d3e", sw=5)
+    for k in range(3):
+        s.line(650 + k * 10, 836 + k * 20, 950 - k * 10 + 20, 836 + k * 20, "#55595b", 4)
+    debris(s, 40, 805, 1560, 895, 12, 1505)
+    cage_lamp(s, 800, 110, glow=620, op=0.42)
+    s.darkness(0.5, [(800, 450, 560, 380, 0.85)])
+    s.shade(0.78, 800, 450, 1000, 0.35)
+
+
+# ---------------------------------------------------------------- behind the planks (rm_ch1_17, rm_ch1_18)
+
+@room("Room6/render_0")
+def tunnel(s):
+    cam = Cam(800, 400, 800)
+    Zn, Zf, wl, wr, fl, cl = 1.0, 5.0, -1.6, 1.6, 1.6, -1.3
+    corridor_shell(s, cam, 1601, Zn, Zf, wl, wr, fl, cl, back_fill="#2e2f31")
+    # Rough concrete, cracked; cables strung along the left wall.
+    for k, (x, y, L, a) in enumerate(((260, 300, 140, 70), (1300, 520, 160, 110), (700, 250, 90, 20), (1100, 330, 80, 160))):
+        s.cracks(x, y, L, a, 1602 + k)
+    for k in range(3):
+        pts_ = [cam.p(wl + 0.05, cl + 0.3 + k * 0.12 + 0.06 * math.sin(z * 2.3) ** 2, z) for z in [1.1 + 0.3 * i for i in range(14)]]
+        s.path("M" + " L".join("%s %s" % (f(x), f(y)) for x, y in pts_), stroke="#0b0a09", sw=3)
+    # The door at the far end, lit red by an emergency lamp over it.
+    x0, y0 = cam.p(-0.6, -0.9, Zf)
+    x1, y1 = cam.p(0.6, fl, Zf)
+    steel_door(s, x0, y0, x1 - x0, y1 - y0, 1603, base="#3f3a36", window=True)
+    lamp = cam.p(0, -1.1, Zf)
+    s.ellipse(lamp[0], lamp[1], 16, 10, s.rad(lamp[0], lamp[1], 16, [(0, "#ff8a70"), (1, "#8a1a10")]))
+    s.light(lamp[0], lamp[1] + 80, 260, 220, "#ff4a30", 0.3)
+    # Splinters and the torn-off planks at our feet.
+    for x, y, a in ((420, 800, -12), (980, 830, 8), (700, 870, -4)):
+        s.rect(x, y, 260, 30, s.lin(0, y, 0, y + 30, [(0, "#8a6a4a"), (1, "#3c2c1f")]), stroke="#1c140d", sw=2,
+               extra='transform="rotate(%d %d %d)"' % (a, x + 130, y + 15))
+    debris(s, 300, 620, 1300, 890, 22, 1604)
+    puddle(s, 1000, 680, 90, 14, 1605)
+    s.darkness(0.62, [(800, 430, 200, 260, 0.85), (800, 760, 360, 140, 0.4)])
+    s.shade(0.82, 800, 430, 1000, 0.3)
+
+
+@room("Room6/render_1")
+def last_door_room(s):
+    front_wall(s, 1701, floor_y=800, light=(800, 300, 1000), paint_y=600, base="#45464a")
+    wall_pipes(s, 70, 1702, n=1)
+    # The frame of the great door; its leaf and the levers are mounted over it.
+    s.rect(450, 110, 700, 700, "#151413", stroke="#0a0a09", sw=6)
+    s.rect(470, 130, 660, 680, s.lin(470, 0, 1130, 0, [(0, "#2a2d2f"), (0.5, "#3c4144"), (1, "#25282a")]))
+    sign_hazard(s, 450, 90, 700, 16)
+    for x in (380, 1220):
+        s.rect(x - 50, 220, 100, 520, "#2b2d2e", stroke="#0c0d0e", sw=4, rx=6)
+        s.rivets(x - 36, 240, x - 36, 720, 9, r=2.5)
+        s.rivets(x + 36, 240, x + 36, 720, 9, r=2.5)
+    s.blood(1290, 560, 20, 1703, op=0.45)
+    s.handprint(300, 420, 0.5, -6, 1704)
+    s.ellipse(800, 850, 420, 40, "#0b0a09", 0.6)
+    debris(s, 40, 805, 1560, 895, 14, 1705)
+    cage_lamp(s, 800, 90, glow=620, op=0.45)
+    s.darkness(0.55, [(800, 450, 500, 420, 0.8)])
+    s.shade(0.8, 800, 450, 1000, 0.35)
+
+
 # ---------------------------------------------------------------- main
 
 def main(argv):
