@@ -1,0 +1,92 @@
+// Every picture that level 1 loads by path must be among the built assets, as
+// a full-screen PNG: a missing one would leave its room without a background,
+// and a wrong state picture would put the hotspots over the wrong things.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/ctr.h"
+#include "scenes/back.h"
+
+namespace fs = std::filesystem;
+using ond::back_picture;
+using ond::ctr;
+
+namespace {
+
+const fs::path kAssets = ONDREL_ASSET_DIR;
+
+// Width and height from the IHDR chunk, or 0 x 0 for anything but a PNG.
+std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::vector<unsigned char> b(24);
+  if (!in.read(reinterpret_cast<char*>(b.data()), 24)) return {0, 0};
+  const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  for (int i = 0; i < 8; ++i)
+    if (b[i] != sig[i]) return {0, 0};
+  if (std::string(b.begin() + 12, b.begin() + 16) != "IHDR") return {0, 0};
+  auto be = [&](int at) {
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
+  };
+  return {be(16), be(20)};
+}
+
+void expect_full_screen_png(const std::string& rel, const std::string& why) {
+  const fs::path p = kAssets / rel;
+  ASSERT_TRUE(fs::exists(p)) << why << ": " << p << " was not built";
+  const auto [w, h] = png_size(p);
+  EXPECT_EQ(w, 1600u) << why << ": " << p << " is not a 1600 x 900 PNG";
+  EXPECT_EQ(h, 900u) << why << ": " << p << " is not a 1600 x 900 PNG";
+}
+
+struct RoomPicture {
+  const char* room;
+  int flag;      // index into condition[1], -1 for a room whose picture never changes
+  double value;  // that flag's value
+  const char* file;
+};
+
+// Room, the level-1 flag its picture follows and its value, the picture.
+const RoomPicture kLevel1[] = {
+    {"rm_ch2_0", -1, 0, "Room1_2/room_0_0"},
+    {"rm_ch2_1", 0, 0, "Room1_2/room_0_2"},        {"rm_ch2_1", 0, 1, "Room1_2/room_0"},
+    {"rm_ch2_2", -1, 0, "Room1_2/room_1"},         {"rm_ch2_3", -1, 0, "Room1_2/room_4"},
+    {"rm_ch2_4", -1, 0, "Room1_2/room_0_1"},
+    {"rm_ch2_5", 0, 0, "Room1_2/room_5_0"},        {"rm_ch2_5", 0, 1, "Room1_2/room_5"},
+    {"rm_ch2_6", -1, 0, "Room1_2/room_8"},         {"rm_ch2_7", -1, 0, "Room1_2/room_5_1"},
+    {"rm_ch2_8", -1, 0, "Room1_2/room_5_3"},       {"rm_ch2_9", -1, 0, "Room1_2/room_8_1"},
+    {"rm_ch2_10", -1, 0, "Room1_2/room_8_3"},
+    {"rm_ch2_11", 1, 0, "Room1_2/room_5_5"},       {"rm_ch2_11", 1, 1, "Room1_2/render_7"},
+    {"rm_ch2_12", -1, 0, "Room1_2/room_2"},        {"rm_ch2_13", -1, 0, "Room1_2/render_2_v2"},
+    {"rm_ch2_14", -1, 0, "Room1_2/render_1_v2"},   {"rm_ch2_15", -1, 0, "Room1_2/room_3"},
+    {"rm_ch2_16", 3, 0, "Room1_2/render_0"},       {"rm_ch2_16", 3, 1, "Room1_2/render_1"},
+    {"rm_ch2_16", 3, 2, "Room1_2/render_3"},       {"rm_ch2_16", 3, 3, "Room1_2/render_3"},
+    {"rm_ch2_17", -1, 0, "Room1_2/obr_render_0"},  {"rm_ch2_18", -1, 0, "Room1_2/room_8_3_button"},
+    {"rm_ch2_19", -1, 0, "Room1_2/render_4"},      {"rm_ch2_20", -1, 0, "Room1_2/room_6"},
+    {"rm_ch2_21", -1, 0, "Room1_2/render_5"},      {"rm_ch2_22", -1, 0, "Room1_2/render_8"},
+    {"rm_ch2_23", -1, 0, "Room1_2/render_8_1"},    {"rm_ch2_puzzle1", -1, 0, "Room1_2/render_5"},
+};
+
+TEST(Level1Pictures, EveryRoomAndStateHasItsBuiltPicture) {
+  for (const RoomPicture& t : kLevel1) {
+    ctr c;
+    if (t.flag >= 0) c.condition[1][t.flag] = t.value;
+    std::string why = t.room;
+    if (t.flag >= 0) why += " with condition[1][" + std::to_string(t.flag) + "] = " + std::to_string(int(t.value));
+    const std::string rel = std::string("rooms/") + t.file + ".png";
+    EXPECT_EQ(back_picture(t.room, c), rel) << why;
+    expect_full_screen_png(rel, why);
+  }
+}
+
+TEST(Level1Pictures, CabinetAnimationFramesAreBuilt) {
+  // The cabinet's flip-book is drawn over its room: same size, same view.
+  for (int k = 1; k <= 5; ++k)
+    expect_full_screen_png("rooms/Room1_2/room_8_3_" + std::to_string(k) + ".png", "cabinet frame " + std::to_string(k));
+}
+
+}  // namespace
