@@ -488,7 +488,7 @@ def hub_a_intro(s):
 
 # ---------------------------------------------------------------- the switch room (rm_ch2_4)
 
-@room("room_0_1", "rm_ch2_4: the electrical panel, sixteen switch sockets")
+@room("room_0_1", "rm_ch2_4: the electrical panel, sixteen empty switch sockets in a 4 x 4 grid (the switch sprites go in them; sockets are numbered 0 to 15 row by row, the switch numbering is the scene builder's)")
 def panel_room(s):
     face_wall(s, 2401, floor_y=860, light=(800, 420, 820), lit=False, paint_y=600)
     pipe(s, [(-20, 70), (1620, 70)], 12)
@@ -1199,7 +1199,7 @@ def battery_open(s):
     battery_box(s, 3)
 
 
-@room("obr_render_0", "rm_ch2_17: the hoops tower, three pegs on a board; hoops are drawn by the game at 200 px steps")
+@room("obr_render_0", "rm_ch2_17: the hoops tower, three pegs on a board. Peg centres at x = 600, 800 and 1000 (200 apart, as the tower draws its hoops), the shelf they stand on has its top at y = 660; the lowest hoop sits just above it")
 def hoops(s):
     face_wall(s, 3901, floor_y=H + 10, ceil_y=-10, base="#444547", light=(800, 380, 850), paint_y=0)
     # A plank board fixed to the wall; the pegs stand on a shelf.
