@@ -476,9 +476,13 @@ def blurred(s, draw, sd, tint=None, tint_a=0.0, dark=0.3, ghost=None):
     draw(s)
     scene = s.body
     s.body = body0
+    # Black behind, and the view a little enlarged, so that the blur does not
+    # thin out to transparent at the frame's edges.
+    s.R(0, 0, W, H, "#000")
     s.add('<g id="scene" filter="%s">' % s.blur(sd))
+    s.add('<g transform="translate(800 450) scale(1.05) translate(-800 -450)">')
     s.body.extend(scene)
-    s.add("</g>")
+    s.add("</g></g>")
     if ghost:
         dx, dy, a = ghost
         s.add('<use href="#scene" xlink:href="#scene" transform="translate(%s %s)" opacity="%s"/>' % (f(dx), f(dy), f(a)))
