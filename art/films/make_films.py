@@ -746,55 +746,6 @@ for _k in range(6):
     PICTURES["Room4/foodLocker_%d" % _k] = _locker
 
 
-# ---------------------------------------------------------------- the level-1 cabinet (whole pictures)
-
-def cabinet(s, k):
-    s.rect(0, 0, W, H, s.lin(0, 0, 0, H, [(0, "#2a2c2e"), (0.75, "#3a3a38"), (0.76, "#1a1a18"), (1, "#0c0c0b")]))
-    s.grime(500 + k, op=0.55)
-    x, y, w, h = 520, 110, 520, 700
-    s.rect(x + 20, y + h, w, 30, "#000", op=0.5, extra='filter="%s"' % s.blur(10))
-    s.rect(x, y, w, h, "#0a0b0b")
-    s.rect(x + 14, y + 14, w - 28, h - 28, s.rad(x + w / 2, y + 200, w, [(0, "#26282a"), (1, "#060606")]))
-    for yy in (y + 240, y + 470):
-        s.rect(x + 16, yy, w - 32, 12, "#4a4c4c")
-    # tools and rags on the shelves
-    s.rect(x + 60, y + 470 - 120, 70, 120, "#3a2a1a")
-    s.path("M%s %s l160 -30 l10 20 l-160 30 Z" % (f(x + 200), f(y + 470 - 20)), fill="#6a6c6a")
-    s.path("M%s %s c40 -80 120 -60 160 0 Z" % (f(x + 300), f(y + 240)), fill="#4a3e30")
-    if k <= 3:
-        # the old key on its hook
-        hx, hy = x + w / 2, y + 110
-        s.line(hx, hy - 20, hx, hy + 6, "#8a8a84", 5)
-        if k == 3:
-            s.circle(hx, hy + 30, 24, "none", stroke="#8a6a3a", sw=9)
-            s.rect(hx - 5, hy + 50, 10, 90, "#8a6a3a")
-            s.rect(hx + 5, hy + 115, 22, 10, "#8a6a3a")
-            s.rect(hx + 5, hy + 130, 16, 10, "#8a6a3a")
-            s.light(hx, hy + 80, 120, 120, "#f0d090", 0.35)
-    else:
-        s.line(x + w / 2, y + 90, x + w / 2, y + 116, "#8a8a84", 5)
-        s.rect(x + w / 2 - 20, y + 150, 40, 14, "#000", op=0.4)
-    frac = [0.0, 0.2, 0.55, 1.0, 1.0][k]
-    a = math.radians(frac * 110)
-    ex = x + w - w * math.cos(a)  # hinged on the right
-    grow = 0.09 * math.sin(a) * h
-    leaf = [(x + w, y), (ex, y - grow), (ex, y + h + grow), (x + w, y + h)]
-    s.poly(leaf, s.lin(min(ex, x + w), 0, max(ex, x + w) + 1, 0, [(0, "#3a4044"), (0.6, "#5a6266"), (1, "#2a2e30")]), stroke="#0b0c0d", sw=4)
-    if frac < 0.5:
-        px = x + w - (x + w - ex) * 0.8
-        s.rect(px - 30, y + h * 0.45, 60 * max(0.2, math.cos(a)), 90, "#141617", stroke="#050505", sw=2)
-        s.circle(px - 30 + 30 * math.cos(a), y + h * 0.45 + 16, 6, "#30ff60")
-        s.light(px - 30 + 30 * math.cos(a), y + h * 0.45 + 16, 40, 40, "#40ff70", 0.5)
-    s.bulb(800, 60, 0, glow=480, op=0.45, cage=True)
-    film_look(s, 510 + k, shade=0.85, grain=0.15)
-
-
-for _k in range(5):
-    def _cabinet(s, k=_k):
-        cabinet(s, k)
-    PICTURES["Room1_2/room_8_3_%d" % (_k + 1)] = _cabinet
-
-
 # ---------------------------------------------------------------- the skip button (300 by 120)
 
 def skip_button():

@@ -49,7 +49,8 @@ AnimationSpec locker_spec() {
 
 AnimationSpec cabinet_spec() {
   AnimationSpec s;
-  s.pictures = frames("Room1_2", "room_8_3_", 1, 5);
+  // The cabinet's frames are drawn with its room, so they match its picture.
+  for (int k = 1; k <= 5; ++k) s.pictures.push_back("rooms/Room1_2/room_8_3_" + std::to_string(k) + ".png");
   s.limit = 3;
   s.group = 1;
   s.flag = 6;
