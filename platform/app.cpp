@@ -148,15 +148,17 @@ bool App::boot(const Options& opt) {
   });
   if (opt_.load_rooms) {
     if (!engine_->load_room_table(opt_.data_dir + "/rooms")) return false;
-    int first = engine_->first_room();
-    if (!opt_.start_room.empty()) {
-      first = engine_->room_number(opt_.start_room);
-      if (first < 0) {
-        log_error("no room named " + opt_.start_room);
-        return false;
-      }
+    if (!opt_.start_room.empty() && engine_->room_number(opt_.start_room) < 0) {
+      log_error("no room named " + opt_.start_room);
+      return false;
     }
-    engine_->start(first);
+    engine_->start(engine_->first_room());
+    // The first room makes the controllers; a chosen room follows at once.
+    if (!opt_.start_room.empty()) {
+      engine_->frame();
+      engine_->room_goto(opt_.start_room);
+      engine_->frame();
+    }
   }
   if (!opt_.script.empty()) {
     if (opt_.script == "-") {
