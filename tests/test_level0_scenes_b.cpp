@@ -4,11 +4,14 @@
 // the items that stay where they are while the small row is full.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/asker.h"
 #include "core/ctr.h"
 #include "core/save.h"
+#include "platform/draw.h"
 #include "platform/engine.h"
 #include "platform/ini.h"
 #include "platform/sound.h"
@@ -421,4 +424,59 @@ TEST(Level0Spots, TheyOnlySpeakAndOnlyWithoutAnOverlay) {
     if (k.remark == 60)
       EXPECT_NE(ask_text(60).find("5926"), std::string::npos) << "the clue carries the pad's code";
   }
+}
+
+// ------------------------------------------------------------------ placements
+
+TEST(Level0Placements, EveryTapAreaStandsInItsRoomClearOfTheArrows) {
+  struct Case {
+    const char* room;
+    const char* object;
+  } cases[] = {
+      {"rm_ch1_10", "obj_room1_render4_p1"}, {"rm_ch1_10", "obj_room1_render4_p3"},
+      {"rm_ch1_13", "obj_room4_openBox"},    {"rm_ch1_9", "obj_room5_feedDog"},
+      {"rm_ch1_9", "obj_room1_render5_p1"},  {"rm_ch1_9", "obj_room1_render5_p4"},
+      {"rm_ch1_12", "obj_room6_cardInsetr"}, {"rm_ch1_7", "obj_room1_dialog1"},
+      {"rm_ch1_4", "obj_room1_dialog2"},
+  };
+  Game g(quiet());
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.object);
+    enter(g, k.room);
+    ASSERT_EQ(g.e().instance_number(k.object), 1) << "placed once";
+    const Instance::Box b = g.find(k.object)->bbox();
+    EXPECT_GT(b.right - b.left, 20);
+    EXPECT_GE(b.left, 0);
+    EXPECT_LE(b.right, 1600);
+    EXPECT_GE(b.top, 0);
+    EXPECT_LE(b.bottom, 900);
+    // A tap on both would walk away and speak at once.
+    for (Instance* a : g.e().instances_of("obj_goto")) {
+      const Instance::Box o = a->bbox();
+      const bool apart = o.right <= b.left || b.right <= o.left || o.bottom <= b.top || b.bottom <= o.top;
+      EXPECT_TRUE(apart) << "arrow type " << a->get_field("type");
+    }
+  }
+}
+
+// ------------------------------------------------------------------ looks
+
+TEST(Level0Looks, TheFoodAndTheCardAreDrawnWhereTheyLie) {
+  const char* env = std::getenv("ONDREL_SHOT_DIR");
+  const std::string dir = env && *env ? env : ondtest::temp_dir("level0b-shots");
+  std::filesystem::create_directories(dir);
+  Game g;
+  enter(g, "rm_ch1_9");
+  if (!g.e().instance_exists("obj_back")) g.e().instance_create(800, 450, 900, "obj_back");
+  g.frames(3);
+  const uint32_t bowl_hungry = gfx::read_pixel(640, 688);
+  const uint32_t card_lying = gfx::read_pixel(935, 700);
+  flag(9) = 1;
+  g.frames(2);
+  EXPECT_NE(gfx::read_pixel(640, 688), bowl_hungry) << "food in the bowl";
+  ASSERT_TRUE(g.screenshot(dir + "/rm_ch1_9_fed.png"));
+  flag(9) = 2;
+  g.frames(2);
+  EXPECT_EQ(g.find("obj_room1_render5_p1"), nullptr);
+  EXPECT_NE(gfx::read_pixel(935, 700), card_lying) << "the card gone from the floor";
 }
