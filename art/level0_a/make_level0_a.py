@@ -398,7 +398,8 @@ def main():
         n = "door_%d" % k
         write(n, cropped(s, DOOR_BOX))
         names.append(n)
-    door_hot = rel_bbox(DOOR_BOX, 1159, 174, 1426, 770)
+    # The hinge side is left to the mop leaning beside the door.
+    door_hot = rel_bbox(DOOR_BOX, 1203, 174, 1426, 770)
     sprite("spr_room1_render2_p3", names, DOOR_BOX, door_hot)
     s = render("Room2/render_1", "jammed_door", door_open(1.0, False))
     write("door_empty", cropped(s, DOOR_BOX))
