@@ -480,3 +480,96 @@ TEST(Level0Looks, TheFoodAndTheCardAreDrawnWhereTheyLie) {
   EXPECT_EQ(g.find("obj_room1_render5_p1"), nullptr);
   EXPECT_NE(gfx::read_pixel(935, 700), card_lying) << "the card gone from the floor";
 }
+
+// ------------------------------------------------------------------ the chain
+
+namespace {
+
+// Closes what the room said on entry, taps the arrow of that type and waits
+// out the fade.
+void walk(Game& g, int type) {
+  remark(g);
+  for (Instance* a : g.e().instances_of("obj_goto"))
+    if (a->get_field("type") == type) {
+      const Instance::Box b = a->bbox();
+      g.tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+
+      g.settle();
+      g.frames(2);
+      return;
+    }
+  ADD_FAILURE() << "no arrow of type " << type << " in " << g.room();
+}
+
+}  // namespace
+
+TEST(Level0Chain, LockerDogAndReaderByTapsThenContinueKeepsItAll) {
+  const std::string dir = ondtest::temp_dir("level0b-chain");
+  {
+    Boot b = quiet();
+    b.save_dir = dir;
+    Game g(b);
+    // Taped wires from an earlier visit, the screwdriver in hand.
+    enter(g, "rm_ch1_10");
+    flag(5) = 1;
+    if (Instance* film = g.find("obj_fullAnimation1")) film->set_field("action", 1);
+    give(2);
+    g.frames(1);
+    g.tap("obj_room1_render4_p1");
+    ASSERT_EQ(remark(g), 25);
+    enter(g, "rm_ch1_13");
+    give(11);
+
+    g.tap("obj_room4_openBox");
+    ASSERT_TRUE(g.run_until([] { return CTR().condition[0][8] == 1; }, 200));
+    g.tap("obj_room4_openBox");
+    ASSERT_EQ(count_of(12), 1);
+
+    walk(g, 12);
+    ASSERT_EQ(g.room(), "rm_ch1_8");
+    walk(g, 13);
+    ASSERT_EQ(g.room(), "rm_ch1_9");
+    for (int s = 0; s < 8; ++s)
+      if (CTR().cell_index[0][s] == 12) {
+        CTR().cell_follow_index[1] = s;
+        CTR().cell_follow_type[1] = 0;
+        CTR().choosed_follow_cell = 1;
+      }
+    g.tap("obj_room5_feedDog");
+    EXPECT_EQ(flag(9), 1);
+    g.tap("obj_room1_render5_p1");
+    ASSERT_EQ(count_of(13), 1);
+
+    walk(g, 12);
+    walk(g, 14);
+    ASSERT_EQ(g.room(), "rm_ch1_12");
+    for (int s = 0; s < 8; ++s)
+      if (CTR().cell_index[0][s] == 13) {
+        CTR().cell_follow_index[2] = s;
+        CTR().cell_follow_type[2] = 0;
+        CTR().choosed_follow_cell = 2;
+      }
+    g.tap("obj_room6_cardInsetr");
+    EXPECT_EQ(remark(g), 33);
+    EXPECT_EQ(flag(6), 2);
+  }
+  {
+    Boot b = quiet();
+    b.save_dir = dir;
+    Game g(b);
+    game_ini_load();  // Continue
+    EXPECT_EQ(flag(6), 2);
+    EXPECT_EQ(flag(8), 2);
+    EXPECT_EQ(flag(9), 2);
+    EXPECT_EQ(count_of(11), 1) << "the screwdriver kept";
+    EXPECT_EQ(count_of(12) + count_of(13) + count_of(2), 0) << "food, card and tape all used";
+    g.e().room_goto("rm_ch1_9");
+    g.frames(2);
+    EXPECT_EQ(g.find("obj_room1_render5_p1"), nullptr);
+    EXPECT_TRUE(g.find("obj_room1_render5_p2")->visible);
+    g.e().room_goto("rm_ch1_10");
+    g.frames(2);
+    EXPECT_EQ(g.find("obj_room1_render4_p1")->get_field("checked"), 2);
+  }
+  std::filesystem::remove_all(dir);
+}
