@@ -106,9 +106,9 @@ void goto_arrow::draw() {
 void goto_arrow::mouse_released() {
   ctr* c = CTR_or_null();
   if (!c || c->clickable_layer != 0 || c->mouseOnUI != 0) return;
-  // A fade already carries the player away: the tap is not a new choice.
-  if (engine().exists<obj_smoothTravel>()) return;
   if (!level_accepts()) return;
+  // A tap during the fade is still a tap: it saves and offers the advert
+  // again; room_travel ignores the second journey.
   game_ini_save();  // before the travel starts: a Continue resumes here
   ad_interstitial_show();
   act();

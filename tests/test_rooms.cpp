@@ -1,0 +1,246 @@
+// The room files: every one loads, names only objects that exist, keeps the
+// room-file keys apart, gives the arrows of levels 0 to 2 the types that make
+// the navigation graph, and leads only to rooms that exist. The scene rooms
+// show their pictures, legibly (screenshots to look at).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/ctr.h"
+#include "platform/app.h"
+#include "platform/draw.h"
+#include "platform/engine.h"
+#include "scenes/back.h"
+#include "tests/harness.h"
+
+using namespace ond;
+using ondtest::Boot;
+using ondtest::Game;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Boot quiet_boot() {
+  Boot b;
+  b.draw = false;
+  return b;
+}
+
+std::vector<std::string> room_names() {
+  std::ifstream f(fs::path(default_data_dir()) / "rooms" / "order.json");
+  nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+  std::vector<std::string> out;
+  if (j.is_discarded()) return out;
+  for (const auto& r : j["rooms"]) out.push_back(r.value("name", ""));
+  return out;
+}
+
+int arrow_type(const PlacedInstance& p) {
+  if (p.fields.is_object() && p.fields.contains("type") && p.fields["type"].is_number())
+    return p.fields["type"].get<int>();
+  return 0;  // no set-up: the object's default
+}
+
+bool is_arrow(const std::string& object) {
+  return object == "obj_goto" || object == "obj_goto2" || object == "obj_goto3";
+}
+
+// Where each arrow type leads (none: -1), by arrow object.
+const std::map<std::string, std::map<int, std::vector<int>>>& targets() {
+  static const std::map<std::string, std::map<int, std::vector<int>>> t = {
+      {"obj_goto",
+       {{0, {28}}, {1, {29}}, {2, {28}}, {3, {28}}, {4, {31}}, {5, {30}}, {6, {32}}, {7, {31}},
+        {8, {33}}, {9, {48, 35}}, {10, {34}}, {11, {}}, {12, {35}}, {13, {36}}, {14, {40}},
+        {15, {37}}, {16, {39}}, {17, {41}}, {18, {42}}, {19, {43}}, {20, {42}}, {21, {44}},
+        {22, {45}}, {23, {46}}, {24, {28}}}},
+      {"obj_goto2",
+       {{0, {50}}, {1, {22}}, {2, {51}}, {3, {52}}, {4, {53}}, {5, {54}}, {6, {55}}, {7, {56}},
+        {8, {57}}, {9, {58}}, {10, {59}}, {11, {60, 61}}, {12, {62}}, {13, {61}}, {14, {63, 68}},
+        {15, {64}}, {16, {62}}, {17, {58}}, {18, {69}}, {19, {68}}, {20, {70}}, {21, {71}},
+        {22, {70}}, {23, {61}}}},
+      {"obj_goto3",
+       {{-1, {}}, {0, {15}}, {1, {12}}, {2, {19}}, {3, {16}}, {4, {4}}, {5, {5}}, {6, {7}},
+        {7, {14}}, {8, {19}}, {9, {12}}}},
+  };
+  return t;
+}
+
+// Objects that keep their state in the room's file under "<object>_able":
+// the loose items of levels 0 to 2 and the scene objects with a saved state.
+bool writes_room_key(const Kind* k) {
+  for (const char* parent : {"item_entity", "level0a_state_object"})
+    if (const Kind* p = Registry::get().find(parent); p && k->is(p)) return true;
+  static const std::set<std::string> scene = {
+      "obj_room1_render1_p1", "obj_room1_render1_p2", "obj_room1_render2_p1",
+      "obj_room1_render2_p3", "obj_room1_render2_p4", "obj_room1_render4_p1"};
+  return scene.count(k->name) > 0;
+}
+
+}  // namespace
+
+TEST(RoomFiles, EveryFileAndPartLoads) {
+  const fs::path dir = fs::path(default_data_dir()) / "rooms";
+  const std::vector<std::string> names = room_names();
+  ASSERT_GT(names.size(), 70u);
+  std::set<std::string> known(names.begin(), names.end());
+  for (const auto& ent : fs::directory_iterator(dir)) {
+    const std::string fn = ent.path().filename().string();
+    if (ent.path().extension() != ".json" || fn == "order.json") continue;
+    SCOPED_TRACE(fn);
+    std::ifstream f(ent.path());
+    nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << "unreadable";
+    EXPECT_TRUE(j.contains("instances") && j["instances"].is_array());
+    // A part belongs to a room of the table.
+    const std::string room = fn.substr(0, fn.find('.'));
+    EXPECT_TRUE(known.count(room)) << "no room " << room;
+  }
+  for (const std::string& n : names) EXPECT_TRUE(fs::exists(dir / (n + ".json"))) << n;
+}
+
+TEST(RoomFiles, ObjectsExistAndRoomKeysStayApart) {
+  Game g(quiet_boot());
+  for (const std::string& name : room_names()) {
+    SCOPED_TRACE(name);
+    const RoomDef* def = g.e().room_def(name);
+    ASSERT_NE(def, nullptr);
+    std::map<std::string, int> count;
+    std::map<int, int> level3_entries;
+    for (const PlacedInstance& p : def->instances) {
+      const Kind* k = Registry::get().find(p.object);
+      EXPECT_NE(k, nullptr) << "unknown object " << p.object;
+      if (!k) continue;
+      if (writes_room_key(k)) ++count[p.object];
+      if (p.object == "obj_inventory_item" && p.fields.is_object() && p.fields.contains("data_index"))
+        ++level3_entries[p.fields["data_index"].get<int>()];
+    }
+    for (const auto& [object, n] : count) EXPECT_EQ(n, 1) << object << " twice";
+    // Level 3's two picklocks share entry 5 by design.
+    for (const auto& [entry, n] : level3_entries)
+      if (entry != 5) EXPECT_EQ(n, 1) << "level-3 entry " << entry << " twice";
+  }
+}
+
+TEST(RoomFiles, ArrowsMakeTheNavigationGraph) {
+  Game g(quiet_boot());
+  // The arrow types of each scene room (sorted), levels 0 to 2.
+  const std::map<std::string, std::vector<int>> graph = {
+      {"rm_ch1_1", {1, 4, 5}}, {"rm_ch1_2", {2, 5}}, {"rm_ch1_3", {1, 3}},
+      {"rm_ch1_4", {6, 8, 15, 18, 24}}, {"rm_ch1_5", {7, 18}}, {"rm_ch1_6", {7, 9, 10}},
+      {"rm_ch1_7", {8, 11}}, {"rm_ch1_8", {8, 13, 14, 16, 17}}, {"rm_ch1_9", {12, 17, 17}},
+      {"rm_ch1_10", {7}}, {"rm_ch1_11", {12}}, {"rm_ch1_12", {12}}, {"rm_ch1_13", {12}},
+      {"rm_ch1_14", {7, 19}}, {"rm_ch1_15", {20, 20, 21}}, {"rm_ch1_16", {19}},
+      {"rm_ch1_17", {6, 23}}, {"rm_ch1_18", {22}},
+      {"rm_ch2_1", {2, 3, 4, 20}}, {"rm_ch2_2", {1, 11, 14, 22}}, {"rm_ch2_3", {0, 1}},
+      {"rm_ch2_4", {1}}, {"rm_ch2_5", {1, 5, 6, 7}}, {"rm_ch2_6", {4, 8, 9}},
+      {"rm_ch2_7", {4}}, {"rm_ch2_8", {4, 10}}, {"rm_ch2_9", {5}}, {"rm_ch2_10", {5}},
+      {"rm_ch2_11", {7}}, {"rm_ch2_12", {0}}, {"rm_ch2_13", {0, 12}},
+      {"rm_ch2_14", {0, 13, 15}}, {"rm_ch2_15", {0}}, {"rm_ch2_16", {16}},
+      {"rm_ch2_17", {16}}, {"rm_ch2_18", {17}}, {"rm_ch2_19", {23}}, {"rm_ch2_20", {0, 18}},
+      {"rm_ch2_21", {19}}, {"rm_ch2_22", {1, 21}}, {"rm_ch2_23", {20}},
+      {"rm_ch3_1", {1}}, {"rm_ch3_2_2", {-1, 0, 7}}, {"rm_ch3_2", {1, 7}}, {"rm_ch3_5", {2}},
+      {"rm_ch3_7", {8, 9}}, {"rm_ch3_3", {3, 4, 5, 6, 9}}, {"rm_ch3_4", {0}}, {"rm_ch3_6", {0}},
+  };
+  for (const std::string& name : room_names()) {
+    SCOPED_TRACE(name);
+    const RoomDef* def = g.e().room_def(name);
+    ASSERT_NE(def, nullptr);
+    std::vector<int> types;
+    for (const PlacedInstance& p : def->instances) {
+      if (!is_arrow(p.object)) continue;
+      const int t = arrow_type(p);
+      types.push_back(t);
+      // The arrow object matches the level of its room.
+      const std::string want = name.rfind("rm_ch1_", 0) == 0   ? "obj_goto"
+                               : name.rfind("rm_ch2_", 0) == 0 ? "obj_goto2"
+                                                               : "obj_goto3";
+      EXPECT_EQ(p.object, want);
+      auto kind = targets().find(p.object);
+      ASSERT_NE(kind, targets().end());
+      auto to = kind->second.find(t);
+      ASSERT_NE(to, kind->second.end()) << p.object << " has no type " << t;
+      for (int n : to->second) EXPECT_NE(g.e().room_def(n), nullptr) << "type " << t << " leads to no room " << n;
+    }
+    std::sort(types.begin(), types.end());
+    auto want = graph.find(name);
+    if (want == graph.end()) {
+      EXPECT_TRUE(types.empty()) << "an arrow in a room without a way out by arrow";
+    } else {
+      EXPECT_EQ(types, want->second);
+    }
+  }
+}
+
+TEST(RoomFiles, SceneRoomsHoldTheirPictureAndSetUp) {
+  Game g(quiet_boot());
+  for (const std::string& name : room_names()) {
+    const bool scene = name.rfind("rm_ch1_", 0) == 0 || name.rfind("rm_ch2_", 0) == 0 ||
+                       name.rfind("rm_ch3_", 0) == 0;
+    if (!scene || name == "rm_ch1_location4") continue;
+    SCOPED_TRACE(name);
+    const RoomDef* def = g.e().room_def(name);
+    ASSERT_NE(def, nullptr);
+    std::map<std::string, int> n;
+    for (const PlacedInstance& p : def->instances) ++n[p.object];
+    const std::string file = back_picture(name, CTR());
+    EXPECT_EQ(n["obj_back"], file.empty() ? 0 : 1);
+    EXPECT_EQ(n["camera"], 1);
+    EXPECT_EQ(n["obj_shaderStart"], 1);
+    EXPECT_EQ(n["obj_shaderEnd"], 1);
+    EXPECT_LE(n["obj_UI_inv"], 1);
+    // Level 0's HUD comes from the tutorial, so its rooms place none.
+    if (name.rfind("rm_ch1_", 0) == 0) {
+      EXPECT_EQ(n["obj_UI_inv"], 0);
+      EXPECT_TRUE(fs::exists(fs::path(gfx::asset_dir()) / file)) << file;
+    }
+  }
+  EXPECT_EQ(g.e().room_def("rm_ch2_1")->creation, "rm_ch2_1_setup");
+  EXPECT_EQ(g.e().room_def("rm_ch3_10")->creation, "rm_ch3_10_setup");
+}
+
+// The level-0 loose items stand where the layout puts them, and nowhere else.
+TEST(RoomFiles, Level0ItemsLieInTheirRooms) {
+  Game g(quiet_boot());
+  const std::map<std::string, std::string> where = {
+      {"obj_item6", "rm_ch1_5"},   {"obj_item9", "rm_ch1_7"},   {"obj_item10", "rm_ch1_11"},
+      {"obj_item11", "rm_ch1_12"}, {"obj_item15", "rm_ch1_12"}, {"obj_item14", "rm_ch1_14"},
+      {"obj_item17", "rm_ch1_14"}, {"obj_item18", "rm_ch1_14"}, {"obj_item16", "rm_ch1_15"},
+  };
+  std::map<std::string, std::string> found;
+  for (const std::string& name : room_names()) {
+    const RoomDef* def = g.e().room_def(name);
+    for (const PlacedInstance& p : def->instances) {
+      for (const char* never : {"obj_item1", "obj_item2", "obj_item3", "obj_item4", "obj_item5"})
+        EXPECT_NE(p.object, never) << "a loose " << never << " in " << name;
+      if (where.count(p.object)) found[p.object] = name;
+    }
+  }
+  EXPECT_EQ(found, where);
+}
+
+// Three level-0 rooms as the player sees them, with their arrows shown.
+TEST(RoomFiles, Level0RoomsScreenshots) {
+  Boot b;
+  Game g(b);
+  CTR().Show_PP = 3;
+  const fs::path out = fs::path(ondtest::temp_dir("rooms-shots"));
+  for (const char* room : {"rm_ch1_4", "rm_ch1_5", "rm_ch1_8"}) {
+    g.e().room_goto(room);
+    g.frames(3);
+    ASSERT_EQ(g.room(), room);
+    EXPECT_GE(g.field("obj_back", "location_image").get<int>(), 0) << "no picture in " << room;
+    for (Instance* a : g.e().instances_of("goto_arrow")) a->set_field("alpha", 1.0);
+    g.frames(1);
+    EXPECT_TRUE(g.screenshot((out / (std::string(room) + ".png")).string()));
+  }
+  std::printf("level-0 screenshots in %s\n", out.string().c_str());
+}
