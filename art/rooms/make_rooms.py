@@ -1107,7 +1107,7 @@ def store_room(s):
     for x, y, w, h, c in ((260, 180, 90, 60, "#4d3b28"), (370, 196, 60, 44, "#5c4a33"), (470, 340, 100, 64, "#3f4a3c"),
                           (255, 520, 70, 66, "#4a3a28"), (500, 540, 80, 46, "#6b5b40")):
         s.rect(x, y, w, h, c, stroke="#15100a", sw=2)
-    s.ellipse(420, 476, 80, 10, "#000", 0.4)
+    s.ellipse(400, 536, 70, 9, "#000", 0.4)
     # A work table in the middle: the pliers and the coil of rope lie on it.
     s.poly([(610, 600), (1090, 600), (1110, 628), (590, 628)], s.lin(0, 600, 0, 628, [(0, "#6e5d48"), (1, "#3e3428")]), stroke="#15100a", sw=3)
     s.rect(590, 628, 520, 22, "#2c251d", stroke="#120e0a", sw=2)
