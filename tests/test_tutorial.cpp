@@ -911,3 +911,38 @@ TEST(TutorialPicture, CaptionOverTheChairScene) {
   }
   EXPECT_GT(white, 5) << "the caption's text";
 }
+
+// The knife lesson in the window and the hide-panels box: each text stays
+// inside its black box.
+TEST(TutorialPicture, WindowPointersAndTheHidePanelsBox) {
+  Game g;
+  obj_teaching1& t = tut(g);
+  level0(g, "rm_ch1_3");
+  t.action = 5;
+  t.tp_index = 3;
+  g.frames(2);
+  open_window(g);
+  g.frames(2);
+  const auto dir = std::filesystem::temp_directory_path();
+  ASSERT_TRUE(g.screenshot((dir / "tutorial_window.png").string()));
+  obj_Cell* knife = cell(g, 0, 0);
+  ASSERT_TRUE(points_at(g, knife));
+
+  freed(t);
+  t.tp_index = 15;
+  t.tp_index3 = 7;
+  CTR().teaching3 = 3;
+  close_window(g);
+  enter(g, "rm_ch1_15");
+  g.frames(3);
+  ASSERT_TRUE(g.screenshot((dir / "tutorial_switcher.png").string()));
+  Sign cap = t.signs()[0];
+  ASSERT_EQ(cap.anchor, Sign::fixed_box);
+  // Nothing light just outside the box's left and right edges, on its lines.
+  for (int y = static_cast<int>(cap.y) - 50; y <= cap.y + 50; y += 4)
+    for (int dx : {-356, -352, 352, 356}) {
+      uint32_t p = gfx::read_pixel(static_cast<int>(cap.x) + dx, y);
+      EXPECT_FALSE((p >> 16 & 0xFF) > 0xE0 && (p >> 8 & 0xFF) > 0xE0 && (p & 0xFF) > 0xE0)
+          << "text outside the box at " << dx << ", " << y;
+    }
+}

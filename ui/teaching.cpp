@@ -30,8 +30,9 @@ constexpr double kRightHandX = 1252, kRightHandY = 650;
 constexpr double kOutsideWindowX = 1452, kOutsideWindowY = 390;
 constexpr double kInscriptionX = 1088, kInscriptionY = 290;
 constexpr double kDoorX = 771, kDoorY = 390;
-// Wrap width of the hide-panels caption, in unscaled text pixels.
-constexpr double kSwitcherWrap = 1364;
+// Wrap width of the hide-panels caption, in unscaled text pixels: its lines
+// stay inside the 700 px box at scale 0.53.
+constexpr double kSwitcherWrap = 1200;
 
 struct RoomRemark {
   const char* room;
@@ -94,12 +95,16 @@ double wave() { return std::sin(t_ms() / 300.0); }
 // The main line's pulse around size s.
 double pulse(double s) { return s * (1 - 0.05 * wave()); }
 
+// The hand reaches down and right from its fingertip; near the right or the
+// bottom edge of the view it is mirrored so that it stays in sight.
 Sign pointer(double x, double y, double scale) {
   Sign s;
   s.kind = Sign::pointer;
   s.x = x;
   s.y = y;
-  s.xscale = s.yscale = scale;
+  const ViewDef& v = engine().view();
+  s.xscale = x > v.x + v.w - 150 * scale ? -scale : scale;
+  s.yscale = y > v.y + v.h - 170 * scale ? -scale : scale;
   return s;
 }
 
@@ -148,7 +153,9 @@ void render(const Sign& s) {
         // The hide-panels caption: a fixed box, the text wrapped inside it.
         gfx::draw_rectangle_colour(s.x - 350, s.y - 55, s.x + 350, s.y + 55, gfx::c_black, 1, false);
         draw_preset(font(), gfx::c_white, 1, 1, 1);
-        draw_text_ext_transformed_type(s.x, s.y, s.text, 38, kSwitcherWrap, 0.53, 0.53, 0);
+        // Lines no closer than the font's own height, so they never touch.
+        const double sep = std::max(38.0, gfx::string_height("Ag") * 1.1);
+        draw_text_ext_transformed_type(s.x, s.y, s.text, sep, kSwitcherWrap, 0.53, 0.53, 0);
       } else {
         const double w = gfx::string_width(s.text);
         const double half = s.wide ? w / 2 + 10 : 10 + w / 3 * s.xscale;
