@@ -501,6 +501,17 @@ void walk(Game& g, int type) {
   ADD_FAILURE() << "no arrow of type " << type << " in " << g.room();
 }
 
+// Links quick cell q to the small cell holding the item and selects it.
+void take_in_hand(int id, int q) {
+  ctr& c = CTR();
+  for (int s = 0; s < 8; ++s)
+    if (c.cell_index[0][s] == id) {
+      c.cell_follow_index[q] = s;
+      c.cell_follow_type[q] = 0;
+      c.choosed_follow_cell = q;
+    }
+}
+
 }  // namespace
 
 TEST(Level0Chain, LockerDogAndReaderByTapsThenContinueKeepsItAll) {
@@ -529,12 +540,7 @@ TEST(Level0Chain, LockerDogAndReaderByTapsThenContinueKeepsItAll) {
     ASSERT_EQ(g.room(), "rm_ch1_8");
     walk(g, 13);
     ASSERT_EQ(g.room(), "rm_ch1_9");
-    for (int s = 0; s < 8; ++s)
-      if (CTR().cell_index[0][s] == 12) {
-        CTR().cell_follow_index[1] = s;
-        CTR().cell_follow_type[1] = 0;
-        CTR().choosed_follow_cell = 1;
-      }
+    take_in_hand(12, 1);
     g.tap("obj_room5_feedDog");
     EXPECT_EQ(flag(9), 1);
     g.tap("obj_room1_render5_p1");
@@ -543,12 +549,7 @@ TEST(Level0Chain, LockerDogAndReaderByTapsThenContinueKeepsItAll) {
     walk(g, 12);
     walk(g, 14);
     ASSERT_EQ(g.room(), "rm_ch1_12");
-    for (int s = 0; s < 8; ++s)
-      if (CTR().cell_index[0][s] == 13) {
-        CTR().cell_follow_index[2] = s;
-        CTR().cell_follow_type[2] = 0;
-        CTR().choosed_follow_cell = 2;
-      }
+    take_in_hand(13, 2);
     g.tap("obj_room6_cardInsetr");
     EXPECT_EQ(remark(g), 33);
     EXPECT_EQ(flag(6), 2);

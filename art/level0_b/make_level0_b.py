@@ -35,15 +35,21 @@ def cable(d, core, width):
             'stroke-linecap="round" transform="translate(-2 -2)"/>' % (d, width + 4, d, core, width, d, width * 0.3))
 
 
+def junction_box():
+    # Where both cables come out of the wall.
+    parts = ['<rect x="70" y="4" width="100" height="46" rx="5" fill="#2a2d2f" stroke="#0b0c0d" stroke-width="3"/>',
+             '<rect x="78" y="12" width="84" height="30" rx="3" fill="#1a1c1e"/>']
+    for cx in (86, 154):
+        parts.append('<circle cx="%d" cy="27" r="4" fill="#4a4d4f" stroke="#0b0c0d"/>' % cx)
+    return "".join(parts)
+
+
 def wires_taped():
     # Two thick cables out of the wall, their bare ends bound in grey tape.
     w, h = 240, 300
     body = []
     body.append('<ellipse cx="120" cy="286" rx="80" ry="10" fill="#000" fill-opacity="0.45" filter="url(#b)"/>')
-    body.append('<rect x="70" y="4" width="100" height="46" rx="5" fill="#2a2d2f" stroke="#0b0c0d" stroke-width="3"/>')
-    body.append('<rect x="78" y="12" width="84" height="30" rx="3" fill="#1a1c1e"/>')
-    for cx in (86, 154):
-        body.append('<circle cx="%d" cy="27" r="4" fill="#4a4d4f" stroke="#0b0c0d"/>' % cx)
+    body.append(junction_box())
     body.append(cable("M100 46 C96 90 70 120 92 160 C104 180 112 182 118 184", "#2b2220", 13))
     body.append(cable("M140 46 C150 100 176 128 150 168 C142 180 132 184 124 186", "#3a1814", 13))
     body.append(cable("M120 200 C122 236 140 250 132 292", "#2b2220", 11))
@@ -69,10 +75,7 @@ def wires_loose():
     # The same two cables hanging apart, their bare copper ends a hand apart.
     w, h = 240, 300
     body = []
-    body.append('<rect x="70" y="4" width="100" height="46" rx="5" fill="#2a2d2f" stroke="#0b0c0d" stroke-width="3"/>')
-    body.append('<rect x="78" y="12" width="84" height="30" rx="3" fill="#1a1c1e"/>')
-    for cx in (86, 154):
-        body.append('<circle cx="%d" cy="27" r="4" fill="#4a4d4f" stroke="#0b0c0d"/>' % cx)
+    body.append(junction_box())
     body.append(cable("M100 46 C96 90 64 130 80 176 C86 192 90 198 92 204", "#2b2220", 13))
     body.append(cable("M140 46 C150 100 186 130 170 176 C164 192 158 198 156 204", "#3a1814", 13))
     for x, lean in ((92, -1), (156, 1)):
@@ -115,7 +118,7 @@ def pass_card():
     defs = ('<filter id="b"><feGaussianBlur stdDeviation="3"/></filter>'
             '<linearGradient id="c" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#e4e6e2"/>'
             '<stop offset="1" stop-color="#9fa39e"/></linearGradient>')
-    svg("pass_card", w, h, "\n".join(body), defs, dim=0.62)
+    svg("pass_card", w, h, "\n".join(body), defs, dim=0.5)
 
 
 def bowl_food():
