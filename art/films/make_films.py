@@ -169,10 +169,22 @@ def figure(s, cx, foot, h, col="#020203", mask=True, op=1.0):
     k = h / 600.0
     s.open('opacity="%s"' % f(op))
     s.path("M%s %s C%s %s %s %s %s %s L%s %s C%s %s %s %s %s %s Z" % (
-        f(cx - 120 * k), f(foot), f(cx - 130 * k), f(foot - 300 * k), f(cx - 110 * k), f(foot - 440 * k), f(cx - 60 * k), f(foot - 470 * k),
-        f(cx + 60 * k), f(foot - 470 * k), f(cx + 110 * k), f(foot - 440 * k), f(cx + 130 * k), f(foot - 300 * k), f(cx + 120 * k), f(foot)), fill=col)
-    s.path("M%s %s L%s %s M%s %s L%s %s" % (f(cx - 112 * k), f(foot - 420 * k), f(cx - 150 * k), f(foot - 200 * k),
-                                         f(cx + 112 * k), f(foot - 420 * k), f(cx + 150 * k), f(foot - 200 * k)), stroke=col, sw=44 * k)
+        f(cx - 120 * k), f(foot - 70 * k), f(cx - 130 * k), f(foot - 300 * k), f(cx - 110 * k), f(foot - 440 * k), f(cx - 60 * k), f(foot - 470 * k),
+        f(cx + 60 * k), f(foot - 470 * k), f(cx + 110 * k), f(foot - 440 * k), f(cx + 130 * k), f(foot - 300 * k), f(cx + 120 * k), f(foot - 70 * k)), fill=col)
+    # the coat ends at the shins: boots below it, a ragged hem
+    s.rect(cx - 80 * k, foot - 70 * k, 50 * k, 70 * k, col)
+    s.rect(cx + 30 * k, foot - 70 * k, 50 * k, 70 * k, col)
+    s.ellipse(cx - 58 * k, foot - 4 * k, 40 * k, 12 * k, col)
+    s.ellipse(cx + 58 * k, foot - 4 * k, 40 * k, 12 * k, col)
+    # arms hanging a little away from the coat, ending in heavy gloves
+    for side in (-1, 1):
+        sx, sy = cx + side * 96 * k, foot - 455 * k
+        ex, ey = cx + side * 150 * k, foot - 205 * k
+        mx, my = cx + side * 150 * k, foot - 340 * k
+        s.path("M%s %s Q%s %s %s %s L%s %s Q%s %s %s %s Z" % (
+            f(sx - side * 10 * k), f(sy), f(mx + side * 26 * k), f(my), f(ex + side * 16 * k), f(ey),
+            f(ex - side * 16 * k), f(ey), f(mx - side * 14 * k), f(my), f(sx - side * 40 * k), f(sy + 40 * k)), fill=col)
+        s.ellipse(ex, ey + 16 * k, 22 * k, 30 * k, col)
     s.ellipse(cx, foot - 530 * k, 52 * k, 66 * k, col)
     if mask:
         for ex in (-20, 20):
@@ -531,12 +543,34 @@ def key_in_lock(s):
 @picture("Video_level4_2/f2")
 def door_cracks(s):
     s.rect(0, 0, W, H, "#040404")
-    steel_panel(s, [(300, 40), (780, 60), (780, 880), (300, 900)], 191)
-    steel_panel(s, [(820, 60), (1300, 40), (1300, 900), (820, 880)], 192)
-    s.rect(780, 60, 40, 820, s.lin(780, 0, 820, 0, [(0, "#d8dcd8", 0.2), (0.5, "#ffffff"), (1, "#d8dcd8", 0.2)]))
-    s.light(800, 470, 260, 460, "#eef2f0", 0.5)
-    s.path("M800 880 L500 900 L1100 900 Z", fill="#f0f0ea", op=0.25)
-    film_look(s, 193, shade=0.85)
+    # the concrete round the last door
+    s.rect(220, 0, 1160, 900, s.lin(0, 0, 0, H, [(0, "#1c1d1d"), (1, "#2a2a28")]))
+    s.grime(190, op=0.7, box=(220, 0, 1160, 900))
+    for x0, x1, seed in ((300, 792, 191), (808, 1300, 192)):
+        steel_panel(s, [(x0, 40), (x1, 40), (x1, 900), (x0, 900)], seed)
+        clip = s.clip_poly([(x0, 40), (x1, 40), (x1, 900), (x0, 900)])
+        s.rust(seed, clip=clip, box=(x0, 40, x1 - x0, 860), op=0.55)
+        s.rivets(x0 + 18, 64, x1 - 18, 64, 9, r=5)
+        s.rivets(x0 + 18, 870, x1 - 18, 870, 9, r=5)
+        s.rect(x0 + 50, 140, x1 - x0 - 100, 300, "none", stroke="#121414", sw=5, op=0.8)
+        s.rect(x0 + 50, 500, x1 - x0 - 100, 300, "none", stroke="#121414", sw=5, op=0.8)
+    # the gap: pale light through it, widest where the bolt let go
+    s.path("M796 40 L804 40 L812 470 L804 900 L796 900 L788 470 Z", fill="#f4f6f2")
+    s.rect(760, 40, 80, 860, "#eef2ee", op=0.35, extra='filter="%s"' % s.blur(14))
+    s.light(800, 470, 300, 520, "#dfe6e2", 0.45)
+    # the light falling on the floor towards the viewer, dust in it
+    s.poly([(790, 900), (810, 900), (1000, 900), (600, 900)], "#f0f0ea", op=0.3)
+    s.path("M788 900 L812 900 L1060 900 L540 900 Z", fill="none")
+    r = random.Random(194)
+    for _ in range(50):
+        x = 800 + r.gauss(0, 60)
+        y = r.uniform(80, 860)
+        s.circle(x, y, r.uniform(1, 2.6), "#ffffff", op=r.uniform(0.2, 0.6))
+    # the cleaned key still in the lock, at the edge of the light
+    s.rect(836, 440, 40, 60, "#141616", rx=6)
+    s.circle(892, 470, 20, "none", stroke="#c8bc9c", sw=7)
+    s.line(856, 470, 872, 470, "#c8bc9c", 7)
+    film_look(s, 193, shade=0.9)
 
 
 @picture("Video_level4_2/f3")
