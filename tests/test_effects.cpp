@@ -74,7 +74,8 @@ TEST(EffectsSteam, JetAndHissRunOnlyUntilTheValvesAreSolved) {
   } cases[] = {
       {"valves not yet solved", 0, 1, true},
       {"steam flag off", 1, 1, false},
-      {"puzzle solved", 0, 2, false},
+      // A replayed level has its steam back until this run's valves are shut.
+      {"solved in an earlier run", 0, 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

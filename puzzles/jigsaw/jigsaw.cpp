@@ -523,13 +523,15 @@ void cusocheck::merge_with(cusocheck& b) {
 void cusocheck::draw() {
   // The piece in hand is drawn over the others, in the GUI pass.
   if (changed == 1 || sprite_index < 0) return;
+  // A soft shadow sets each scrap apart from the ones beneath.
+  gfx::draw_sprite_flat(sprite_index, 0, x + 3, y + 4, 1, 1, 0, gfx::c_black, 0.45);
   gfx::draw_sprite_ext(sprite_index, 0, x, y, 1, 1, 0, gfx::c_white, 1);
 }
 
 void cusocheck::draw_gui() {
   if (changed != 1 || sprite_index < 0) return;
   const ViewDef& v = engine().view();
-  gfx::draw_sprite_ext(sprite_index, 0, x - v.x + 6, y - v.y + 8, 1, 1, 0, gfx::c_black, 0.35);
+  gfx::draw_sprite_flat(sprite_index, 0, x - v.x + 8, y - v.y + 11, 1, 1, 0, gfx::c_black, 0.4);
   gfx::draw_sprite_ext(sprite_index, 0, x - v.x, y - v.y, 1, 1, 0, gfx::c_white, 1);
 }
 

@@ -192,7 +192,7 @@ void obj_room1_render7p1::draw() {
   const int lamp = sprite("spr_valve_lamp");
   if (lamp >= 0) {
     const double open = rotation / 90;  // follows the wheel
-    gfx::draw_sprite_ext(lamp, 0, x + 78, y - 70, 1, 1, 0, gfx::c_white, 1);
+    gfx::draw_sprite_ext(lamp, 2, x + 78, y - 70, 1, 1, 0, gfx::c_white, 1);
     gfx::draw_sprite_ext(lamp, 1, x + 78, y - 70, 1, 1, 0, gfx::c_white, std::clamp(open, 0.0, 1.0));
   }
 }

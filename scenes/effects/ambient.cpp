@@ -38,8 +38,10 @@ void stop_hiss() { audio::stop(kSndSteam); }
 bool level0_steam_off() {
   ctr* c = CTR_or_null();
   if (!c) return false;
+  // Only the run's flag: a replayed level has its steam back, whatever an
+  // earlier run solved.
   const auto& g = c->condition[0];
-  return (g.size() > 11 && g[11] != 0) || c->puzzle_state[0] == 2;
+  return g.size() > 11 && g[11] != 0;
 }
 
 // ---------------------------------------------------------------- owner

@@ -1,0 +1,731 @@
+// The puzzles at the end of level 0 and the code pads, played headless by
+// taps: the valves with their paid hint, the last door and the end of the
+// level, the torn-note jigsaw, the door pad and the elevator pad. Each one
+// is read back from the save files right after it is solved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/asker.h"
+#include "core/ctr.h"
+#include "core/travel.h"
+#include "platform/analytics.h"
+#include "platform/ads.h"
+#include "platform/draw.h"
+#include "platform/ini.h"
+#include "platform/particles.h"
+#include "platform/sound.h"
+#include "puzzles/code_pads/code_pads.h"
+#include "puzzles/jigsaw/jigsaw.h"
+#include "puzzles/last_door/last_door.h"
+#include "puzzles/valves/valves.h"
+#include "scenes/back.h"
+#include "scenes/effects/effects.h"
+#include "tests/harness.h"
+#include "text/txt.h"
+
+using namespace ond;
+using ondtest::Boot;
+using ondtest::Game;
+
+namespace {
+
+Boot quick() {
+  Boot b;
+  b.draw = false;
+  return b;
+}
+
+void go(Game& g, const std::string& room) {
+  CTR().Show_PP = 3;
+  CTR().metric_send = 1;  // as after the player agreed
+  // Late in level 0 the tutorial has long been through.
+  if (Instance* t = g.find("obj_teaching1")) {
+    t->set_field("action", 8);
+    t->set_field("tp_index", 16);
+    t->set_field("tp_index2", 17);
+    t->set_field("tp_index3", 7);
+  }
+  g.e().room_goto(room);
+  g.frames(2);
+  ASSERT_EQ(g.room(), room);
+  CTR().clickable_layer = 0;
+}
+
+double ini_value(const std::string& file, const std::string& section, const std::string& key) {
+  ini::ini_open(file);
+  double v = ini::ini_read_real(section, key, -99);
+  ini::ini_close();
+  return v;
+}
+
+obj_Asker* asker(Game& g) { return g.e().find<obj_Asker>(); }
+
+// Presses a button of the newest dialog and lets it act.
+void answer(Game& g, int button) {
+  g.frames(12);  // faded in
+  obj_Asker_Button* b = nullptr;
+  g.e().with<obj_Asker_Button>([&](obj_Asker_Button& x) {
+    if (x.type == button) b = &x;
+  });
+  ASSERT_NE(b, nullptr) << "no dialog button " << button;
+  g.tap(b->px, b->py);
+  ASSERT_TRUE(g.run_until([&] { return !g.e().exists<obj_Asker>(); }, 40));
+}
+
+int events(const std::string& name) {
+  int n = 0;
+  for (const auto& [event, params] : analytics::sent()) n += event == name;
+  return n;
+}
+
+// ---------------------------------------------------------------- valves
+
+obj_room1_render7p1* valve(Game& g, int type) {
+  obj_room1_render7p1* v = nullptr;
+  g.e().with<obj_room1_render7p1>([&](obj_room1_render7p1& x) {
+    if (x.type == type) v = &x;
+  });
+  EXPECT_NE(v, nullptr) << "no valve " << type;
+  return v;
+}
+
+std::vector<int> valve_flips(Game& g) {
+  std::vector<int> f;
+  for (int t = 0; t < kValveCount; ++t) f.push_back(valve(g, t)->flip);
+  return f;
+}
+
+void tap_valve(Game& g, int type) {
+  obj_room1_render7p1* v = valve(g, type);
+  g.tap(v->x, v->y);
+}
+
+int open_count(const std::vector<int>& f) { return static_cast<int>(std::count(f.begin(), f.end(), 1)); }
+
+// Whether turning the given set of valves once each closes all nine.
+bool closes_all(unsigned set) {
+  std::vector<int> f;
+  for (int t = 0; t < kValveCount; ++t) f.push_back(valve_starts_open(t) ? 1 : 0);
+  for (int t = 0; t < kValveCount; ++t) {
+    if (!(set & (1u << t))) continue;
+    f[t] ^= 1;
+    for (int l : valve_links()[t]) f[l] ^= 1;
+  }
+  return open_count(f) == 0;
+}
+
+}  // namespace
+
+TEST(Valves, EachValveTurnsItsRowOneWay) {
+  struct Case {
+    int tapped;
+    std::vector<int> turned;  // the valves that change
+  } cases[] = {{4, {4, 2}}, {2, {2, 3, 7}}, {0, {0, 2, 8}}, {6, {6, 4, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tapped);
+    Game g(quick());
+    go(g, "rm_ch1_16");
+    auto* checker = g.e().find<obj_room1_render7Checker>();
+    ASSERT_NE(checker, nullptr);
+    const std::vector<int> before = valve_flips(g);
+    EXPECT_EQ(before, (std::vector<int>{1, 1, 0, 0, 1, 1, 1, 0, 1}));
+    EXPECT_EQ(checker->switches, 6);
+    tap_valve(g, c.tapped);
+    const std::vector<int> after = valve_flips(g);
+    for (int t = 0; t < kValveCount; ++t) {
+      bool turned = std::find(c.turned.begin(), c.turned.end(), t) != c.turned.end();
+      EXPECT_EQ(after[t] != before[t], turned) << "valve " << t;
+    }
+    EXPECT_EQ(checker->switches, open_count(after)) << "the count follows every valve";
+    g.frames(30);
+    for (int t = 0; t < kValveCount; ++t)
+      EXPECT_NEAR(valve(g, t)->rotation, after[t] == 1 ? 90 : 0, 0.1) << "the wheel settles";
+  }
+}
+
+TEST(Valves, OnlyOneSetOfValvesClosesThemAll) {
+  std::vector<unsigned> found;
+  for (unsigned set = 0; set < 512; ++set)
+    if (closes_all(set)) found.push_back(set);
+  const unsigned answer = (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 7);
+  EXPECT_EQ(found, std::vector<unsigned>{answer});
+}
+
+TEST(Valves, SolvedInAnyOrderStopsTheSteamSavesAndReturns) {
+  const std::vector<std::vector<int>> orders = {{0, 2, 4, 5, 7}, {7, 5, 4, 2, 0}, {4, 0, 7, 2, 5}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    Game g(quick());
+    go(g, "rm_ch1_16");
+    CTR().currentLevel = 0;
+    CTR().currentGlava = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+      EXPECT_EQ(CTR().condition[0][11], 0) << "no order finishes early";
+      tap_valve(g, order[k]);
+    }
+    g.frames(1);
+    EXPECT_EQ(CTR().condition[0][11], 1);
+    ASSERT_NE(asker(g), nullptr);
+    EXPECT_EQ(asker(g)->myText, ask_text(kValvesSolvedMessage));
+    EXPECT_EQ(CTR().puzzle_state[0], 2);
+    // Kept at once: a game closed now keeps the steam off.
+    EXPECT_EQ(ini_value("savedata.ini", "section3", "condition[0,11]"), 1);
+    // Still here while the message is open, and the valves are dead.
+    const std::vector<int> solved = valve_flips(g);
+    g.frames(30);
+    EXPECT_EQ(g.room(), "rm_ch1_16");
+    answer(g, 0);
+    tap_valve(g, 0);
+    EXPECT_EQ(valve_flips(g), solved);
+    ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_ch1_15"; }, 40));
+    g.settle();
+    g.frames(30);
+    auto* jet = g.e().find<obj_fumex_smoke_ch1_16>();
+    ASSERT_NE(jet, nullptr);
+    EXPECT_FALSE(particles::emitter_exists(jet->system, jet->emitter)) << "the steam is gone";
+    EXPECT_EQ(particles::particle_count(jet->system), 0);
+    EXPECT_FALSE(audio::is_playing(kSndSteam)) << "and so is its hiss";
+  }
+}
+
+TEST(Valves, TapsWhileADialogIsOpenDoNothing) {
+  Game g(quick());
+  go(g, "rm_ch1_16");
+  create_asker(kValvesSolvedMessage);
+  g.frames(2);
+  ASSERT_EQ(CTR().clickable_layer, 10);
+  const std::vector<int> before = valve_flips(g);
+  tap_valve(g, 4);
+  EXPECT_EQ(valve_flips(g), before);
+}
+
+TEST(Valves, PaidHintShowsFiveMarkersOverTheAnswerAndFollowingThemSolves) {
+  Boot b = quick();
+  b.platform = "android";
+  Game g(b);
+  go(g, "rm_ch1_16");
+  ASSERT_TRUE(g.run_until([] { return ads::rewarded_ready(); }, 30));
+  CTR().currentLevel = 0;
+  CTR().currentGlava = 0;
+  analytics::clear();
+  auto* checker = g.e().find<obj_room1_render7Checker>();
+  ASSERT_NE(checker, nullptr);
+
+  // Some valves turned first: the hint puts them back.
+  tap_valve(g, 1);
+  tap_valve(g, 8);
+  // Without the video the strip offers it.
+  g.tap(checker->help_x(), checker->help_y());
+  ASSERT_NE(asker(g), nullptr);
+  EXPECT_EQ(asker(g)->ask_type, ask_video_hint);
+  answer(g, 0);
+  ASSERT_TRUE(g.run_until([&] { return checker->ready == 1; }, 30)) << "the video was watched";
+  EXPECT_EQ(checker->show_help, 0);
+  g.frames(2);
+  g.tap(checker->help_x(), checker->help_y() - 40);  // high on the strip, above the button
+  EXPECT_EQ(checker->show_help, 1);
+  EXPECT_EQ(checker->switches, 6);
+  EXPECT_EQ(valve_flips(g), (std::vector<int>{1, 1, 0, 0, 1, 1, 1, 0, 1}));
+  EXPECT_EQ(events("Help_Request"), 1);
+
+  // Five markers, numbered 1 to 5, each over one valve of the answer.
+  std::map<int, obj_room1_helpPoint*> markers;
+  g.e().with<obj_room1_helpPoint>([&](obj_room1_helpPoint& m) { markers[m.num] = &m; });
+  ASSERT_EQ(markers.size(), 5u);
+  std::vector<int> marked;
+  for (int num = 1; num <= 5; ++num) {
+    ASSERT_TRUE(markers.count(num)) << "marker " << num;
+    obj_room1_helpPoint* m = markers[num];
+    int under = -1;
+    g.e().with<obj_room1_render7p1>([&](obj_room1_render7p1& v) {
+      if (std::hypot(v.x - m->x, v.y - m->y) < 40) under = v.type;
+    });
+    marked.push_back(under);
+  }
+  std::set<int> as_set(marked.begin(), marked.end());
+  EXPECT_EQ(as_set, (std::set<int>{0, 2, 4, 5, 7}));
+
+  // Marker k starts to show 20 x k frames in, the fifth after 100 frames.
+  std::map<int, int> first_seen;
+  for (int f = 1; f <= 130 && first_seen.size() < 5; ++f) {
+    g.frames(1);
+    for (auto& [num, m] : markers)
+      if (m->alpha > 0.01 && !first_seen.count(num)) first_seen[num] = f;
+  }
+  ASSERT_EQ(first_seen.size(), 5u);
+  // Counted from the press, one frame before the loop began.
+  for (int num = 1; num <= 5; ++num) EXPECT_NEAR(first_seen[num] + 1, 20 * num, 1) << num;
+  g.frames(60);
+  for (auto& [num, m] : markers) EXPECT_GT(m->alpha, 0.9) << num;
+
+  // Following the markers in their order solves the puzzle.
+  for (int type : marked) tap_valve(g, type);
+  g.frames(1);
+  EXPECT_EQ(CTR().condition[0][11], 1);
+  EXPECT_EQ(events("Puzzle_Pass"), 1);
+}
+
+TEST(Valves, HintEarnedAgainInOneRunSendsNoSecondRequest) {
+  Game g(quick());
+  go(g, "rm_ch1_16");
+  analytics::clear();
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    auto* checker = g.e().find<obj_room1_render7Checker>();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->ready, 0) << "a new visit needs a new video";
+    checker->give_hint();
+    g.tap(checker->help_x(), checker->help_y());
+    EXPECT_EQ(checker->show_help, 1);
+    // A press on the strip while the hint shows resets the valves again.
+    tap_valve(g, 6);
+    g.tap(checker->help_x(), checker->help_y());
+    EXPECT_EQ(checker->switches, 6);
+    EXPECT_EQ(valve(g, 6)->flip, 1);
+    go(g, "rm_ch1_15");
+    go(g, "rm_ch1_16");
+  }
+  EXPECT_EQ(events("Help_Request"), 1);
+}
+
+// ---------------------------------------------------------------- last door
+
+namespace {
+
+obj_room1_render8p1* lever(Game& g, int type) {
+  obj_room1_render8p1* l = nullptr;
+  g.e().with<obj_room1_render8p1>([&](obj_room1_render8p1& x) {
+    if (x.type == type) l = &x;
+  });
+  EXPECT_NE(l, nullptr) << "no lever " << type;
+  return l;
+}
+
+}  // namespace
+
+TEST(LastDoor, OnlyAllFiveDownTogetherOpensIt) {
+  struct Case {
+    std::vector<int> taps;
+    bool opens;
+  } cases[] = {
+      {{0, 1, 2, 3}, true},
+      {{3, 1, 0, 2}, true},
+      {{4, 0, 1, 2, 3}, false},  // the fifth lever moves others back up
+      {{0, 2}, false},
+      {{4, 3, 2, 1, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.taps));
+    Game g(quick());
+    go(g, "rm_ch1_18");
+    auto* checker = g.e().find<obj_room1_render8Checker>();
+    ASSERT_NE(checker, nullptr);
+    for (int t : c.taps) {
+      obj_room1_render8p1* l = lever(g, t);
+      g.tap(l->x, l->y);
+    }
+    int down = 0;
+    for (int t = 0; t < kLeverCount; ++t) down += lever(g, t)->flip;
+    EXPECT_EQ(checker->switches, kLeverCount - down);
+    g.frames(1);
+    EXPECT_EQ(CTR().condition[0][14], c.opens ? 1 : 0);
+    if (!c.opens) continue;
+    // The levers are dead once the bolts give.
+    obj_room1_render8p1* l = lever(g, 2);
+    g.tap(l->x, l->y);
+    EXPECT_EQ(l->flip, 1);
+    g.frames(20);
+    EXPECT_EQ(l->image_index, gfx::sprite_info(l->sprite_index).frames - 1) << "pulled fully down";
+  }
+}
+
+TEST(LastDoor, EndOfTheLevelCountsOnceUnlocksLevelOneAndTravels) {
+  struct Case {
+    int feedbackRate;
+    const char* next;
+  } cases[] = {{0, "rm_roomInformation"}, {4, "rm_StoryPage"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.next);
+    Game g(quick());
+    go(g, "rm_ch1_18");
+    ctr& C = CTR();
+    C.currentGlava = 0;
+    C.currentLevel = 0;
+    C.feedbackRate = c.feedbackRate;
+    C.passLevel[0][0] = 1;  // finished once before
+    analytics::clear();
+    for (int t : {0, 1, 2, 3}) {
+      obj_room1_render8p1* l = lever(g, t);
+      g.tap(l->x, l->y);
+    }
+    // The closing message comes 50 frames after the last lever.
+    g.frames(48);
+    EXPECT_EQ(asker(g), nullptr);
+    ASSERT_TRUE(g.run_until([&] { return asker(g) != nullptr; }, 5));
+    EXPECT_EQ(asker(g)->myText, ask_text(kLastDoorMessage));
+    EXPECT_EQ(C.condition[0][14], 2);
+    answer(g, 0);
+    g.frames(3);
+    EXPECT_EQ(C.passLevel[0][0], 2);
+    EXPECT_EQ(events("Level_Passed_Again"), 1);
+    EXPECT_EQ(events("Puzzle_Pass"), 1);
+    EXPECT_EQ(C.currentLevel, 1);
+    EXPECT_EQ(C.openLevel[0][1], 1);
+    EXPECT_EQ(C.globalRestore, 1);
+    EXPECT_EQ(ini_value("settings_save.ini", "levels", "openLevel[0, 1]"), 1);
+    ASSERT_TRUE(g.run_until([&] { return g.room() == c.next; }, 40));
+    EXPECT_EQ(C.passLevel[0][0], 2) << "counted once";
+  }
+}
+
+// ---------------------------------------------------------------- jigsaw
+
+namespace {
+
+std::vector<cusocheck*> pieces(Game& g) {
+  std::vector<cusocheck*> out;
+  g.e().with<cusocheck>([&](cusocheck& p) { out.push_back(&p); });
+  return out;
+}
+
+// A solid pixel of the piece that no other piece covers, or false.
+bool grip_point(Game& g, cusocheck& p, double& gx, double& gy) {
+  for (int yy = 4; yy < p.height(); yy += 6)
+    for (int xx = 4; xx < p.width(); xx += 6) {
+      double px = p.x + xx + 0.5, py = p.y + yy + 0.5;
+      if (px < 2 || py < 2 || px > 1598 || py > 898) continue;
+      if (p.solid_at(px, py) && get_top_instance(px, py) == &p) {
+        gx = px;
+        gy = py;
+        return true;
+      }
+    }
+  (void)g;
+  return false;
+}
+
+// Drags a piece so that it ends up (dx, dy) from where it is.
+bool drag_piece(Game& g, cusocheck& p, double dx, double dy) {
+  double gx, gy;
+  if (!grip_point(g, p, gx, gy)) return false;
+  g.drag(gx, gy, gx + dx, gy + dy, 6);
+  g.frames(1);
+  return true;
+}
+
+cusocheck* piece_at_home(Game& g, double hx, double hy) {
+  for (cusocheck* p : pieces(g))
+    if (p->target_x == hx && p->target_y == hy) return p;
+  return nullptr;
+}
+
+void open_jigsaw(Game& g) {
+  go(g, "rm_ch1_11");
+  Instance* note = g.find("obj_Note1");
+  ASSERT_NE(note, nullptr);
+  g.tap(note->x, note->y);
+  ASSERT_EQ(CTR().clickable_layer, kJigsawLayer);
+  ASSERT_TRUE(g.run_until([&] { return g.e().count<cusocheck>() == 24; }, 40));
+}
+
+}  // namespace
+
+TEST(Jigsaw, TheNoteIsCutIntoTwentyFourPiecesOnePerFrame) {
+  Game g(quick());
+  go(g, "rm_ch1_11");
+  analytics::clear();
+  Instance* note = g.find("obj_Note1");
+  ASSERT_NE(note, nullptr);
+  g.tap(note->x, note->y);
+  auto* cut = g.e().find<cutter>();
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->fN, 24) << "1200 x 800 in cells of 200";
+  EXPECT_EQ(CTR().puzzle_state[6], 1);
+  EXPECT_EQ(events("Puzzle_Enter"), 1);
+  int made = g.e().count<cusocheck>();
+  g.frames(5);
+  EXPECT_EQ(g.e().count<cusocheck>(), made + 5) << "one piece per frame";
+  g.frames(30);
+  EXPECT_EQ(cut->N, 24);
+  // Every piece is scattered clear of the edges, away from its home.
+  std::set<std::pair<double, double>> homes;
+  for (cusocheck* p : pieces(g)) {
+    homes.insert({p->target_x, p->target_y});
+    EXPECT_GE(p->x, 180);
+    EXPECT_LE(p->x, 1220);
+    EXPECT_GE(p->y, 100);
+    EXPECT_LE(p->y, 600);
+  }
+  EXPECT_EQ(homes.size(), 24u);
+  // Scene objects are shut out while it is open.
+  EXPECT_EQ(CTR().clickable_layer, kJigsawLayer);
+}
+
+TEST(Jigsaw, APieceSnapsOnlyNearItsRightPlace) {
+  Game g(quick());
+  open_jigsaw(g);
+  g.frames(40);
+  cusocheck* a = piece_at_home(g, 0, 0);
+  cusocheck* b = piece_at_home(g, 200, 0);
+  ASSERT_TRUE(a && b);
+  // Clear the space around B so nothing else gets in the way.
+  for (cusocheck* p : pieces(g))
+    if (p != a && p != b) p->x += 5000;
+  b->x = 900;
+  b->y = 300;
+  a->x = 200;
+  a->y = 600;
+  g.frames(2);
+  // Dropped overlapping B but 160 px off its place: no snap, they push apart.
+  ASSERT_TRUE(drag_piece(g, *a, (b->x - 200 + 160) - a->x, b->y - a->y));
+  EXPECT_EQ(g.e().count<cusocheck>(), 24);
+  EXPECT_EQ(a->iam_big, 0);
+  // Dropped 30 px off its place, overlapping B: it snaps on.
+  a->x = 200;
+  a->y = 600;
+  g.frames(2);
+  const double b_off_x = b->pos_x, b_off_y = b->pos_y;
+  ASSERT_TRUE(drag_piece(g, *a, (b->x - 200 + 30) - a->x, (b->y + 20) - a->y));
+  EXPECT_EQ(g.e().count<cusocheck>(), 23);
+  ASSERT_TRUE(g.e().instance_by_id(a->id));
+  EXPECT_EQ(a->iam_big, 1);
+  EXPECT_NEAR(a->pos_x, b_off_x, 1e-6) << "A took B's offset from home";
+  EXPECT_NEAR(a->pos_y, b_off_y, 1e-6);
+  EXPECT_EQ(a->width(), 430);
+}
+
+TEST(Jigsaw, SolvedNoteIsKeptInTheDiaryAtOnce) {
+  Game g(quick());
+  open_jigsaw(g);
+  // Every piece laid at its home: neighbours overlap by their edges.
+  for (cusocheck* p : pieces(g)) {
+    p->x = p->target_x + 200;
+    p->y = p->target_y + 50;
+  }
+  g.frames(2);
+  // Each nudge of a piece onto its neighbours joins it to one of them.
+  for (int guard = 0; g.e().count<cusocheck>() > 1 && guard < 60; ++guard) {
+    cusocheck* p = pieces(g).front();
+    ASSERT_TRUE(drag_piece(g, *p, 1, 0));
+    ASSERT_TRUE(drag_piece(g, *p, -1, 0));
+  }
+  ASSERT_EQ(g.e().count<cusocheck>(), 1);
+  EXPECT_EQ(CTR().note[0][0], 0) << "never checked in the first 250 frames";
+  ASSERT_TRUE(g.run_until([&] { return CTR().note[0][0] == 1; }, 300));
+  EXPECT_EQ(ini_value("settings_save.ini", "settings", "note[0][0]"), 1) << "saved at once";
+  EXPECT_EQ(g.e().count<cusocheck>(), 0);
+  EXPECT_FALSE(g.e().exists<cutter>());
+  EXPECT_EQ(CTR().condition[0][7], 1);
+  EXPECT_EQ(CTR().puzzle_state[6], 2);
+  ASSERT_NE(asker(g), nullptr);
+  EXPECT_EQ(asker(g)->myText, ask_text(kJigsawMessage));
+  answer(g, 0);
+  g.frames(2);
+  EXPECT_EQ(g.find("obj_Note1"), nullptr) << "the note leaves the scene";
+  EXPECT_EQ(ini_value("savedata.ini", "section3", "condition[0,7]"), 1);
+  go(g, "rm_ch1_12");
+  go(g, "rm_ch1_11");
+  EXPECT_EQ(g.find("obj_Note1"), nullptr) << "and stays away";
+}
+
+TEST(Jigsaw, TheExitLeavesAtAnyTimeAndKeepsTheNote) {
+  for (int wait : {3, 60}) {  // while cutting, and in play
+    SCOPED_TRACE(wait);
+    Game g(quick());
+    go(g, "rm_ch1_11");
+    analytics::clear();
+    Instance* note = g.find("obj_Note1");
+    g.tap(note->x, note->y);
+    g.frames(wait);
+    Instance* exit = g.find("obj_cutter_exit");
+    ASSERT_NE(exit, nullptr);
+    g.tap(exit->x, exit->y);
+    g.frames(8);
+    EXPECT_FALSE(g.e().exists<cutter>());
+    EXPECT_EQ(g.e().count<cusocheck>(), 0);
+    EXPECT_FALSE(g.e().exists<obj_cutter_exit>());
+    EXPECT_EQ(CTR().clickable_layer, 0);
+    EXPECT_EQ(CTR().condition[0][7], 0);
+    EXPECT_EQ(CTR().puzzle_state[6], 1);
+    ASSERT_NE(g.find("obj_Note1"), nullptr);
+    // Opening again cuts anew and reports no second entry.
+    g.tap(note->x, note->y);
+    EXPECT_TRUE(g.e().exists<cutter>());
+    EXPECT_EQ(events("Puzzle_Enter"), 1);
+  }
+}
+
+// ---------------------------------------------------------------- door pad
+
+namespace {
+
+void tap_key(Game& g, const std::string& object, int type) {
+  Instance* k = nullptr;
+  for (Instance* i : g.e().instances_of(object))
+    if (i->get_field("type") == type) k = i;
+  ASSERT_NE(k, nullptr) << "no key " << type;
+  g.tap(k->x, k->y);
+}
+
+void type_code(Game& g, const std::string& object, const std::string& code) {
+  for (char ch : code) tap_key(g, object, ch - '0');
+}
+
+}  // namespace
+
+TEST(DoorPad, KeysTypeOnlyOnTheZoomedPad) {
+  Game g(quick());
+  go(g, "rm_ch1_10");
+  auto* pad = g.e().find<obj_room1_renderDrawB4_1>();
+  auto* back = g.e().find<obj_back>();
+  ASSERT_TRUE(pad && back);
+  tap_key(g, "obj_room1_renderButton4", 5);
+  EXPECT_EQ(pad->input, "") << "not zoomed in";
+  Instance* zoom = g.find("obj_room1_renderZoom1");
+  ASSERT_NE(zoom, nullptr);
+  g.tap(zoom->x, zoom->y);
+  EXPECT_EQ(back->zoomIn, 1);
+  tap_key(g, "obj_room1_renderButton4", 5);
+  EXPECT_EQ(pad->input, "") << "the zoom is still on its way";
+  ASSERT_TRUE(g.run_until([&] { return back->zoom_y < -195; }, 120));
+  type_code(g, "obj_room1_renderButton4", "1234");
+  EXPECT_EQ(pad->input, "1234");
+  g.frames(1);
+  EXPECT_EQ(pad->action, 1) << "wrong";
+  tap_key(g, "obj_room1_renderButton4", 9);
+  EXPECT_EQ(pad->input, "1234") << "no fifth digit, no typing during the pause";
+  g.frames(44);
+  EXPECT_EQ(pad->input, "1234");
+  ASSERT_TRUE(g.run_until([&] { return pad->input.empty(); }, 10)) << "cleared after 50 frames";
+  EXPECT_EQ(pad->action, 0);
+
+  type_code(g, "obj_room1_renderButton4", "5926");
+  g.frames(1);
+  EXPECT_EQ(pad->action, 2);
+  EXPECT_EQ(back->zoomIn, 0) << "zooms back out";
+  EXPECT_EQ(pad->hidden, 1);
+  ASSERT_TRUE(g.run_until([] { return CTR().condition[0][5] == 1; }, 120)) << "the door opens";
+  // Open now: the zoom stays shut.
+  g.frames(60);
+  g.tap(zoom->x, zoom->y);
+  EXPECT_EQ(back->zoomIn, 0);
+}
+
+// ---------------------------------------------------------------- elevator pad
+
+TEST(ElevatorPad, DeadUntilTheKeyIsInThenTheCodeEndsLevelOne) {
+  Game g(quick());
+  go(g, "rm_ch2_23");
+  ctr& C = CTR();
+  C.currentGlava = 0;
+  C.currentLevel = 1;
+  auto* pad = g.e().find<obj_room2_render3_co2>();
+  ASSERT_NE(pad, nullptr);
+  type_code(g, "obj_room2_render3_p2_2", "6");
+  EXPECT_EQ(pad->mypass, "") << "no key in the lock";
+  C.condition[1][9] = 1;
+  type_code(g, "obj_room2_render3_p2_2", "123");
+  g.frames(1);
+  ASSERT_NE(asker(g), nullptr);
+  EXPECT_EQ(asker(g)->myText, ask_text(kPadWrongMessage));
+  EXPECT_EQ(pad->mypass, "");
+  type_code(g, "obj_room2_render3_p2_2", "6");
+  EXPECT_EQ(pad->mypass, "") << "keys rest while the message is open";
+  answer(g, 0);
+  type_code(g, "obj_room2_render3_p2_2", "691");
+  g.frames(1);
+  EXPECT_EQ(C.condition[1][9], 2);
+  ASSERT_NE(asker(g), nullptr);
+  EXPECT_EQ(asker(g)->myText, ask_text(kElevatorMessage));
+  EXPECT_EQ(C.openLevel[0][2], 0) << "the level ends once the message is closed";
+  answer(g, 0);
+  g.frames(2);
+  EXPECT_EQ(C.passLevel[0][1], 1);
+  EXPECT_EQ(C.openLevel[0][2], 1);
+  EXPECT_EQ(C.currentLevel, 2);
+  EXPECT_EQ(ini_value("settings_save.ini", "levels", "openLevel[0, 2]"), 1);
+  ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_StoryPage"; }, 40));
+  EXPECT_EQ(C.passLevel[0][1], 1) << "counted once";
+}
+
+// ---------------------------------------------------------------- pictures
+
+namespace {
+
+// Saves a screenshot, copied to $ONDREL_KEEP_SHOTS when that is set.
+void shoot(Game& g, const std::string& dir, const std::string& name) {
+  const std::string shot = dir + "/" + name + ".png";
+  ASSERT_TRUE(g.screenshot(shot));
+  if (const char* keep = std::getenv("ONDREL_KEEP_SHOTS"))
+    std::filesystem::copy_file(shot, std::string(keep) + "/" + name + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+unsigned brightness_at(double x, double y) {
+  const uint32_t p = gfx::read_pixel(static_cast<int>(x), static_cast<int>(y));
+  return ((p >> 24) & 255) + ((p >> 16) & 255) + ((p >> 8) & 255);
+}
+
+}  // namespace
+
+TEST(PuzzlePictures, ValvesDoorPadAndJigsawAreDrawn) {
+  Game g;
+  const std::string dir = ondtest::temp_dir("puzzle-shots");
+  go(g, "rm_ch1_16");
+  g.settle();
+  g.frames(60);
+  shoot(g, dir, "valves");
+  // Each wheel's red rim stands out from the dark manifold.
+  for (int t = 0; t < kValveCount; ++t) {
+    obj_room1_render7p1* v = valve(g, t);
+    unsigned best = 0;
+    for (int a = 0; a < 360; a += 15)
+      best = std::max(best, brightness_at(v->x + 66 * std::cos(a * M_PI / 180),
+                                          v->y + 66 * std::sin(a * M_PI / 180)));
+    EXPECT_GT(best, 200u) << "valve " << t;
+  }
+
+  go(g, "rm_ch1_18");
+  g.settle();
+  g.frames(10);
+  shoot(g, dir, "last_door");
+
+  go(g, "rm_ch1_10");
+  g.settle();
+  Instance* zoom = g.find("obj_room1_renderZoom1");
+  ASSERT_NE(zoom, nullptr);
+  g.tap(zoom->x, zoom->y);
+  g.frames(90);
+  type_code(g, "obj_room1_renderButton4", "59");
+  g.frames(2);
+  shoot(g, dir, "door_pad");
+  Instance* five = nullptr;
+  for (Instance* i : g.e().instances_of("obj_room1_renderButton4"))
+    if (i->get_field("type") == 5) five = i;
+  ASSERT_NE(five, nullptr);
+  EXPECT_GT(five->bbox().right - five->bbox().left, 70) << "keys big enough to tap";
+
+  go(g, "rm_ch1_11");
+  g.settle();
+  shoot(g, dir, "note_room");
+  Instance* note = g.find("obj_Note1");
+  ASSERT_NE(note, nullptr);
+  g.tap(note->x, note->y);
+  g.frames(40);
+  shoot(g, dir, "jigsaw");
+
+  go(g, "rm_ch2_23");
+  CTR().condition[1][9] = 1;
+  g.settle();
+  type_code(g, "obj_room2_render3_p2_2", "69");
+  g.frames(2);
+  shoot(g, dir, "elevator_pad");
+  std::filesystem::remove_all(dir);
+}
