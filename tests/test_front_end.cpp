@@ -509,7 +509,8 @@ TEST(FrontEndStory, EachLevelHasItsOpeningRoomAndASkipLeavesAtOnce) {
   struct Case {
     int level;
     const char* room;
-  } cases[] = {{0, "rm_ch1_0"}, {1, "rm_ch2_0"}, {2, "rm_ch3_load"}, {3, "rm_ch1_location4"}};
+  // Level 2's loader room passes on to the level's opening at once.
+  } cases[] = {{0, "rm_ch1_0"}, {1, "rm_ch2_0"}, {2, "rm_ch3_0"}, {3, "rm_ch1_location4"}};
   Game g(quick());
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.room);
