@@ -21,6 +21,13 @@ namespace {
 
 namespace pt = particles;
 
+// Nothing here looks at pixels.
+ondtest::Boot fast() {
+  ondtest::Boot b;
+  b.draw = false;
+  return b;
+}
+
 // Enters a room through the fade, as the game does.
 void travel(Game& g, const std::string& room) {
   room_travel(g.e().room_number(room));
@@ -79,7 +86,7 @@ TEST(EffectsSteam, JetAndHissRunOnlyUntilTheValvesAreSolved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Game g;
+    Game g(fast());
     CTR().condition[0][11] = c.condition11;
     CTR().puzzle_state[0] = c.puzzle0;
     travel(g, "rm_ch1_15");
@@ -102,7 +109,7 @@ TEST(EffectsSteam, JetAndHissRunOnlyUntilTheValvesAreSolved) {
 }
 
 TEST(EffectsSteam, SteamStopsWhenTheValvesAreSolvedWhileItRuns) {
-  Game g;
+  Game g(fast());
   go(g, "rm_ch1_15");
   g.frames(90);
   auto* s = the<obj_fumex_smoke_ch1_16>(g);
@@ -117,7 +124,7 @@ TEST(EffectsSteam, SteamStopsWhenTheValvesAreSolvedWhileItRuns) {
 }
 
 TEST(EffectsSteam, JetBlowsDownToTheRightAndFades) {
-  Game g;
+  Game g(fast());
   go(g, "rm_ch1_15");
   g.frames(60);
   auto* s = the<obj_fumex_smoke_ch1_16>(g);
@@ -133,7 +140,7 @@ TEST(EffectsSteam, JetBlowsDownToTheRightAndFades) {
 }
 
 TEST(EffectsSteam, SoundOffSilencesTheHissAndSoundOnBringsItBack) {
-  Game g;
+  Game g(fast());
   CTR().Show_PP = 3;
   go(g, "rm_ch1_15");
   g.frames(2);
@@ -169,7 +176,7 @@ TEST(EffectsAmbient, EmittersGoDuringARoomFadeAndComeBackAfter) {
   } cases[] = {{"rm_ch1_15", "obj_fumex_smoke_ch1_16"}, {"rm_ch1_16", "obj_fumex_abs_smoke"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.room);
-    Game g;
+    Game g(fast());
     travel(g, c.room);
     auto* a = static_cast<AmbientEmitter*>(g.find(c.object));
     ASSERT_NE(a, nullptr);
@@ -190,7 +197,7 @@ TEST(EffectsAmbient, EmittersGoDuringARoomFadeAndComeBackAfter) {
 }
 
 TEST(EffectsAmbient, HazeRisesFaintlyOverTheWholeRoom) {
-  Game g;
+  Game g(fast());
   go(g, "rm_ch1_16");
   g.frames(75);
   auto* h = the<obj_fumex_abs_smoke>(g);
@@ -213,7 +220,7 @@ TEST(EffectsAmbient, HazeRisesFaintlyOverTheWholeRoom) {
 // ---------------------------------------------------------------- sparks
 
 TEST(EffectsSparks, LevelZeroWiresSparkOnlyWhileTheDoorIsOpenAndWiresApart) {
-  Game g;
+  Game g(fast());
   go(g, "rm_ch1_10");
   ASSERT_NE(the<obj_electrofake_create>(g), nullptr);
   EXPECT_EQ(frames_to_burst(g, 300), -1) << "the door is still shut";
@@ -229,7 +236,7 @@ TEST(EffectsSparks, LevelZeroWiresSparkOnlyWhileTheDoorIsOpenAndWiresApart) {
 }
 
 TEST(EffectsSparks, LiftCableSparksInGroupsAndAtOnceWhenTouched) {
-  Game g;
+  Game g(fast());
   go(g, "rm_ch3_2");
   auto* e = the<obj_electrofake_create2>(g);
   ASSERT_NE(e, nullptr);
@@ -246,7 +253,7 @@ TEST(EffectsSparks, LiftCableSparksInGroupsAndAtOnceWhenTouched) {
 }
 
 TEST(EffectsSparks, PiecesFlyUpFallBackAndVanishInTwentyFrames) {
-  Game g;
+  Game g(fast());
   go(g, "rm_ch1_5");
   struct Case {
     const char* kind;
@@ -281,7 +288,7 @@ TEST(EffectsSparks, FlashRisesAndFallsByItsBleed) {
   } cases[] = {{0.4, 0.4}, {0.85, 0.85}, {0.2, 0.2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blend);
-    Game g;
+    Game g(fast());
     go(g, "rm_ch1_5");
     auto* f = static_cast<obj_effect_2*>(
         g.e().instance_create(0, 0, -50, "obj_effect_2", {{"blend", c.blend}, {"bleed", 0.2}}));
@@ -301,7 +308,7 @@ TEST(EffectsSparks, FlashRisesAndFallsByItsBleed) {
 // ---------------------------------------------------------------- blood
 
 TEST(EffectsBlood, WoundSpurtsOnlyWhileTheRebarIsOut) {
-  Game g;
+  Game g(fast());
   go(g, "rm_ch3_1");
   ASSERT_NE(the<obj_bloodfake_create>(g), nullptr);
   auto drops = [&] { return g.e().count<obj_effect_blood>(); };
@@ -320,7 +327,7 @@ TEST(EffectsBlood, WoundSpurtsOnlyWhileTheRebarIsOut) {
 }
 
 TEST(EffectsBlood, DropsFallAndFadeAway) {
-  Game g;
+  Game g(fast());
   go(g, "rm_ch1_5");
   blood_burst(700, 400);
   std::vector<int> ids;

@@ -39,6 +39,13 @@ OND_OBJECT(test_grey_back, "");
 
 namespace {
 
+// Most checks need no pictures drawn.
+Boot fast() {
+  Boot b;
+  b.draw = false;
+  return b;
+}
+
 void go(Game& g, const std::string& room) {
   // The privacy prompt stays away: it would take input in the main menu.
   CTR().Show_PP = 3;
@@ -113,7 +120,7 @@ int non_music_voices() {
 
 TEST(SettingsPanel, EverySettingIsSavedOnCloseAndBackAfterARestart) {
   std::string dir = ondtest::temp_dir("settings-keep");
-  Boot b;
+  Boot b = fast();
   b.save_dir = dir;
   {
     Game g(b);
@@ -158,7 +165,7 @@ TEST(SettingsPanel, EverySettingIsSavedOnCloseAndBackAfterARestart) {
 }
 
 TEST(SettingsPanel, PressOutsideClosesAndSavesButLeavesATakenLayerAlone) {
-  Game g;
+  Game g(fast());
   go(g, "rm_mainMenu");
   open_panel(g);
   CTR().music_play = 0;
@@ -184,7 +191,7 @@ TEST(SettingsPanel, FourthRowAsksToResetInTheMenuAndToLeaveInALevel) {
   } cases[] = {{"rm_mainMenu", ask_reset_progress}, {"rm_ch1_5", ask_exit_to_menu}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.room);
-    Game g;
+    Game g(fast());
     go(g, c.room);
     open_panel(g);
     tap_row(g, 4);
@@ -200,7 +207,7 @@ TEST(SettingsPanel, FourthRowAsksToResetInTheMenuAndToLeaveInALevel) {
 }
 
 TEST(SettingsPanel, DeclinedResetLeavesThePanelUsable) {
-  Game g;
+  Game g(fast());
   go(g, "rm_mainMenu");
   open_panel(g);
   tap_row(g, 4);
@@ -216,7 +223,7 @@ TEST(SettingsPanel, DeclinedResetLeavesThePanelUsable) {
 TEST(SettingsPanel, LeaveQuestionClosesThePanelWhateverTheAnswer) {
   for (int answer : {0, 1}) {
     SCOPED_TRACE(answer);
-    Game g;
+    Game g(fast());
     CTR().currentLevel = 0;
     go(g, "rm_ch1_5");
     open_panel(g);
@@ -230,8 +237,46 @@ TEST(SettingsPanel, LeaveQuestionClosesThePanelWhateverTheAnswer) {
   }
 }
 
+TEST(SettingsPanel, BackToMenuAtTheRatingStopClearsTheFinishedLevelFirst) {
+  Game g(fast());
+  ctr& C = CTR();
+  // A run saved at the last door of level 0...
+  C.currentGlava = 0;
+  C.currentLevel = 0;
+  go(g, "rm_ch1_18");
+  game_ini_save();
+  // ...which has just been opened: on the way to the story page.
+  C.currentLevel = 1;
+  C.globalRestore = 1;
+  C.openLevel[0][1] = 1;
+  C.condition[0][14] = 2;
+  C.condition[0][11] = 1;
+  settings_ini_save();
+  go(g, "rm_roomInformation");
+  open_panel(g);
+  tap_row(g, 4);
+  obj_Asker* a = g.e().find<obj_Asker>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->ask_type, ask_exit_to_menu) << "inside the level's run it leaves, not resets";
+  g.frames(12);
+  press_asker_button(g, 0);
+  ASSERT_TRUE(closed(g));
+  g.settle();
+  EXPECT_EQ(g.room(), "rm_mainMenu");
+  EXPECT_EQ(C.globalRestore, 0);
+  EXPECT_EQ(C.condition[0][14], 0) << "the finished level's saves are cleared";
+  // The run written on the way out no longer leads back into level 0.
+  ini::ini_open("savedata.ini");
+  std::string saved = ini::ini_read_string("section_room", "savedLevel", "none");
+  double door = ini::ini_read_real("section3", "condition[0,14]", -1);
+  ini::ini_close();
+  EXPECT_EQ(saved.rfind("rm_ch1_", 0), std::string::npos) << saved;
+  EXPECT_EQ(door, 0);
+  EXPECT_EQ(ini_value("levels", "openLevel[0, 1]"), 1) << "level 1 stays open";
+}
+
 TEST(SettingsPanel, ResetOfAllProgressFromThePanelRestartsWithTheSystemLanguage) {
-  Game g;
+  Game g(fast());
   CTR().openLevel[0][1] = 1;
   settings_ini_save();
   TXT().lan = 4;
@@ -253,7 +298,7 @@ TEST(SettingsPanel, ResetOfAllProgressFromThePanelRestartsWithTheSystemLanguage)
 }
 
 TEST(SettingsPanel, SoundOffSilencesEveryPlayingSound) {
-  Game g;
+  Game g(fast());
   go(g, "rm_ch1_5");
   sfx_audio_playLoop(40, 1);
   sfx_audio_play(29, 1);
@@ -283,7 +328,7 @@ TEST(SettingsSlider, KnobFollowsTheDragWithinTheBar) {
       // start was 17 px in.
       {"left past the start", -100, 17},
   };
-  Game g;
+  Game g(fast());
   go(g, "rm_mainMenu");
   open_panel(g);
   for (const Case& c : cases) {
@@ -302,7 +347,7 @@ TEST(SettingsSlider, KnobFollowsTheDragWithinTheBar) {
 }
 
 TEST(SettingsSlider, PressOnTheBarAwayFromTheKnobDoesNotMoveIt) {
-  Game g;
+  Game g(fast());
   go(g, "rm_mainMenu");
   open_panel(g);
   obj_menu_settingsPolzun* k = knob(g);
@@ -351,7 +396,7 @@ TEST(SettingsSlider, KnobShowsTheValueWithTwoDecimals) {
 
 TEST(SettingsLanguage, EveryLanguageSwitchesTextAndFontAtOnce) {
   const int kFonts[13] = {5, 5, 5, 5, 5, 5, 5, 5, 8, 0, 1, 9, 2};
-  Game g;
+  Game g(fast());
   go(g, "rm_mainMenu");
   open_panel(g);
   std::string err;
@@ -382,7 +427,7 @@ TEST(SettingsLanguage, EveryLanguageSwitchesTextAndFontAtOnce) {
 }
 
 TEST(SettingsLanguage, OutsidePressClosesOnlyTheLanguagePanel) {
-  Game g;
+  Game g(fast());
   go(g, "rm_mainMenu");
   open_panel(g);
   tap_row(g, 3);
@@ -435,7 +480,7 @@ TEST(SettingsLanguage, NamesAreDrawnInTheirOwnScripts) {
 // ---------------------------------------------------------------- back button
 
 TEST(SettingsBackButton, LeavesTheChooserForTheMenu) {
-  Game g;
+  Game g(fast());
   CTR().currentLevel = 2;
   CTR().currentGlava = 0;
   go(g, "rm_LevelChooser");
