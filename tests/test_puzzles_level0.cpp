@@ -659,8 +659,12 @@ TEST(ElevatorPad, DeadUntilTheKeyIsInThenTheCodeEndsLevelOne) {
 
 namespace {
 
-// Saves a screenshot, copied to $ONDREL_KEEP_SHOTS when that is set.
+// Draws one frame and saves it, copied to $ONDREL_KEEP_SHOTS when that is
+// set. Frames in between are run undrawn, which is much faster.
 void shoot(Game& g, const std::string& dir, const std::string& name) {
+  g.e().drawing_enabled = true;
+  g.frames(1);
+  g.e().drawing_enabled = false;
   const std::string shot = dir + "/" + name + ".png";
   ASSERT_TRUE(g.screenshot(shot));
   if (const char* keep = std::getenv("ONDREL_KEEP_SHOTS"))
@@ -676,7 +680,7 @@ unsigned brightness_at(double x, double y) {
 }  // namespace
 
 TEST(PuzzlePictures, ValvesDoorPadAndJigsawAreDrawn) {
-  Game g;
+  Game g(quick());
   const std::string dir = ondtest::temp_dir("puzzle-shots");
   go(g, "rm_ch1_16");
   g.settle();
@@ -727,5 +731,37 @@ TEST(PuzzlePictures, ValvesDoorPadAndJigsawAreDrawn) {
   type_code(g, "obj_room2_render3_p2_2", "69");
   g.frames(2);
   shoot(g, dir, "elevator_pad");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PuzzlePictures, EffectsStandWhereTheirRoomsShowThem) {
+  Game g(quick());
+  const std::string dir = ondtest::temp_dir("effect-shots");
+  go(g, "rm_ch1_15");
+  g.settle();
+  g.frames(80);
+  shoot(g, dir, "steam");
+  // A plume from the broken pipe down to the right, a few hundred px long.
+  auto* jet = g.e().find<obj_fumex_smoke_ch1_16>();
+  ASSERT_NE(jet, nullptr);
+  double reach = 0;
+  for (const auto& p : particles::particles_of(jet->system)) {
+    EXPECT_GE(p.y, jet->y - 9);
+    reach = std::max(reach, p.x - jet->x);
+  }
+  EXPECT_GT(reach, 200);
+
+  go(g, "rm_ch1_10");
+  CTR().condition[0][5] = 1;
+  g.settle();
+  ASSERT_TRUE(g.run_until([&] { return g.e().exists<obj_effect_electro>(); }, 200));
+  g.frames(3);
+  shoot(g, dir, "wire_sparks");
+
+  go(g, "rm_ch3_2");
+  g.settle();
+  ASSERT_TRUE(g.run_until([&] { return g.e().exists<obj_effect_electro>(); }, 300));
+  g.frames(3);
+  shoot(g, dir, "cable_sparks");
   std::filesystem::remove_all(dir);
 }
