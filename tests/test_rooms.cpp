@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/engine.h"
 #include "scenes/back.h"
 #include "tests/harness.h"
+#include "ui/hud.h"
 
 using namespace ond;
 using ondtest::Boot;
@@ -243,4 +246,167 @@ TEST(RoomFiles, Level0RoomsScreenshots) {
     EXPECT_TRUE(g.screenshot((out / (std::string(room) + ".png")).string()));
   }
   std::printf("level-0 screenshots in %s\n", out.string().c_str());
+}
+
+namespace {
+
+struct Rect {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  double area() const { return std::max(0.0, x1 - x0) * std::max(0.0, y1 - y0); }
+};
+
+Rect meet(const Rect& a, const Rect& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+Rect box_of(const Instance& i) {
+  const Instance::Box b = i.bbox();
+  return {b.left, b.top, b.right, b.bottom};
+}
+
+// The tap boxes of one layout.md: picture (without ".png") to thing to box.
+using Layout = std::map<std::string, std::map<std::string, Rect>>;
+
+Layout read_layout(const std::string& folder) {
+  Layout out;
+  std::ifstream f(fs::path(ONDREL_SOURCE_DIR) / "art" / "rooms" / folder / "layout.md");
+  std::string line, picture;
+  while (std::getline(f, line)) {
+    if (line.rfind("## ", 0) == 0) {
+      picture = line.substr(3, line.rfind('.') - 3);
+      continue;
+    }
+    if (picture.empty() || line.rfind("| ", 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::stringstream row(line.substr(1));
+    for (std::string c; std::getline(row, c, '|');) {
+      c.erase(0, c.find_first_not_of(' '));
+      c.erase(c.find_last_not_of(' ') + 1);
+      cells.push_back(c);
+    }
+    if (cells.size() < 5 || cells[1].empty() || !std::isdigit(static_cast<unsigned char>(cells[1][0])))
+      continue;  // the header and its rule
+    const double x = std::stod(cells[1]), y = std::stod(cells[2]);
+    out[picture][cells[0]] = {x, y, x + std::stod(cells[3]), y + std::stod(cells[4])};
+  }
+  return out;
+}
+
+// Every picture a room shows, over the states of the flags that choose them.
+std::set<std::string> pictures_of(const std::string& room) {
+  ctr c;
+  c.condition = {std::vector<double>(16), std::vector<double>(20), std::vector<double>(16),
+                 std::vector<double>(1), std::vector<double>(29)};
+  std::set<std::string> out;
+  for (double v : {0.0, 1.0, 2.0, 3.0}) {
+    c.condition[1][0] = c.condition[1][1] = c.condition[1][3] = c.condition[2][10] = v;
+    const std::string file = back_picture(room, c);
+    if (!file.empty()) out.insert(file);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Each arrow of levels 1 and 2 stands over the door, opening or spot of its
+// picture that it leads through (the tap boxes the picture scripts write),
+// in every state of the picture; it stays clear of the HUD and of the other
+// arrows, and every picture the room names is built.
+TEST(RoomFiles, Level1And2ArrowsStandOnTheirDoors) {
+  struct Place {
+    const char* room;
+    int type;            // 0 also for an arrow without set-up
+    const char* thing;   // the start of the layout's name for it
+  };
+  const Place places[] = {
+      {"rm_ch2_1", 2, "tunnel on, far end"},       {"rm_ch2_1", 3, "switch-room door"},
+      {"rm_ch2_1", 4, "door, right"},              {"rm_ch2_1", 20, "side tunnel, left far"},
+      {"rm_ch2_2", 1, "side passage, right far"},  {"rm_ch2_2", 11, "door with keypad, left"},
+      {"rm_ch2_2", 14, "door with keypad, right"}, {"rm_ch2_2", 22, "corridor ahead"},
+      {"rm_ch2_3", 1, "way back"},                 {"rm_ch2_3", 0, "door at the far end"},
+      {"rm_ch2_4", 1, "way back"},                 {"rm_ch2_5", 1, "way back"},
+      {"rm_ch2_5", 5, "door, left"},               {"rm_ch2_5", 6, "door, back wall"},
+      {"rm_ch2_5", 7, "door, right"},              {"rm_ch2_6", 4, "way back"},
+      {"rm_ch2_6", 8, "door, left"},               {"rm_ch2_6", 9, "door, right"},
+      {"rm_ch2_7", 4, "way back"},                 {"rm_ch2_8", 4, "way back"},
+      {"rm_ch2_8", 10, "terminal on the desk"},    {"rm_ch2_9", 5, "way back"},
+      {"rm_ch2_10", 5, "way back"},                {"rm_ch2_11", 7, "way back"},
+      {"rm_ch2_12", 0, "way back"},                {"rm_ch2_13", 0, "way back"},
+      {"rm_ch2_13", 12, "opening, right far"},     {"rm_ch2_14", 0, "way back"},
+      {"rm_ch2_14", 13, "door at the far end"},    {"rm_ch2_14", 15, "niche, right"},
+      {"rm_ch2_15", 0, "way back"},                {"rm_ch2_16", 16, "way back"},
+      {"rm_ch2_17", 16, "way back"},               {"rm_ch2_18", 17, "way back"},
+      {"rm_ch2_19", 23, "way back"},               {"rm_ch2_20", 0, "way back"},
+      {"rm_ch2_20", 18, "door, left"},             {"rm_ch2_21", 19, "way back"},
+      {"rm_ch2_22", 1, "way back"},                {"rm_ch2_22", 21, "lift pad"},
+      {"rm_ch2_23", 20, "way back"},
+      {"rm_ch3_1", 1, "arrow type 1"},             {"rm_ch3_2_2", 7, "arrow type 7"},
+      {"rm_ch3_2_2", 0, "arrow type 0"},           {"rm_ch3_2_2", -1, "second arrow"},
+      {"rm_ch3_2", 1, "arrow type 1"},             {"rm_ch3_2", 7, "arrow type 7"},
+      {"rm_ch3_5", 2, "bottom centre"},            {"rm_ch3_7", 8, "far doorway"},
+      {"rm_ch3_7", 9, "the prised lift door"},     {"rm_ch3_3", 9, "prised landing door"},
+      {"rm_ch3_3", 3, "steel door ajar"},          {"rm_ch3_3", 4, "doorway left"},
+      {"rm_ch3_3", 5, "steps down"},               {"rm_ch3_3", 6, "bottom centre"},
+      {"rm_ch3_4", 0, "bottom centre"},            {"rm_ch3_6", 0, "bottom centre"},
+  };
+  const Layout level1 = read_layout("Room1_2"), level2 = read_layout("Room1_3");
+  ASSERT_FALSE(level1.empty());
+  ASSERT_FALSE(level2.empty());
+
+  Game g(quiet_boot());
+  CTR().eye_activate = 1;  // the eye stands in the HUD from level 1 on
+  std::map<std::string, int> placed;
+  for (const Place& p : places) ++placed[p.room];
+  for (const auto& [room, count] : placed) {
+    SCOPED_TRACE(room);
+    g.e().room_goto(room);
+    g.frames(3);
+    ASSERT_EQ(g.room(), room);
+    std::vector<Instance*> arrows = g.e().instances_of("goto_arrow");
+    EXPECT_EQ(static_cast<int>(arrows.size()), count) << "an arrow the table does not place";
+    const Layout& lay = room.rfind("rm_ch2_", 0) == 0 ? level1 : level2;
+    const std::set<std::string> pictures = pictures_of(room);
+    ASSERT_FALSE(pictures.empty());
+    for (const std::string& file : pictures)
+      EXPECT_TRUE(fs::exists(fs::path(gfx::asset_dir()) / file)) << file << " is not built";
+
+    for (const Place& p : places) {
+      if (room != p.room) continue;
+      SCOPED_TRACE(std::string("type ") + std::to_string(p.type) + " on " + p.thing);
+      std::vector<Instance*> mine;
+      for (Instance* a : arrows) {
+        const nlohmann::json t = a->get_field("type");
+        if (t.is_number() && t.get<int>() == p.type) mine.push_back(a);
+      }
+      ASSERT_EQ(mine.size(), 1u);
+      const Rect arrow = box_of(*mine[0]);
+      EXPECT_GE(arrow.x0, 0);
+      EXPECT_GE(arrow.y0, 0);
+      EXPECT_LE(arrow.x1, 1600);
+      EXPECT_LE(arrow.y1, 900);
+      for (const std::string& file : pictures) {
+        const std::string pic = file.substr(file.find('/', 6) + 1, file.rfind('.') - file.find('/', 6) - 1);
+        auto sec = lay.find(pic);
+        ASSERT_NE(sec, lay.end()) << pic << " has no tap boxes";
+        std::vector<Rect> hits;
+        for (const auto& [name, r] : sec->second)
+          if (name.rfind(p.thing, 0) == 0) hits.push_back(r);
+        ASSERT_EQ(hits.size(), 1u) << pic;
+        // Most of the arrow's box lies on its door, and it is no sliver.
+        EXPECT_GE(meet(arrow, hits[0]).area(), 0.1 * arrow.area()) << pic;
+        EXPECT_GE(arrow.x1 - arrow.x0, 48) << pic;
+        EXPECT_GE(arrow.y1 - arrow.y0, 48) << pic;
+      }
+    }
+    // A tap under a HUD control never reaches an arrow, and two arrows
+    // under one tap would both act.
+    for (size_t i = 0; i < arrows.size(); ++i) {
+      const Rect a = box_of(*arrows[i]);
+      g.e().with<unit_UI>([&](unit_UI& u) {
+        EXPECT_LT(meet(a, box_of(u)).area(), 1.0) << "an arrow under " << u.object_name();
+      });
+      for (size_t j = i + 1; j < arrows.size(); ++j)
+        EXPECT_LT(meet(a, box_of(*arrows[j])).area(), 1.0) << "two arrows overlap";
+    }
+  }
 }

@@ -58,49 +58,156 @@ PICKUPS0 = {
     "rm_ch1_15": [("obj_item16", 600, 770, 0.9)],
 }
 
-LEVEL1 = {
-    "rm_ch2_1": [(2, 800, 430, UP, 1.4, 2.0), (3, 240, 515, LEFT, 1.6, 5.0),
-                 (4, 1368, 640, RIGHT, 1.9, 2.6), (20, 480, 467, LEFT, 0.6, 3.1)],
-    "rm_ch2_2": [back(1), (11, 250, 480, LEFT, 1.6, 4.0), (14, 1350, 620, RIGHT, 1.6, 2.6),
-                 (22, 800, 430, UP, 1.4, 2.2)],
-    "rm_ch2_3": [back(1), (0, 800, 416, UP, 0.9, 1.6)],
-    "rm_ch2_4": [back(1)],
-    "rm_ch2_5": [back(1), (5, 145, 478, LEFT, 2.1, 5.0), (6, 800, 430, UP, 1.4, 2.6),
-                 (7, 1470, 650, RIGHT, 1.0, 2.0)],
-    "rm_ch2_6": [back(4), (8, 200, 470, LEFT, 1.6, 4.0), (9, 1380, 620, RIGHT, 1.6, 2.6)],
-    "rm_ch2_7": [back(4)],
-    "rm_ch2_8": [back(4), (10, 800, 430, UP, 1.6, 2.6)],
-    "rm_ch2_9": [back(5)],
-    "rm_ch2_10": [back(5)],
-    "rm_ch2_11": [back(7)],
-    "rm_ch2_12": [back(0)],
-    "rm_ch2_13": [back(0), (12, 800, 430, UP, 1.6, 2.6)],
-    "rm_ch2_14": [back(0), (13, 200, 470, LEFT, 1.6, 4.0), (15, 1380, 620, RIGHT, 1.6, 2.6)],
-    "rm_ch2_15": [back(0)],
-    "rm_ch2_16": [back(16)],
-    "rm_ch2_17": [back(16)],
-    "rm_ch2_18": [back(17)],
-    "rm_ch2_19": [back(23)],
-    "rm_ch2_20": [back(0), (18, 800, 430, UP, 1.6, 2.6)],
-    "rm_ch2_21": [back(19)],
-    "rm_ch2_22": [back(1), (21, 800, 430, UP, 1.6, 2.6)],
-    "rm_ch2_23": [back(20)],
-}
+# Levels 1 and 2: every arrow stands on the door, opening or spot of its
+# room's picture that it leads through, as the picture scripts list them in
+# art/rooms/<folder>/layout.md (boxes x, y, w, h). A re-run follows the art.
+LAYOUT = os.path.join(HERE, "..", "art", "rooms")
+
+# The HUD controls of levels 1 and 2 (quick cells and bag, eye, cog, hider,
+# switcher), as boxes x0, y0, x1, y1: an arrow under them could not be tapped
+# and would be drawn beneath them, so its box is cut back to clear them.
+HUD = [(1285, 15, 1600, 315), (1400, 338, 1600, 522), (0, 0, 108, 108), (0, 790, 110, 900),
+       (1490, 790, 1600, 900)]
+
+
+def layout(folder):
+    """{picture: {thing: (x, y, w, h)}} from one layout.md."""
+    out, cur = {}, None
+    with open(os.path.join(LAYOUT, folder, "layout.md")) as fh:
+        for line in fh:
+            line = line.strip()
+            if line.startswith("## "):
+                cur = out.setdefault(line[3:].strip().rsplit(".", 1)[0], {})
+                continue
+            cells = [c.strip() for c in line.strip("|").split("|")]
+            if cur is None or len(cells) != 5 or not line.startswith("|"):
+                continue
+            try:
+                cur[cells[0]] = tuple(int(c) for c in cells[1:])
+            except ValueError:
+                pass  # the header and its rule
+    return out
+
+
+def thing(boxes, picture, prefix):
+    found = [b for name, b in boxes[picture].items() if name.startswith(prefix)]
+    if len(found) != 1:
+        raise SystemExit("%s: %d things start with %r" % (picture, len(found), prefix))
+    return found[0]
+
+
+def cut(box, away):
+    """The box less the part under `away`, cut from the side that keeps most."""
+    x0, y0, x1, y1 = box
+    a0, b0, a1, b1 = away
+    if a0 >= x1 or a1 <= x0 or b0 >= y1 or b1 <= y0:
+        return box
+    keep = [(x0, y0, x1, b0), (x0, b1, x1, y1), (x0, y0, a0, y1), (a1, y0, x1, y1)]
+    return max(keep, key=lambda b: max(0, b[2] - b[0]) * max(0, b[3] - b[1]))
+
+
+def area(b):
+    return max(0, b[2] - b[0]) * max(0, b[3] - b[1])
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def slide(box, away, home):
+    """The box moved sideways off `away`, as little as it takes while it
+    still touches `home`; None when no such move exists."""
+    x0, y0, x1, y1 = box
+    moves = [away[0] - x1, away[2] - x0]
+    fits = [(x0 + d, y0, x1 + d, y1) for d in moves]
+    fits = [b for b in fits if b[0] >= 0 and b[2] <= 1600 and overlap(b, home)
+            and not any(overlap(b, h) for h in HUD)]
+    return min(fits, key=lambda b: abs(b[0] - x0)) if fits else None
+
+
+def on(boxes, picture, t, prefix, ang, clear=()):
+    """An arrow of type t over the thing of the picture (its name's start),
+    kept off the other hotspots named in `clear`: a tap there would also walk.
+    A box that would lose much by a cut slides sideways instead."""
+    x, y, w, h = thing(boxes, picture, prefix)
+    home = (x, y, x + w, y + h)
+    box = (max(0, x), max(0, y), min(1600, x + w), min(900, y + h))
+    for other in clear:
+        ox, oy, ow, oh = thing(boxes, picture, other)
+        away = (ox, oy, ox + ow, oy + oh)
+        smaller = cut(box, away)
+        moved = slide(box, away, home) if area(smaller) < area(box) * 0.8 else None
+        box = moved or smaller
+    for hud in HUD:
+        box = cut(box, hud)
+    x0, y0, x1, y1 = box
+    # Whole pixels over 128 are exact in binary, so the box ends where it should.
+    return (t, (x0 + x1) / 2.0, (y0 + y1) / 2.0, ang, (x1 - x0) / 128.0, (y1 - y0) / 128.0)
+
+
+def level1():
+    b = layout("Room1_2")
+    bk = "way back"
+
+    def at(picture, *arrows):
+        return [on(b, picture, *a) for a in arrows]
+
+    return {
+        "rm_ch2_1": at("room_0_2", (2, "tunnel on, far end", UP), (3, "switch-room door", LEFT),
+                       (4, "door, right", RIGHT), (20, "side tunnel, left far", LEFT)),
+        "rm_ch2_2": at("room_1", (1, "side passage, right far", RIGHT),
+                       (11, "door with keypad, left", LEFT, ["keypad, left"]),
+                       (14, "door with keypad, right", RIGHT), (22, "corridor ahead", UP)),
+        "rm_ch2_3": at("room_4", (1, bk, DOWN), (0, "door at the far end", UP)),
+        "rm_ch2_4": at("room_0_1", (1, bk, DOWN)),
+        "rm_ch2_5": at("room_5_0", (1, bk, DOWN), (5, "door, left", LEFT),
+                       (6, "door, back wall", UP), (7, "door, right", RIGHT)),
+        "rm_ch2_6": at("room_8", (4, bk, DOWN), (8, "door, left", LEFT), (9, "door, right", RIGHT)),
+        "rm_ch2_7": at("room_5_1", (4, bk, DOWN, ["the dead dog"])),
+        "rm_ch2_8": at("room_5_3", (4, bk, DOWN, ["floor in front of the desk"]),
+                       (10, "terminal on the desk", UP)),
+        "rm_ch2_9": at("room_8_1", (5, bk, DOWN)),
+        "rm_ch2_10": at("room_8_3", (5, bk, DOWN)),
+        "rm_ch2_11": at("room_5_5", (7, bk, DOWN, ["key 5", "key 6", "key 7"])),
+        "rm_ch2_12": at("room_2", (0, bk, DOWN)),
+        "rm_ch2_13": at("render_2_v2", (0, bk, DOWN), (12, "opening, right far", RIGHT)),
+        "rm_ch2_14": at("render_1_v2", (0, bk, DOWN), (13, "door at the far end", UP),
+                        (15, "niche, right", RIGHT)),
+        "rm_ch2_15": at("room_3", (0, bk, DOWN)),
+        "rm_ch2_16": at("render_0", (16, bk, DOWN)),
+        "rm_ch2_17": at("obr_render_0", (16, bk, DOWN)),
+        "rm_ch2_18": at("room_8_3_button", (17, bk, DOWN)),
+        "rm_ch2_19": at("render_4", (23, bk, DOWN, ["floor by the wall"])),
+        "rm_ch2_20": at("room_6", (0, bk, DOWN), (18, "door, left", LEFT)),
+        "rm_ch2_21": at("render_5", (19, bk, DOWN, ["the drain grate"])),
+        "rm_ch2_22": at("render_8", (1, bk, DOWN, ["the lift gate"]), (21, "lift pad", UP)),
+        "rm_ch2_23": at("render_8_1", (20, bk, DOWN)),
+    }
+
 
 # Level 2. Arrows without set-up keep type 0 and lead to room 15; a placed
 # arrow of type -1 does nothing. The sewer rooms hold none: an arrow there
 # would walk out of the drowning.
-LEVEL2 = {
-    "rm_ch3_1": [(1, 800, 430, UP, 1.6, 2.6)],
-    "rm_ch3_2_2": [back(7), (-1, 1380, 620, RIGHT, 1.4, 2.4), (None, 220, 470, LEFT, 1.6, 4.0)],
-    "rm_ch3_2": [back(7), (1, 800, 430, UP, 1.6, 2.6)],
-    "rm_ch3_5": [(2, 800, 430, UP, 1.6, 2.6)],
-    "rm_ch3_7": [back(8), (9, 800, 430, UP, 1.6, 2.6)],
-    "rm_ch3_3": [back(9), (3, 220, 470, LEFT, 1.6, 4.0), (4, 560, 430, UP, 1.2, 2.4),
-                 (5, 1040, 430, UP, 1.2, 2.4), (6, 1380, 620, RIGHT, 1.6, 2.6)],
-    "rm_ch3_4": [(None,) + BACK],
-    "rm_ch3_6": [(None,) + BACK],
-}
+def level2():
+    b = layout("Room1_3")
+
+    def at(picture, *arrows):
+        return [on(b, picture, *a) for a in arrows]
+
+    return {
+        "rm_ch3_1": at("render_0", (1, "arrow type 1", RIGHT)),
+        "rm_ch3_2_2": at("render_5", (7, "arrow type 7", DOWN), (-1, "second arrow", DOWN),
+                         (None, "arrow type 0", UP)),
+        "rm_ch3_2": at("render_6", (7, "arrow type 7", LEFT), (1, "arrow type 1", RIGHT)),
+        "rm_ch3_5": at("render_8", (2, "bottom centre", DOWN)),
+        "rm_ch3_7": at("render_14", (8, "far doorway", UP), (9, "the prised lift door", LEFT)),
+        "rm_ch3_3": at("render_9", (9, "prised landing door", LEFT), (3, "steel door ajar", UP, ["steps down"]),
+                       (4, "doorway left", UP, ["steps down"]), (5, "steps down", UP),
+                       (6, "bottom centre", DOWN)),
+        "rm_ch3_4": at("render_12", (None, "bottom centre", DOWN)),
+        "rm_ch3_6": at("render_16", (None, "bottom centre", DOWN)),
+    }
+
 
 # Rooms shown through their own objects: a picture but no HUD.
 NO_HUD = {"rm_ch2_0", "rm_ch2_puzzle1", "rm_ch3_0", "rm_ch3_0_1", "rm_ch3_1_1", "rm_ch3_load",
@@ -173,7 +280,7 @@ def write(path, data):
 def main():
     for name in scene_rooms():
         write(os.path.join(ROOMS, name + ".json"), main_file(name))
-    for table, obj in ((LEVEL0, "obj_goto"), (LEVEL1, "obj_goto2"), (LEVEL2, "obj_goto3")):
+    for table, obj in ((LEVEL0, "obj_goto"), (level1(), "obj_goto2"), (level2(), "obj_goto3")):
         for name, arrows in table.items():
             write(os.path.join(ROOMS, name + ".arrows.json"),
                   {"instances": [arrow(obj, a) for a in arrows]})

@@ -593,6 +593,7 @@ def junction(s, lit):
     s.box("door, back wall (to the kennel)", *b)
     b = side_door(s, cam, wr, 2.2, 3.3, -0.8, fl, "#3a4043", 2513)
     s.box("door, right (to the office)", *b)
+    arrow_back(s)
     # The workbench by the back wall on the left, where the magnet lies.
     t0 = cam.p(-2.3, 0.55, 4.6)
     t1 = cam.p(-1.0, 0.55, 4.6)
