@@ -410,3 +410,22 @@ TEST(RoomFiles, Level1And2ArrowsStandOnTheirDoors) {
     }
   }
 }
+
+// Level-1 and level-2 rooms with their arrows shown over the doors, the eye
+// in the HUD (screenshots to look at).
+TEST(RoomFiles, Level1And2RoomsScreenshots) {
+  Boot b;
+  Game g(b);
+  CTR().eye_activate = 1;
+  const fs::path out = fs::path(ondtest::temp_dir("arrow-shots"));
+  for (const char* room : {"rm_ch2_2", "rm_ch2_14", "rm_ch3_2_2", "rm_ch3_3"}) {
+    g.e().room_goto(room);
+    g.frames(3);
+    ASSERT_EQ(g.room(), room);
+    EXPECT_GE(g.field("obj_back", "location_image").get<int>(), 0) << "no picture in " << room;
+    for (Instance* a : g.e().instances_of("goto_arrow")) a->set_field("alpha", 1.0);
+    g.frames(1);
+    EXPECT_TRUE(g.screenshot((out / (std::string(room) + ".png")).string()));
+  }
+  std::printf("level-1 and level-2 screenshots in %s\n", out.string().c_str());
+}
