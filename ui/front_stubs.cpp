@@ -1,5 +1,5 @@
 // Stand-ins for objects the front end places or opens whose screens are
-// built elsewhere (rating dialog, other-games column, back button, skip
+// built elsewhere (other-games column, back button, skip
 // button). Each is registered only while no real one is: the real object
 // registers under the same name and replaces it, whichever comes first.
 #include <memory>
@@ -21,7 +21,7 @@ class FrontStandIn : public Instance {
 
 [[maybe_unused]] const bool kStandInsRegistered = [] {
   for (const char* name :
-       {"obj_feedback_ask", "o_projectsPlacer", "obj_backbutton", "obj_skip_cutscene_button"}) {
+       {"o_projectsPlacer", "obj_backbutton", "obj_skip_cutscene_button"}) {
     if (Registry::get().find(name)) continue;
     Registry::get().add(name, "", [] { return std::unique_ptr<Instance>(new FrontStandIn()); });
   }

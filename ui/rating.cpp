@@ -1,0 +1,247 @@
+#include "ui/rating.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/adverts.h"
+#include "core/asker.h"
+#include "core/ctr.h"
+#include "core/save.h"
+#include "core/settings_config.h"
+#include "core/travel.h"
+#include "platform/draw.h"
+#include "platform/url.h"
+#include "text/txt.h"
+#include "ui/level_chooser.h"
+
+namespace ond {
+
+OND_OBJECT(obj_feedback_ask, "");
+OND_OBJECT(obj_feedback_star, "");
+OND_OBJECT(obj_feedback_send, "");
+
+namespace {
+
+constexpr double kEps = 1e-9;
+constexpr int kOpenSound = 32;
+constexpr int kThanksText = 100;
+constexpr int kDepth = -5000;
+constexpr double kCloseDx = 250, kCloseDy = -160;  // the close mark from the centre
+constexpr double kCloseHalf = 30;                   // half of its 60 px square
+
+double cf() {
+  ctr* c = CTR_or_null();
+  return c ? c->c : 1;
+}
+
+bool owns_input() {
+  ctr* c = CTR_or_null();
+  return c && c->clickable_layer == kRatingLayer;
+}
+
+obj_feedback_ask* dialog_of(int id) {
+  Instance* i = engine().instance_by_id(id);
+  return i && i->alive() && i->is<obj_feedback_ask>() ? static_cast<obj_feedback_ask*>(i)
+                                                      : nullptr;
+}
+
+// The information screen of level 0 waits for the dialog before it counts.
+void let_information_go_on() {
+  engine().with<obj_information>([](obj_information& info) {
+    if (info.timer_start == 0) info.timer_start = 1;
+  });
+}
+
+// Input goes back to the scene only if no newer overlay has taken it meanwhile.
+void give_back_input() {
+  ctr* c = CTR_or_null();
+  if (c && c->clickable_layer == kRatingLayer) c->clickable_layer = 0;
+}
+
+int main_font() {
+  txt* t = TXT_or_null();
+  return t ? t->mainFont : 5;
+}
+
+std::string word(const char* array, int k) {
+  txt* t = TXT_or_null();
+  return t ? t->get(array, k) : std::string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- dialog
+
+obj_feedback_ask::obj_feedback_ask() {
+  depth = kDepth;
+  expose("alpha", &alpha);
+  expose("rating", &rating);
+  expose("fs", &fs);
+}
+
+void obj_feedback_ask::centre() {
+  const ViewDef& v = engine().view();
+  x = v.x + v.w / 2;
+  y = v.y + v.h / 2;
+  depth = kDepth;
+}
+
+void obj_feedback_ask::create() {
+  Engine& e = engine();
+  sprite_index = gfx::sprite_find("spr_AskerBox2");
+  image_speed = 0;
+  centre();
+  sfx_audio_play(kOpenSound, 1);
+  CTR().clickable_layer = kRatingLayer;
+  for (int n = 0; n < kRatingStars; ++n) {
+    Instance* star = e.instance_create(x - 160 + 80 * n, y - 15, depth - 5, "obj_feedback_star",
+                                       {{"number", n}, {"father", id}});
+    s[n] = star ? star->id : -1;
+  }
+  Instance* b = e.instance_create(x, y + 160, depth - 5, "obj_feedback_send", {{"father", id}});
+  fs = b ? b->id : -1;
+}
+
+void obj_feedback_ask::step() {
+  centre();
+  alpha = std::min(1.0, alpha + 0.1 * cf());
+  rating = std::clamp(rating, -1, kRatingStars - 1);
+  Engine& e = engine();
+  if (e.mouse_released() && owns_input() &&
+      std::fabs(e.mouse_x() - (x + kCloseDx)) <= kCloseHalf &&
+      std::fabs(e.mouse_y() - (y + kCloseDy)) <= kCloseHalf)
+    close();
+}
+
+void obj_feedback_ask::close() {
+  if (!alive()) return;
+  let_information_go_on();
+  give_back_input();
+  remove();
+}
+
+void obj_feedback_ask::send() {
+  if (!alive()) return;
+  int r = std::clamp(rating, -1, kRatingStars - 1);
+  metric_game_score(r + 1);
+  // One star, or none, is only reported.
+  if (r < 1) return;
+  let_information_go_on();
+  ctr& c = CTR();
+  c.feedbackRate = r;
+  // Kept at once: the end of level 0 must not ask again even if the run is
+  // never saved after this.
+  write_feedback_rate(r);
+  remove();
+  give_back_input();
+  if (r <= 2)
+    create_asker(kThanksText);
+  else
+    url::open_url(config::kStoreUrl);
+}
+
+void obj_feedback_ask::remove() {
+  Engine& e = engine();
+  for (int sid : s)
+    if (Instance* i = e.instance_by_id(sid)) e.instance_destroy(i);
+  if (Instance* i = e.instance_by_id(fs)) e.instance_destroy(i);
+  e.instance_destroy(this);
+}
+
+void obj_feedback_ask::draw() {
+  const ViewDef& v = engine().view();
+  gfx::draw_rectangle_colour(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.9 * alpha, false);
+  if (sprite_index >= 0) gfx::draw_sprite_ext(sprite_index, 0, x, y, 1, 1, 0, gfx::c_white, alpha);
+  int mark = gfx::sprite_find("spr_guiB_exit");
+  if (mark >= 0)
+    gfx::draw_sprite_ext(mark, 0, x + kCloseDx, y + kCloseDy, 0.5, 0.5, 0, gfx::c_white, 0.6);
+  int font = main_font();
+  draw_preset(font, gfx::c_white, alpha, 1, 1);
+  draw_text_ext_transformed_type(x, y - 130, word("menu_word", 3), 60, 909, 0.66, 0.66, 0);
+  txt* t = TXT_or_null();
+  draw_text_ext_transformed_type(x, y - 300, t ? t->feedbackStr : std::string(), 60, 2200, 0.66,
+                                 0.66, 0);
+  draw_preset(font, gfx::c_white, 1, 0, 0);
+}
+
+// ---------------------------------------------------------------- stars
+
+obj_feedback_star::obj_feedback_star() {
+  image_speed = 0;
+  expose("number", &number);
+  expose("father", &father);
+}
+
+void obj_feedback_star::step() {
+  obj_feedback_ask* d = dialog_of(father);
+  if (!d) {
+    engine().instance_destroy(this);
+    return;
+  }
+  if (sprite_index < 0) sprite_index = gfx::sprite_find("spr_feedback_star");
+  number = std::clamp(number, 0, kRatingStars - 1);
+  x = d->x - 160 + 80 * number;
+  y = d->y - 15;
+  depth = d->depth - 5;
+  image_alpha = d->alpha;
+  Engine& e = engine();
+  // Held on a star: sliding along the row changes the rating.
+  if (e.mouse_down() && owns_input() && point_inside(e.mouse_x(), e.mouse_y()))
+    d->rating = number;
+  image_index = number <= d->rating ? 0 : 1;
+}
+
+void obj_feedback_star::draw() {
+  if (sprite_index < 0) return;
+  gfx::draw_sprite_ext(sprite_index, static_cast<int>(image_index), x, y, 1, 1, 0, gfx::c_white,
+                       image_alpha);
+}
+
+// ---------------------------------------------------------------- Send
+
+obj_feedback_send::obj_feedback_send() {
+  image_speed = 0;
+  expose("father", &father);
+  expose("press", &press);
+  expose("scale", &scale);
+}
+
+void obj_feedback_send::step() {
+  obj_feedback_ask* d = dialog_of(father);
+  if (!d) {
+    engine().instance_destroy(this);
+    return;
+  }
+  if (sprite_index < 0) sprite_index = gfx::sprite_find("spr_feedback_send");
+  x = d->x;
+  y = d->y + 160;
+  depth = d->depth - 5;
+  image_alpha = d->alpha;
+  Engine& e = engine();
+  // While held it stays small; it acts once, after the release.
+  if (e.mouse_down() && owns_input() && point_inside(e.mouse_x(), e.mouse_y())) press = 1;
+  double c = cf();
+  if (press == 1) {
+    scale = std::max(0.9, scale - 0.02 * c);
+    if (scale <= 0.9 + kEps) press = 2;
+  } else if (press == 2) {
+    scale += 0.02 * c;
+    if (scale >= 1 - kEps) {
+      scale = 1;
+      press = 0;
+      d->send();
+    }
+  }
+}
+
+void obj_feedback_send::draw() {
+  if (sprite_index >= 0)
+    gfx::draw_sprite_ext(sprite_index, 0, x, y, scale, scale, 0, gfx::c_white, image_alpha);
+  int font = main_font();
+  draw_preset(font, gfx::c_white, image_alpha, 1, 1);
+  gfx::draw_text_ext_transformed(x, y, word("menu_word", 4), -1, -1, 0.75 * scale, 0.75 * scale,
+                                 0);
+  draw_preset(font, gfx::c_white, 1, 0, 0);
+}
+
+}  // namespace ond

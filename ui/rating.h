@@ -1,0 +1,57 @@
+#pragma once
+// The rating dialog: five stars, Send and a close mark. Two or three stars are
+// thanked, four or five open the store page; either is remembered so the end
+// of level 0 stops asking.
+#include <array>
+
+#include "platform/engine.h"
+
+namespace ond {
+
+constexpr int kRatingStars = 5;
+constexpr int kRatingLayer = 10;  // a dialog owns input
+
+class obj_feedback_ask : public Instance {
+ public:
+  obj_feedback_ask();
+  void create() override;
+  void step() override;
+  void draw() override;
+
+  // Closes without a rating (the close mark).
+  void close();
+  // Acts on the chosen rating; called by Send once it has grown back.
+  void send();
+
+  double alpha = 0;
+  int rating = -1;  // -1 none, 0..4 for one to five stars
+  std::array<int, kRatingStars> s{};  // ids of the stars
+  int fs = -1;                        // id of the Send button
+
+ private:
+  void centre();
+  void remove();
+};
+
+class obj_feedback_star : public Instance {
+ public:
+  obj_feedback_star();
+  void step() override;
+  void draw() override;
+
+  int number = 0;
+  int father = -1;
+};
+
+class obj_feedback_send : public Instance {
+ public:
+  obj_feedback_send();
+  void step() override;
+  void draw() override;
+
+  int father = -1;
+  int press = 0;  // 0 idle, 1 shrinking, 2 growing back
+  double scale = 1;
+};
+
+}  // namespace ond
