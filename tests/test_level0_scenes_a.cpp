@@ -138,24 +138,23 @@ obj_teaching1& teaching() { return *engine().find<obj_teaching1>(); }
 // ------------------------------------------------------------------ wake-up
 
 TEST(Level0Wakeup, RemarkAfter250FramesTravelOnly100FramesAfterItCloses) {
-  Boot b;  // drawn: the scene is looked at
-  Game g(b);
+  Game g(quiet());
   go(g, "rm_ch1_19");
   ASSERT_NE(g.find("obj_start_room1"), nullptr);
   EXPECT_TRUE(playing(13)) << "the waking sound";
   double lowest = 0, highest = 0;
+  int waited = 0;
   ASSERT_TRUE(g.run_until([&] {
     double y = g.field("obj_back", "sp_y").get<double>();
     lowest = std::min(lowest, y);
     highest = std::max(highest, y);
+    ++waited;
     return !remark(g).empty();
   }, 300));
+  EXPECT_NEAR(waited, 250, 4);
   EXPECT_EQ(remark(g), ask_text(26));
   EXPECT_LE(highest, 4.0 + 1e-9);
   EXPECT_GT(highest - lowest, 1.0) << "the room swims";
-  const auto shot = std::filesystem::temp_directory_path() / "ondrel-wakeup.png";
-  g.frames(30);
-  EXPECT_TRUE(g.screenshot(shot.string()));
 
   // The remark holds the clock: no travel however long it stays open.
   g.frames(400);
@@ -165,8 +164,19 @@ TEST(Level0Wakeup, RemarkAfter250FramesTravelOnly100FramesAfterItCloses) {
   g.frames(95);
   EXPECT_FALSE(g.e().instance_exists("obj_smoothTravel")) << "not before 100 frames";
   g.frames(10);
+  EXPECT_TRUE(playing(17)) << "the gasp";
   g.settle(60);
   EXPECT_EQ(g.room(), "rm_ch1_1");
+}
+
+TEST(Level0Wakeup, ScreenshotOfTheRemarkOverTheSwimmingRoom) {
+  Game g;  // drawn: the scene is looked at
+  go(g, "rm_ch1_19");
+  g.find("obj_start_room1")->set_field("timer", 24.5);
+  ASSERT_TRUE(g.run_until([&] { return !remark(g).empty(); }, 20));
+  g.frames(30);  // the box fades in
+  const auto shot = std::filesystem::temp_directory_path() / "ondrel-wakeup.png";
+  EXPECT_TRUE(g.screenshot(shot.string()));
 }
 
 // ------------------------------------------------------------------ bands
@@ -477,4 +487,17 @@ TEST(Level0Planks, ThePickaxeAlsoRemovesThemOncePried) {
   g.tap(kPlanks);
   EXPECT_EQ(flag13(), 5);
   EXPECT_EQ(count_small(15), 1);
+}
+
+TEST(Level0JammedDoor, AnOpenDoorOnFileGivesNoSecondCrowbarOnceItIsTaken) {
+  Game g(quiet());
+  empty_inventory();
+  go(g, "rm_ch1_5");
+  CTR().condition[0][13] = 3;
+  room_save_write("rm_ch1_5", kDoor, 3);
+  reenter(g, "rm_ch1_5");
+  EXPECT_EQ(field_int(g, kDoor, "checked"), 4);
+  g.tap(kDoor);
+  EXPECT_EQ(count_small(23), 0);
+  EXPECT_EQ(flag13(), 3);
 }

@@ -45,7 +45,9 @@ void obj_room1_render2_p3::create() {
 
 void obj_room1_render2_p3::begin_step() {
   depth = -1;
-  read_state();
+  // Once the crowbar is out the door can only be the emptied one, whatever
+  // the room file says.
+  if (read_state() && checked == st_open && door_flag() >= 3) checked = st_emptied;
   // Both applied: the door swings open once on this entry (when first seen,
   // or in the frame the flag becomes 2), and is left open at its last frame.
   const int f = door_flag();
