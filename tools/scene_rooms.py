@@ -96,22 +96,21 @@ def thing(boxes, picture, prefix):
     return found[0]
 
 
-def cut(box, away):
-    """The box less the part under `away`, cut from the side that keeps most."""
-    x0, y0, x1, y1 = box
-    a0, b0, a1, b1 = away
-    if a0 >= x1 or a1 <= x0 or b0 >= y1 or b1 <= y0:
-        return box
-    keep = [(x0, y0, x1, b0), (x0, b1, x1, y1), (x0, y0, a0, y1), (a1, y0, x1, y1)]
-    return max(keep, key=lambda b: max(0, b[2] - b[0]) * max(0, b[3] - b[1]))
-
-
 def area(b):
     return max(0, b[2] - b[0]) * max(0, b[3] - b[1])
 
 
 def overlap(a, b):
     return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def cut(box, away):
+    """The box less the part under `away`, cut from the side that keeps most."""
+    if not overlap(box, away):
+        return box
+    x0, y0, x1, y1 = box
+    a0, b0, a1, b1 = away
+    return max([(x0, y0, x1, b0), (x0, b1, x1, y1), (x0, y0, a0, y1), (a1, y0, x1, y1)], key=area)
 
 
 def slide(box, away, home):
