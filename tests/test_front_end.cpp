@@ -96,6 +96,13 @@ void press_play(Game& g) {
   g.frames(4);
 }
 
+// The rating dialog of the information screen is played by its own tests;
+// these start the screen's count by hand.
+void without_rating(Game& g) {
+  if (Instance* r = g.find("obj_feedback_ask")) g.e().instance_destroy(r);
+  CTR().clickable_layer = 0;
+}
+
 void press_asker(Game& g, int type) {
   obj_Asker_Button* b = nullptr;
   g.e().with<obj_Asker_Button>([&](obj_Asker_Button& x) {
@@ -220,6 +227,8 @@ TEST(FrontEndMenu, ButtonsLeadWhereTheySay) {
 
   press_menu(g, menu_feedback);
   EXPECT_TRUE(g.e().instance_exists("obj_feedback_ask"));
+  if (Instance* r = g.find("obj_feedback_ask")) g.tap(r->x + 250, r->y - 160);  // its close mark
+  EXPECT_EQ(c.clickable_layer, 0);
 
   press_menu(g, menu_settings);
   EXPECT_EQ(c.clickable_layer, 1);
@@ -550,6 +559,7 @@ TEST(FrontEndInformation, KeyDoorTakesTheKeysWhateverIsInHand) {
     c.cell_follow_type[1] = 0;
     c.choosed_follow_cell = cs.in_hand == 9 ? 1 : cs.in_hand == 2 ? 0 : -1;
     go(g, "rm_roomInformation");
+    without_rating(g);
     auto* info = g.e().find<obj_information>();
     ASSERT_NE(info, nullptr);
     g.frames(30);
@@ -589,6 +599,7 @@ TEST(FrontEndInformation, AtTheEndOfLevelZeroOpensLevelOne) {
   c.currentLevel = 0;
   c.condition[0][10] = 1;
   go(g, "rm_roomInformation");
+  without_rating(g);
   g.e().find<obj_information>()->timer_start = 1;
   g.frames(50);
   EXPECT_TRUE(fading(g));
