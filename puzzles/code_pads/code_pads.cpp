@@ -71,27 +71,33 @@ void door_key_slot(int type, double& ax, double& ay) {
   ay = -80 + 105.0 * row;
 }
 
+// The monitor of rm_ch2_11 from the entry point of its password field, and
+// the entry's phosphor colour: the field is dark glass, so the digits glow.
+constexpr double kScreenDx = 100, kScreenDy = 30;
+const uint32_t kPhosphor = gfx::rgb(170, 255, 185);
+constexpr double kPhosphorAlpha = 0.85;
+// Pad b on the doors: the display glass's centre from the entry point.
+constexpr double kWallDisplayDx = 104;
+
 constexpr double kDoorDisplayRight = 140, kDoorDisplayY = -205, kDoorDigitScale = 1.3;
 
+// The keys carry the same marks as the keys painted in the room pictures
+// under them: the digit, "C" for the clearing key, "DEL" for the dead one.
 void draw_key_label(int type, double x, double y, double scale, uint32_t colour, double alpha) {
+  std::string mark;
+  double k = scale;
   if (type >= 0 && type <= 9) {
-    draw_preset(kLabelFont, colour, alpha, 1, 1);
-    gfx::draw_text_ext_transformed(x, y, std::to_string(type), -1, -1, scale, scale, 0);
-    gfx::set_alpha(1);
+    mark = std::to_string(type);
+  } else if (type == kClearKey) {
+    mark = "C";
+  } else if (type == kInertKey) {
+    mark = "DEL";
+    k = scale * 0.6;
+  } else {
     return;
   }
-  gfx::set_colour(colour);
-  gfx::set_alpha(alpha);
-  const double r = 14 * scale;
-  if (type == kClearKey) {  // a cross: wipe the entry
-    gfx::draw_line(x - r, y - r, x + r, y + r, 5 * scale);
-    gfx::draw_line(x - r, y + r, x + r, y - r, 5 * scale);
-  } else if (type == kInertKey) {  // the return arrow of a keyboard
-    gfx::draw_line(x + r, y - r, x + r, y + 4 * scale, 4 * scale);
-    gfx::draw_line(x + r, y + 4 * scale, x - r, y + 4 * scale, 4 * scale);
-    gfx::draw_line(x - r, y + 4 * scale, x - r + 9 * scale, y - 5 * scale, 4 * scale);
-    gfx::draw_line(x - r, y + 4 * scale, x - r + 9 * scale, y + 13 * scale, 4 * scale);
-  }
+  draw_preset(kLabelFont, colour, alpha, 1, 1);
+  gfx::draw_text_ext_transformed(x, y, mark, -1, -1, k, k, 0);
   gfx::set_alpha(1);
 }
 
@@ -305,6 +311,8 @@ void level1_finish() {
 obj_room2_render2_co1::obj_room2_render2_co1() {
   expose("mypass", &mypass);
   expose("canwrite", &canwrite);
+  expose("note_dx", &note_dx);
+  expose("note_dy", &note_dy);
 }
 
 void obj_room2_render2_co1::create() {
@@ -335,14 +343,21 @@ void obj_room2_render2_co1::step() {
 }
 
 void obj_room2_render2_co1::draw() {
-  // The monitor stands around the entry point of its screen.
-  draw_art("spr_pc_monitor", CTR().condition[1][1] == 0 ? 0 : 1, x + 300, y + 110);
-  if (CTR().condition[1][1] == 0) {
-    seg::draw(x, y, mypass, 0.7, seg::Align::Left, gfx::c_black, 0.5, 1);
+  const bool solved = CTR().condition[1][1] != 0;
+  draw_art("spr_pc_monitor", solved ? 1 : 0, x + kScreenDx, y + kScreenDy);
+  if (!solved) {
+    seg::draw(x, y, mypass, 0.7, seg::Align::Left, kPhosphor, kPhosphorAlpha, 1);
+    // A block cursor waits after the digits while the field takes them.
+    if (canwrite == 1 && (engine().frame_count() / 30) % 2 == 0) {
+      const double cx = x + seg::text_width(mypass, 0.7) + 4;
+      gfx::draw_rectangle_colour(cx, y - 17, cx + 18, y + 19, kPhosphor, 0.6, false);
+    }
     return;
   }
+  // The note opens on the light window of the solved screen.
   draw_preset(TXT().mainFont, gfx::c_black, 0.5, 0, 0);
-  draw_text_ext_transformed_type(x + 80, y - 40, ask_text(kPadANote), 38, 1060, 0.47, 0.47, 1);
+  draw_text_ext_transformed_type(x + note_dx, y + note_dy, ask_text(kPadANote), 38, 1060, 0.47,
+                                 0.47, 1);
   gfx::set_alpha(1);
 }
 
@@ -399,12 +414,14 @@ void obj_room2_render3_co1::step() {
 
 void obj_room2_render3_co1::draw() {
   if (type == 2) {
-    draw_art("spr_wall_pad", 1, x, y);
+    // The cabinet's own little display only shows its lamp; the digits
+    // show at the top of the view.
+    draw_art("spr_wall_pad", flag() == 0 ? 1 : 2, x, y);
     draw_top_entry(mypass);
     return;
   }
   // The display window's left end is the entry point.
-  draw_art("spr_wall_pad", 0, x + 150, y + 240);
+  draw_art("spr_wall_pad", 0, x + kWallDisplayDx, y);
   seg::draw(x, y, "8888", 1.3, seg::Align::Left, gfx::c_black, 0.07);
   seg::draw(x, y, mypass, 1.3, seg::Align::Left, gfx::c_black, 0.9);
 }
@@ -482,7 +499,8 @@ void pad_key::draw() {
   if (sprite_index < 0) return;
   const int frame = down > 0 ? 1 : 0;
   gfx::draw_sprite_ext(sprite_index, frame, x, y, image_xscale, image_yscale, 0, gfx::c_white, 1);
-  draw_key_label(type, x, y + (frame ? 3 : 0), image_xscale, label_colour(), 0.92);
+  draw_key_label(type, x, y + (frame ? 3 : 0) * image_yscale, image_yscale * label_scale(),
+                 label_colour(), 0.92);
 }
 
 bool obj_room2_render2_p1::accepts() const {
@@ -496,7 +514,7 @@ void obj_room2_render2_p1::press() {
   sfx_audio_play(1, 1);
 }
 
-uint32_t obj_room2_render2_p1::label_colour() const { return gfx::rgb(52, 46, 38); }
+uint32_t obj_room2_render2_p1::label_colour() const { return gfx::rgb(30, 26, 20); }
 
 bool obj_room2_render3_p1::accepts() const {
   const auto* pad = engine().find<obj_room2_render3_co1>();
@@ -512,9 +530,7 @@ void obj_room2_render3_p1::press() {
     pad->mypass += digit_of(type);
 }
 
-uint32_t obj_room2_render3_p1::label_colour() const {
-  return type == kClearKey ? gfx::rgb(250, 214, 200) : gfx::rgb(236, 226, 200);
-}
+uint32_t obj_room2_render3_p1::label_colour() const { return gfx::rgb(30, 22, 12); }
 
 bool obj_room2_render3_p2_2::accepts() const {
   const auto* pad = engine().find<obj_room2_render3_co2>();

@@ -83,6 +83,9 @@ class obj_room2_render2_co1 : public Instance {  // pad a
 
   std::string mypass;
   int canwrite = 1;
+  // Where the clue note starts from the entry point; the room puts it in
+  // the note window of its solved picture.
+  double note_dx = 80, note_dy = -40;
 };
 
 class obj_room2_render3_co1 : public Instance {  // pad b
@@ -129,6 +132,8 @@ class pad_key : public Instance {
   virtual void press() = 0;
   virtual const char* sprite_name() const = 0;
   virtual uint32_t label_colour() const = 0;
+  // The mark's size on a key of height scale 1.
+  virtual double label_scale() const { return 1; }
 };
 
 class obj_room2_render2_p1 : public pad_key {  // pad a
@@ -137,13 +142,14 @@ class obj_room2_render2_p1 : public pad_key {  // pad a
   void press() override;
   const char* sprite_name() const override { return "spr_pc_key"; }
   uint32_t label_colour() const override;
+  double label_scale() const override { return 0.62; }
 };
 
 class obj_room2_render3_p1 : public pad_key {  // pad b
  protected:
   bool accepts() const override;
   void press() override;
-  const char* sprite_name() const override { return "spr_pad_key"; }
+  const char* sprite_name() const override { return "spr_wall_key"; }
   uint32_t label_colour() const override;
 };
 
