@@ -20,6 +20,8 @@ test: build
 
 bench: build
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/ondrel_bench
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/ondrel_bench_level0
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/ondrel_bench_level0 --route mop
 
 clean:
 	rm -rf $(BUILD)

@@ -310,6 +310,10 @@ void end_frame() {
   State& s = S();
   while (!s.target_stack.empty()) surface_reset_target();
   s.tf = s.room_tf;
+  // Headless frames are never presented: without a flush SDL keeps queueing
+  // their drawing and renders thousands of frames at once when a texture
+  // goes, a hitch of many seconds at a room change.
+  if (s.ren && s.headless) SDL_RenderFlush(s.ren);
 }
 
 void present() {

@@ -255,7 +255,7 @@ class Engine {
   template <class T>
   T* find(int n = 0) const {
     auto v = instances_of(KindOf<T>::slot());
-    return n < static_cast<int>(v.size()) ? static_cast<T*>(v[n]) : nullptr;
+    return n >= 0 && n < static_cast<int>(v.size()) ? static_cast<T*>(v[n]) : nullptr;
   }
   template <class T>
   bool exists() const { return find<T>() != nullptr; }

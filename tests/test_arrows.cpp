@@ -263,6 +263,7 @@ TEST_F(Arrows, WalkEveryLevel0RoomThroughEachGate) {
       {"rm_ch1_6", 7, 0, "rm_ch1_4"},
   };
   go("rm_ch1_6");
+  CTR().clickable_layer = 0;  // the rating dialog left behind by the jump
   for (const Leg& l : rest) {
     SCOPED_TRACE(std::string(l.room) + " type " + std::to_string(l.type));
     ASSERT_EQ(g.room(), l.room);

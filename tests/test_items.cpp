@@ -657,6 +657,8 @@ TEST(ItemsEffect, FliesIntoTheInventoryButtonAndMakesItPulse) {
 TEST(ItemsEffect, WithoutAHudItFadesWhereItIs) {
   Game g;
   stand_in_play_room(g);
+  for (Instance* hud : g.e().instances_of("obj_UI_inv")) g.e().instance_destroy(hud);
+  g.frames(1);
   create_item_effect(500, 400, 72);
   obj_eff_item* fx = g.e().find<obj_eff_item>();
   ASSERT_NE(fx, nullptr);

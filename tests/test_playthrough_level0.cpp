@@ -1,0 +1,118 @@
+// Level 0 played from a fresh start to the story page of level 1, by taps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/ctr.h"
+#include "core/save.h"
+#include "ui/main_menu.h"
+#include "tests/harness.h"
+#include "tests/play_level0.h"
+
+using namespace ond;
+using ondtest::Boot;
+using ondtest::Game;
+
+namespace {
+
+Boot fresh(const std::string& dir = "") {
+  Boot b;
+  b.draw = false;
+  b.save_dir = dir;
+  return b;
+}
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Runs the route, turning a broken path into a test failure with its place.
+int play(Game& g, const ondplay::Level0Options& o, int from = 1) {
+  try {
+    return ondplay::play_level0(g, o, from);
+  } catch (const ondplay::Stuck& s) {
+    ADD_FAILURE() << "stuck: " << s.what;
+    return -1;
+  }
+}
+
+void start(Game& g) {
+  try {
+    ondplay::start_level0(g);
+  } catch (const ondplay::Stuck& s) {
+    FAIL() << "stuck: " << s.what;
+  }
+}
+
+}  // namespace
+
+TEST(PlaythroughLevel0, FromAFreshStartByTheValvesToTheNextStoryPage) {
+  Game g(fresh());
+  start(g);
+  ondplay::Level0Options o;
+  // What a player leaving at these points would find in the saves.
+  o.after_step = [&](int step) {
+    const std::string run = g.read_save("savedata.ini");
+    switch (step) {
+      case 4:
+        EXPECT_TRUE(has(run, "savedLevel=\"rm_ch1_")) << run;
+        break;
+      case 8:
+        EXPECT_EQ(CTR().condition[0][10], 1);
+        break;
+      case 14:
+        EXPECT_TRUE(has(g.read_save("savedata.ini"), "condition[0,11]=\"1")) << run;
+        break;
+      default:
+        break;
+    }
+    return true;
+  };
+  ASSERT_EQ(play(g, o), 21);
+  EXPECT_EQ(g.room(), "rm_StoryPage");
+  EXPECT_EQ(CTR().openLevel[0][1], 1);
+  const std::string settings = g.read_save("settings_save.ini");
+  EXPECT_TRUE(has(settings, "openLevel[0, 1]=\"1")) << settings;
+}
+
+TEST(PlaythroughLevel0, TheSawCanBeTakenWithTheMopInsteadOfTheValves) {
+  Game g(fresh());
+  start(g);
+  ondplay::Level0Options o;
+  o.saw = ondplay::SawRoute::mop;
+  ASSERT_EQ(play(g, o), 21);
+  EXPECT_EQ(CTR().condition[0][11], 0) << "the valves were never solved";
+  EXPECT_EQ(CTR().openLevel[0][1], 1);
+}
+
+TEST(PlaythroughLevel0, QuitInTheMiddleAndContinueFromTheMainMenu) {
+  const std::string dir = ondtest::temp_dir("play0-continue");
+  {
+    Game g(fresh(dir));
+    start(g);
+    ondplay::Level0Options o;
+    o.after_step = [](int step) { return step < 12; };
+    ASSERT_EQ(play(g, o), 12);
+  }
+  {
+    Game g(fresh(dir));  // a new start on the same saves
+    CTR().Show_PP = 1;   // the privacy prompt is played by its own tests
+    ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_mainMenu"; }, 600));
+    g.frames(160);  // the buttons fade in
+    ASSERT_NE(g.find("obj_menu_button"), nullptr);
+    bool tapped = false;
+    for (Instance* i : g.e().instances_of("obj_menu_button"))
+      if (i->get_field("type") == 7 && !tapped) {  // Continue
+        Instance::Box b = i->bbox();
+        g.tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        tapped = true;
+      }
+    ASSERT_TRUE(tapped);
+    g.run_until([&] { return g.room() != "rm_mainMenu"; }, 300);
+    g.settle(200);
+    EXPECT_EQ(g.room(), "rm_ch1_12") << "back where the run was saved";
+    EXPECT_EQ(CTR().condition[0][6], 2) << "the power and the card kept";
+    EXPECT_EQ(play(g, {}, 13), 21);
+  }
+  std::filesystem::remove_all(dir);
+}
