@@ -218,4 +218,14 @@ void draw_preset(int font, uint32_t colour, double alpha, int halign, int valign
   gfx::set_valign(static_cast<gfx::VAlign>(std::clamp(valign, 0, 2)));
 }
 
+int main_font() {
+  txt* t = TXT_or_null();
+  return t ? t->mainFont : 5;
+}
+
+std::string word(const char* array, int k) {
+  txt* t = TXT_or_null();
+  return t ? t->get(array, k) : std::string();
+}
+
 }  // namespace ond

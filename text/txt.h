@@ -32,6 +32,10 @@ class txt : public Instance {
 
 txt& TXT();
 txt* TXT_or_null();
+// The language's main font, or the Latin one before the text holder exists.
+int main_font();
+// An entry of the table (`array[0][k]`), or "" before the text holder exists.
+std::string word(const char* array, int k);
 // Shorthand for the most read array.
 const std::string& ask_text(int n);
 

@@ -26,11 +26,6 @@ obj_backSettings_language* panel_of(int id) {
              : nullptr;
 }
 
-int main_font() {
-  txt* t = TXT_or_null();
-  return t ? t->mainFont : 5;
-}
-
 }  // namespace
 
 int language_name_font(int lan) {

@@ -41,16 +41,6 @@ double cf() {
   return c ? c->c : 1;
 }
 
-int main_font() {
-  txt* t = TXT_or_null();
-  return t ? t->mainFont : 5;
-}
-
-std::string word(const char* array, int k) {
-  txt* t = TXT_or_null();
-  return t ? t->get(array, k) : std::string();
-}
-
 bool valid_level(int level) { return level >= 0 && level < kLevelCount; }
 
 int open_state(const ctr& c, int level) {

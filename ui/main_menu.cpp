@@ -33,16 +33,6 @@ double cf() {
   return c ? c->c : 1;
 }
 
-int main_font() {
-  txt* t = TXT_or_null();
-  return t ? t->mainFont : 5;
-}
-
-std::string word(const char* array, int k) {
-  txt* t = TXT_or_null();
-  return t ? t->get(array, k) : std::string();
-}
-
 bool saved_run(const ctr& c) { return c.savedLevel != "empty" && is_play_room(c.savedLevel); }
 
 }  // namespace

@@ -58,16 +58,6 @@ void give_back_input() {
   if (c && c->clickable_layer == kRatingLayer) c->clickable_layer = 0;
 }
 
-int main_font() {
-  txt* t = TXT_or_null();
-  return t ? t->mainFont : 5;
-}
-
-std::string word(const char* array, int k) {
-  txt* t = TXT_or_null();
-  return t ? t->get(array, k) : std::string();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- dialog

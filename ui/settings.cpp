@@ -28,16 +28,6 @@ obj_backSettings* panel_of(int id) {
   return i && i->alive() && i->is<obj_backSettings>() ? static_cast<obj_backSettings*>(i) : nullptr;
 }
 
-int main_font() {
-  txt* t = TXT_or_null();
-  return t ? t->mainFont : 5;
-}
-
-std::string word(const char* array, int k) {
-  txt* t = TXT_or_null();
-  return t ? t->get(array, k) : std::string();
-}
-
 // The pointer is more than `margin` px outside a sprite drawn centred at
 // (cx, cy) with the given scale.
 bool pointer_outside(int spr, double cx, double cy, double xs, double ys, double margin) {

@@ -170,12 +170,6 @@ void render(const Sign& s) {
   }
 }
 
-const std::string& word(const char* array, int k) {
-  static const std::string none;
-  const txt* t = TXT_or_null();
-  return t ? t->get(array, k) : none;
-}
-
 // Window cells of one row that hold an item.
 template <class F>
 void window_cells(int row, int item, F&& fn) {
