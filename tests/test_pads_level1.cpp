@@ -204,11 +204,7 @@ TEST(PadA, DeadKeyTypesNothingAndSolvingShowsTheNotePicture) {
   EXPECT_EQ(CTR().condition[1][1], 1);
   EXPECT_NE(back->location.find("Room1_2/render_7"), std::string::npos) << "the solved screen at once";
   close_message(g);
-  // Nothing was removed, so nothing saved yet: the arrow back saves the run.
-  EXPECT_NE(saved_flag(1, 1), 1);
-  CTR().condition[1][0] = 1;  // the lights are on
-  g.tap("obj_goto2");
-  ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_ch2_8"; }, 60));
+  // Even with no clue to remove the solved pad is saved at once.
   EXPECT_EQ(saved_flag(1, 1), 1);
 }
 

@@ -333,6 +333,7 @@ void obj_room2_render2_co1::step() {
       c.condition[1][1] = 1;
       if (obj_back* b = back()) b->reload();
       remove_clue(25);
+      game_ini_save();  // a solved pad must survive closing the game
     }
   } else {
     create_asker(kPadWrongMessage);
@@ -398,6 +399,7 @@ void obj_room2_render3_co1::step() {
         } else {
           remove_clue(36);
         }
+        game_ini_save();  // a solved pad must survive closing the game
       }
     } else {
       create_asker(kPadWrongMessage);
