@@ -132,4 +132,10 @@ std::string Game::read_save(const std::string& file) const {
   return ss.str();
 }
 
+void rooms::go(Game& g, const std::string& room) {
+  g.e().room_goto(room);
+  g.frames(1);
+  ASSERT_EQ(g.room(), room);
+}
+
 }  // namespace ondtest

@@ -60,4 +60,10 @@ class Game {
   bool own_dir_ = false;
 };
 
+// Goes to a room at once (no fade) and lets its first frame run. In its own
+// namespace, so tests with a go() of their own keep theirs.
+namespace rooms {
+void go(Game& g, const std::string& room);
+}
+
 }  // namespace ondtest

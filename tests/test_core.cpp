@@ -22,16 +22,11 @@
 using namespace ond;
 using ondtest::Boot;
 using ondtest::Game;
+using ondtest::rooms::go;
 
 namespace {
 
 bool playing(const std::string& name) { return audio::is_playing(audio::sound_find(name)); }
-
-void go(Game& g, const std::string& room) {
-  g.e().room_goto(room);
-  g.frames(1);
-  ASSERT_EQ(g.room(), room);
-}
 
 obj_Asker* box(Game& g, int k = 0) { return g.e().find<obj_Asker>(k); }
 

@@ -16,6 +16,7 @@
 
 using namespace ond;
 using ondtest::Game;
+using ondtest::rooms::go;
 
 namespace {
 
@@ -32,12 +33,6 @@ ondtest::Boot fast() {
 void travel(Game& g, const std::string& room) {
   room_travel(g.e().room_number(room));
   ASSERT_TRUE(g.run_until([&] { return g.room() == room; }, 20));
-}
-
-void go(Game& g, const std::string& room) {
-  g.e().room_goto(room);
-  g.frames(1);
-  ASSERT_EQ(g.room(), room);
 }
 
 template <class T>

@@ -18,6 +18,7 @@
 using namespace ond;
 using ondtest::Boot;
 using ondtest::Game;
+using ondtest::rooms::go;
 
 namespace {
 
@@ -25,12 +26,6 @@ Boot quiet() {
   Boot b;
   b.draw = false;
   return b;
-}
-
-void go(Game& g, const std::string& room) {
-  g.e().room_goto(room);
-  g.frames(1);
-  ASSERT_EQ(g.room(), room);
 }
 
 bool fading() { return engine().instance_exists("obj_smoothTravel"); }

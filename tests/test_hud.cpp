@@ -21,16 +21,11 @@
 using namespace ond;
 using ondtest::Boot;
 using ondtest::Game;
+using ondtest::rooms::go;
 
 namespace {
 
 constexpr int kSelectSound = 31;
-
-void go(Game& g, const std::string& room) {
-  g.e().room_goto(room);
-  g.frames(1);
-  ASSERT_EQ(g.room(), room);
-}
 
 // A level-1 play room with the full HUD standing.
 void play_room(Game& g, int eye = 0, const std::string& room = "rm_ch2_2") {
