@@ -281,7 +281,7 @@ void on_geo(ctr& c, const nlohmann::json& map) {
     if (it != doc->end() && it->is_string()) code = it->get<std::string>();
   }
   if (!is_country_code(code)) {
-    log_info("web: no usable country answer; the player counts as outside the EU");
+    log_info("web: no usable country answer; the country stays unknown");
     return;
   }
   c.country_known = 1;

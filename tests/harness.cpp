@@ -32,7 +32,7 @@ Game::Game(const Boot& b) {
   }
   ond::Options o;
   o.headless = true;
-  o.quiet = true;
+  o.quiet = std::getenv("ONDREL_TEST_LOG") == nullptr;
   o.save_dir = save_dir_;
   o.system_lang = b.system_lang;
   o.platform = b.platform;
