@@ -56,14 +56,14 @@ class Pic(Svg):
         if kind in self._pat:
             return self._pat[kind]
         # kind: (tile w, tile h, base frequency x, y, octaves, rgb, alpha gain, bias)
-        spec = {
+        params = {
             "grime": (256, 256, 5, 5, 3, (14, 12, 10), 3.0, -1.3),
             "fine": (128, 128, 12, 12, 2, (8, 8, 7), 3.4, -1.9),
             "streak": (192, 300, 10, 1, 2, (12, 11, 10), 4.0, -2.2),
             "rust": (192, 192, 8, 8, 4, (96, 56, 28), 3.2, -1.6),
             "moss": (256, 256, 5, 5, 3, (34, 40, 22), 3.0, -1.7),
         }[kind]
-        tw, th, cx, cy, octv, rgb, gain, bias = spec
+        tw, th, cx, cy, octv, rgb, gain, bias = params
         i = self.uid("t")
         r, g, b = rgb
         self.defs.append(

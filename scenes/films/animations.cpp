@@ -23,8 +23,8 @@ std::vector<std::string> frames(const std::string& folder, const std::string& st
   return v;
 }
 
-AnimationSpec door_spec() {
-  AnimationSpec s;
+AnimationDef door_def() {
+  AnimationDef s;
   s.pictures = frames("Room2", "anim_", 0, 4);
   s.limit = 4;
   s.group = 0;
@@ -35,8 +35,8 @@ AnimationSpec door_spec() {
   return s;
 }
 
-AnimationSpec locker_spec() {
-  AnimationSpec s;
+AnimationDef locker_def() {
+  AnimationDef s;
   s.pictures = frames("Room4", "foodLocker_", 0, 5);
   s.limit = 4;
   s.group = 0;
@@ -47,8 +47,8 @@ AnimationSpec locker_spec() {
   return s;
 }
 
-AnimationSpec cabinet_spec() {
-  AnimationSpec s;
+AnimationDef cabinet_def() {
+  AnimationDef s;
   // The cabinet's frames are drawn with its room, so they match its picture.
   for (int k = 1; k <= 5; ++k) s.pictures.push_back("rooms/Room1_2/room_8_3_" + std::to_string(k) + ".png");
   s.limit = 3;
@@ -62,7 +62,7 @@ AnimationSpec cabinet_spec() {
 
 }  // namespace
 
-FullAnimation::FullAnimation(AnimationSpec spec) : spec_(std::move(spec)) {
+FullAnimation::FullAnimation(AnimationDef def) : def_(std::move(def)) {
   expose("action", &action);
   expose("index", &index);
   expose("picture", &picture);
@@ -79,35 +79,35 @@ void FullAnimation::create() {
     }
   x = engine().room_width() / 2.0;
   y = engine().room_height() / 2.0;
-  for (const std::string& p : spec_.pictures) animation_index.push_back(film_picture_load(p));
+  for (const std::string& p : def_.pictures) animation_index.push_back(film_picture_load(p));
   visible = false;
   choose_picture();
 }
 
 double FullAnimation::flag_value() const {
   ctr* c = CTR_or_null();
-  if (!c || spec_.group < 0 || spec_.group >= static_cast<int>(c->condition.size())) return 0;
-  const auto& g = c->condition[spec_.group];
-  return spec_.flag >= 0 && spec_.flag < static_cast<int>(g.size()) ? g[spec_.flag] : 0;
+  if (!c || def_.group < 0 || def_.group >= static_cast<int>(c->condition.size())) return 0;
+  const auto& g = c->condition[def_.group];
+  return def_.flag >= 0 && def_.flag < static_cast<int>(g.size()) ? g[def_.flag] : 0;
 }
 
 void FullAnimation::set_flag(double v) {
   ctr* c = CTR_or_null();
-  if (!c || spec_.group < 0 || spec_.group >= static_cast<int>(c->condition.size())) return;
-  auto& g = c->condition[spec_.group];
-  if (spec_.flag >= 0 && spec_.flag < static_cast<int>(g.size())) g[spec_.flag] = v;
+  if (!c || def_.group < 0 || def_.group >= static_cast<int>(c->condition.size())) return;
+  auto& g = c->condition[def_.group];
+  if (def_.flag >= 0 && def_.flag < static_cast<int>(g.size())) g[def_.flag] = v;
 }
 
 void FullAnimation::choose_picture() {
   const double v = flag_value();
-  if (v < spec_.end_value) {
+  if (v < def_.end_value) {
     picture = static_cast<int>(std::floor(index));
     return;
   }
   // The flag's state decides the picture; the last one serves higher values.
-  size_t k = static_cast<size_t>(std::max(0.0, std::floor(v - spec_.end_value)));
-  if (k >= spec_.state_picture.size()) k = spec_.state_picture.size() - 1;
-  picture = spec_.state_picture[k];
+  size_t k = static_cast<size_t>(std::max(0.0, std::floor(v - def_.end_value)));
+  if (k >= def_.state_picture.size()) k = def_.state_picture.size() - 1;
+  picture = def_.state_picture[k];
   visible = true;
   action = 1;
 }
@@ -117,7 +117,7 @@ void FullAnimation::step() {
   ctr* c = CTR_or_null();
   const double k = c ? c->c : 1;
 
-  if (spec_.follows_back) {
+  if (def_.follows_back) {
     if (obj_back* b = engine().find<obj_back>()) {
       x = engine().room_width() / 2.0 + b->zoom_x;
       y = engine().room_height() / 2.0 + b->zoom_y;
@@ -127,10 +127,10 @@ void FullAnimation::step() {
 
   if (action == 1) {
     visible = true;
-    if (index < spec_.limit) {
+    if (index < def_.limit) {
       index += 0.15 * k;
-    } else if (spec_.from < 0 || flag_value() == spec_.from) {
-      set_flag(spec_.end_value);
+    } else if (def_.from < 0 || flag_value() == def_.from) {
+      set_flag(def_.end_value);
     }
   } else {
     visible = false;
@@ -155,8 +155,8 @@ void FullAnimation::free_pictures() {
 void FullAnimation::room_end() { free_pictures(); }
 void FullAnimation::cleanup() { free_pictures(); }
 
-obj_fullAnimation1::obj_fullAnimation1() : FullAnimation(door_spec()) {}
-obj_fullAnimation2::obj_fullAnimation2() : FullAnimation(locker_spec()) {}
-obj_fullAnimation3::obj_fullAnimation3() : FullAnimation(cabinet_spec()) {}
+obj_fullAnimation1::obj_fullAnimation1() : FullAnimation(door_def()) {}
+obj_fullAnimation2::obj_fullAnimation2() : FullAnimation(locker_def()) {}
+obj_fullAnimation3::obj_fullAnimation3() : FullAnimation(cabinet_def()) {}
 
 }  // namespace ond

@@ -97,7 +97,7 @@ class o_psevdovideo : public Instance {
 
 // ---------------------------------------------------------------- intros
 
-struct IntroSpec {
+struct IntroDef {
   std::vector<std::string> stills;  // picture paths
   std::vector<double> fade_in;      // timer value for stills 2, 3, ...
   double leave = 0;
@@ -107,14 +107,14 @@ struct IntroSpec {
 
 class IntroBase : public Instance {
  public:
-  explicit IntroBase(IntroSpec spec);
+  explicit IntroBase(IntroDef def);
   void create() override;
   void step() override;
   void draw() override;
   void room_end() override;
   void cleanup() override;
 
-  double leave_value() const { return spec_.leave; }
+  double leave_value() const { return def_.leave; }
 
   double timer = 0;
   int f = 0;
@@ -124,7 +124,7 @@ class IntroBase : public Instance {
 
  private:
   void free_stills();
-  IntroSpec spec_;
+  IntroDef def_;
 };
 
 class obj_room1_0_0 : public IntroBase {
@@ -158,7 +158,7 @@ void skip_cutscenes();
 
 // ---------------------------------------------------------------- animations
 
-struct AnimationSpec {
+struct AnimationDef {
   std::vector<std::string> pictures;
   double limit = 4;            // plays while index is below it
   int group = 0, flag = 0;     // the story flag it drives
@@ -170,7 +170,7 @@ struct AnimationSpec {
 
 class FullAnimation : public Instance {
  public:
-  explicit FullAnimation(AnimationSpec spec);
+  explicit FullAnimation(AnimationDef def);
   void create() override;
   void step() override;
   void draw() override;
@@ -188,7 +188,7 @@ class FullAnimation : public Instance {
   void set_flag(double v);
   void choose_picture();
   void free_pictures();
-  AnimationSpec spec_;
+  AnimationDef def_;
 };
 
 class obj_fullAnimation1 : public FullAnimation {

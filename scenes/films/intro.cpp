@@ -25,8 +25,8 @@ double step_k() {
   return c ? c->c : 1;
 }
 
-IntroSpec level0_intro() {
-  IntroSpec s;
+IntroDef level0_intro() {
+  IntroDef s;
   for (int k = 1; k <= 4; ++k) s.stills.push_back(film_picture("Room1", "cutscece_1_" + std::to_string(k)));
   s.fade_in = {18, 30, 35};
   s.leave = 55;
@@ -35,8 +35,8 @@ IntroSpec level0_intro() {
   return s;
 }
 
-IntroSpec level1_intro() {
-  IntroSpec s;
+IntroDef level1_intro() {
+  IntroDef s;
   for (int k = 1; k <= 3; ++k) s.stills.push_back(film_picture("Room1_2", "render_pre_" + std::to_string(k)));
   s.fade_in = {10, 20};
   s.leave = 35;
@@ -48,7 +48,7 @@ IntroSpec level1_intro() {
 
 // ---------------------------------------------------------------- intros
 
-IntroBase::IntroBase(IntroSpec spec) : spec_(std::move(spec)) {
+IntroBase::IntroBase(IntroDef def) : def_(std::move(def)) {
   expose("timer", &timer);
   expose("f", &f);
 }
@@ -56,22 +56,22 @@ IntroBase::IntroBase(IntroSpec spec) : spec_(std::move(spec)) {
 void IntroBase::create() {
   x = engine().room_width() / 2.0;
   y = engine().room_height() / 2.0;
-  for (const std::string& p : spec_.stills) location_image.push_back(film_picture_load(p));
-  alpha.assign(spec_.stills.size(), 0.0);
-  scale.assign(spec_.stills.size(), 1.0);
-  if (spec_.sound >= 0) sfx_audio_play(spec_.sound, 1);
+  for (const std::string& p : def_.stills) location_image.push_back(film_picture_load(p));
+  alpha.assign(def_.stills.size(), 0.0);
+  scale.assign(def_.stills.size(), 1.0);
+  if (def_.sound >= 0) sfx_audio_play(def_.sound, 1);
 }
 
 void IntroBase::step() {
   const double k = step_k();
   timer += 0.05 * k;
-  if (timer >= spec_.leave && f == 0) {
+  if (timer >= def_.leave && f == 0) {
     f = 1;
-    room_travel(spec_.next_room);
+    room_travel(def_.next_room);
   }
   if (!scale.empty()) scale[0] += (1.1 - scale[0]) * 0.005 * k;
   for (size_t i = 1; i < scale.size(); ++i) {
-    if (i - 1 >= spec_.fade_in.size() || timer < spec_.fade_in[i - 1]) continue;
+    if (i - 1 >= def_.fade_in.size() || timer < def_.fade_in[i - 1]) continue;
     alpha[i] += (1 - alpha[i]) * 0.1 * k;
     scale[i] += (1.1 - scale[i]) * 0.005 * k;
   }

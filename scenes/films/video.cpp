@@ -47,19 +47,19 @@ struct Entry {
   double units, from, to;
 };
 
-struct FilmSpec {
+struct FilmDef {
   std::string folder;
   std::vector<std::string> files;
   std::vector<Entry> entries;
 };
 
-const FilmSpec& spec_of(Film f) {
-  static const FilmSpec level2{
+const FilmDef& def_of(Film f) {
+  static const FilmDef level2{
       "Video_level3",
       {"f1", "f2", "f3", "f4", "f4"},
       {{0, 2, 1, 1}, {1, 2, 1, 1.1}, {2, 8, 1, 1.1}, {3, 8, 1, 1.1}, {4, 4, 1, 1.1}}};
-  static const FilmSpec plane26 = [] {
-    FilmSpec s{"Video_level4_1", {"f1", "f2", "f3", "f4", "f5", "f6"}, {}};
+  static const FilmDef plane26 = [] {
+    FilmDef s{"Video_level4_1", {"f1", "f2", "f3", "f4", "f5", "f6"}, {}};
     for (int p : {0, 1, 0, 1, 0, 1, 0, 1, 2, 1}) s.entries.push_back({p, 1.45, 1, 1});
     s.entries.push_back({3, 5, 1, 1.3});
     s.entries.push_back({4, 4, 1.3, 1});
@@ -67,8 +67,8 @@ const FilmSpec& spec_of(Film f) {
     s.entries.push_back({5, 2, 1, 1});
     return s;
   }();
-  static const FilmSpec plane27 = [] {
-    FilmSpec s{"Video_level4_2", {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f9"}, {}};
+  static const FilmDef plane27 = [] {
+    FilmDef s{"Video_level4_2", {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f9"}, {}};
     const double units[] = {4, 2, 2, 2, 4, 4, 2, 6, 5, 5};
     const double from[] = {1, 1, 1, 1, 1, 1.2, 1, 1.4, 1, 1};
     const double to[] = {1.2, 1.2, 1.1, 1.1, 1.1, 1, 1, 1, 1, 1};
@@ -140,7 +140,7 @@ void video_obj::create() {
     f = cond(c, 4, 27) == 0 ? Film::plane26 : Film::plane27;
   film = static_cast<int>(f);
 
-  const FilmSpec& s = spec_of(f);
+  const FilmDef& s = def_of(f);
   for (const std::string& name : s.files) imOrig.push_back(film_picture_load(film_picture(s.folder, name)));
   for (const Entry& e : s.entries) {
     img.push_back(e.picture);
