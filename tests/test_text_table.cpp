@@ -170,12 +170,12 @@ TEST(TextTableEnglish, CluesCarryThePuzzleAnswers) {
         {"ask_text[0][161]", {"61385", "backwards", "other way round"}, "61385"},
         {"ask_text[0][156]", {"code on the wall", "wrong"}, ""},
         {"ask_text[0][155]", {"switch box", "right wall", "lever"}, ""},
-        {"ask_text[0][162]", {"9:12, 14:31, 7:05, 18:26, 3:17"}, "91214317051826317"},
+        {"ask_text[0][162]", {"09:12, 14:31, 07:05, 18:26, 03:17"}, "09121431070518260317"},
         {"ask_text[0][163]", {"laid over", "times"}, ""},
         {"ask_text[0][171]", {"plate", "only the minutes"}, ""},
         {"ask_text[0][172]", {"minutes", "combination", "before noon", "to the right", "to the left"}, ""},
         {"ask_text[0][167]", {"painting", "times", "safe"}, ""},
-        {"ask_text[0][154]", {"key", "bath", "water", "tap", "reaction***", "\n* ", " ** ", " *** "}, nullptr},
+        {"ask_text[0][154]", {"key", "bath", "water", "tap", "reaction.\n* ", " ** ", " *** "}, "34"},
     };
     const Table& en = english();
     for (const Clue& c : clues) {
