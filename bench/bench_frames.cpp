@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir);
   ond::Options o;
   o.headless = true;
+  o.draw_every_frame = true;
   o.quiet = true;
   o.save_dir = dir.string();
   o.seed = 1;

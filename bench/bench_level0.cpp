@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   {
     ondtest::Boot b;
     b.draw = true;  // the real cost of a frame includes drawing it
+    b.draw_every_frame = true;
     ondtest::Game g(b);
     g.frame_timer = [&](double t) {
       ms.push_back(t);

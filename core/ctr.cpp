@@ -383,10 +383,12 @@ void ctr::step() {
       create_privacy_prompt(0);
     }
   }
+
+  // 10. The saving notice fades whether or not a frame is drawn.
+  if (show_saving > 0) show_saving -= 0.02 * c;
 }
 
 void ctr::draw_gui() {
-  if (show_saving > 0) show_saving -= 0.02 * c;
   if (!options().debug) return;
   gfx::set_font(5);
   gfx::set_colour(gfx::c_white);

@@ -39,6 +39,7 @@ std::string default_asset_dir() { return env_or("ONDREL_ASSET_DIR", ONDREL_ASSET
 std::string usage() {
   return "usage: ondrel [options]\n"
          "  --headless            no window, no sound card; fixed steps as fast as possible\n"
+         "  --draw-every-frame    headless: draw every frame, not only those read\n"
          "  --frames N            stop after N frames\n"
          "  --screenshot FILE     write the last frame as PNG\n"
          "  --script FILE|-       play an input script (- reads standard input)\n"
@@ -66,6 +67,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string* error) {
     };
     std::string v;
     if (a == "--headless") o.headless = true;
+    else if (a == "--draw-every-frame") o.draw_every_frame = true;
     else if (a == "--debug") o.debug = true;
     else if (a == "--quiet") o.quiet = true;
     else if (a == "--help" || a == "-h") return fail(usage());
@@ -132,6 +134,8 @@ bool App::boot(const Options& opt) {
 
   engine_ = std::make_unique<Engine>();
   engine_->set_display_size(gfx::design_width(), gfx::design_height());
+  // A window shows every frame; a headless run draws only the frames it reads.
+  engine_->draw_every_frame = !opt_.headless || opt_.draw_every_frame;
   engine_->on_gui_overlay = [](Engine&) {
     if (ads::showing()) ads::draw_overlay();
   };

@@ -12,6 +12,7 @@ namespace ond {
 
 struct Options {
   bool headless = false;
+  bool draw_every_frame = false;  // headless: draw frames nobody reads too
   long frames = -1;          // stop after this many frames (-1: no limit)
   std::string screenshot;    // PNG of the last frame
   std::string script;        // input script file, "-" for standard input

@@ -336,9 +336,17 @@ void present() {
   set_target(s.frame);
 }
 
+static std::function<void()>& before_read() {
+  static std::function<void()> fn;
+  return fn;
+}
+
+void set_before_read(std::function<void()> fn) { before_read() = std::move(fn); }
+
 static SDL_Surface* read_frame() {
   State& s = S();
   if (!s.ren || !s.frame) return nullptr;
+  if (before_read()) before_read()();
   SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
   SDL_SetRenderTarget(s.ren, s.frame);
   SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, s.dw, s.dh, 32, SDL_PIXELFORMAT_RGBA32);

@@ -3,6 +3,7 @@
 // Room-space drawing goes through the room's view; GUI drawing and drawing into
 // surfaces use their own pixel coordinates.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ void begin_frame(const ViewDef& view);
 void begin_gui();
 void end_frame();  // keeps the frame in the target; present() shows it
 void present();
+// Called before the frame's pixels are read, so a frame left undrawn is drawn.
+void set_before_read(std::function<void()> fn);
 // Writes the last frame as PNG. Returns false on failure.
 bool screenshot(const std::string& path);
 // Reads one pixel of the last frame (tests).

@@ -186,9 +186,11 @@ nlohmann::json Instance::get_field(const std::string& name) const {
 Engine::Engine() {
   Registry::get().resolve();
   current_engine() = this;
+  gfx::set_before_read([this] { draw_pending(); });
 }
 
 Engine::~Engine() {
+  gfx::set_before_read(nullptr);
   for (auto& i : instances_) i->cleanup();
   instances_.clear();
   if (current_engine() == this) current_engine() = nullptr;
@@ -648,7 +650,16 @@ void Engine::frame() {
   });
 
   remove_destroyed();
-  if (drawing_enabled) do_draw();
+  frame_pending_ = false;
+  if (drawing_enabled) {
+    // A room change ends what this frame shows, so that frame is drawn now.
+    if (draw_every_frame || restart_pending_ || pending_room_ >= 0) {
+      do_draw();
+    } else {
+      frame_pending_ = true;
+      drawn_pointer_ = pointer_;
+    }
+  }
   ++frame_count_;
 
   if (restart_pending_) {
@@ -664,6 +675,19 @@ void Engine::frame() {
   if (pointer_.released) pointer_.released = false;
   pointer_.pressed = false;
   if (on_frame_end) on_frame_end(*this);
+}
+
+void Engine::draw_pending() {
+  if (!frame_pending_) return;
+  frame_pending_ = false;
+  // Drawn as the frame's own draw pass would have seen the game: its frame
+  // number and its pointer.
+  PointerState now = pointer_;
+  pointer_ = drawn_pointer_;
+  --frame_count_;
+  do_draw();
+  ++frame_count_;
+  pointer_ = now;
 }
 
 void Engine::do_draw() {

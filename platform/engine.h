@@ -309,6 +309,12 @@ class Engine {
   // Drawn over everything after the GUI pass (the house advert).
   std::function<void(Engine&)> on_gui_overlay;
   bool drawing_enabled = true;
+  // False: a frame is drawn only when its pixels are read (draw_pending), or
+  // when a room change follows it. The picture is the same either way.
+  bool draw_every_frame = true;
+  // Draws the last frame if it was left undrawn; the pixel readers call it.
+  void draw_pending();
+  bool frame_pending() const { return frame_pending_; }
 
  private:
   Instance* spawn(const std::string& kind, double x, double y, int depth,
@@ -340,6 +346,8 @@ class Engine {
   bool pending_right_press_ = false, right_pressed_ = false;
   std::vector<nlohmann::json> async_http_, async_package_;
   std::function<void(Engine&)> async_source_;
+  bool frame_pending_ = false;
+  PointerState drawn_pointer_;  // the pointer as the skipped draw saw it
 };
 
 // Shorthands for game code.

@@ -39,6 +39,7 @@ Game::Game(const Boot& b) {
   o.seed = b.seed;
   o.start_room = b.start_room;
   o.load_rooms = b.load_rooms;
+  o.draw_every_frame = b.draw_every_frame;
   app_ = std::make_unique<ond::App>();
   if (!app_->boot(o)) ADD_FAILURE() << "the game did not boot";
   app_->engine().drawing_enabled = b.draw;

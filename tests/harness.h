@@ -23,6 +23,8 @@ struct Boot {
   bool load_rooms = true;
   uint64_t seed = 1;
   bool draw = true;
+  // Draw frames nobody reads too (benchmarks; tests of a draw pass's cost).
+  bool draw_every_frame = false;
 };
 
 class Game {

@@ -110,6 +110,7 @@ class EngineTest : public ::testing::Test {
     events().clear();
     ondtest::Boot b;
     b.load_rooms = false;
+    b.draw_every_frame = true;  // the draw events belong to the cycle tested
     game = std::make_unique<ondtest::Game>(b);
   }
   ondtest::Game& g() { return *game; }

@@ -379,6 +379,12 @@ void obj_Cell::begin_step() {
 void obj_Cell::end_step() {
   obj_UI_inventory* w = window();
   ctr* c = CTR_or_null();
+  // The cells that take a dragged item pulse; the drag is settled by now.
+  obj_preMouseDraw* g = w ? w->ghost() : nullptr;
+  const bool target = type == inv_row_quick || (type == inv_row_craft && num < 2);
+  show_scale = g && g->click == 1 && target
+                   ? 1.05 + 0.05 * std::sin(engine().current_time_ms() / 300.0)
+                   : 1;
   if (!w || !c || w->death != 0) return;
   if (type == inv_row_craft && num == 2 && c->cell_index[3][0] != 0 && c->cell_index[3][1] != 0)
     item_craft();
@@ -422,11 +428,6 @@ void obj_Cell::draw() {
   if (!w || !c || !w->visible) return;
   const double a = w->alpha;
   const double s = w->scale;
-  obj_preMouseDraw* g = w->ghost();
-  const bool target = type == inv_row_quick || (type == inv_row_craft && num < 2);
-  show_scale = g && g->click == 1 && target
-                   ? 1.05 + 0.05 * std::sin(engine().current_time_ms() / 300.0)
-                   : 1;
   const double cs = s * my_scale * show_scale;
   if (sprite_index >= 0) {
     gfx::draw_sprite_ext(sprite_index, 0, x, y, cs, cs, 0, gfx::c_white, a);
