@@ -12,6 +12,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from shelter import Svg, Cam, W, H, f, pts, steel_door, lighten, darken, word  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "level1_puzzles"))
+from make_level1_puzzles import room_sheet  # noqa: E402
 
 OPA = re.compile(r' opacity="([0-9.]+)"')
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -1231,17 +1233,12 @@ def scrawl_note(s, x, y):
 def sudoku_room(s):
     face_wall(s, 4001, floor_y=800, light=(800, 330, 800), paint_y=580)
     pipe(s, [(-20, 70), (1620, 70)], 10)
-    # The sheet, pinned at the centre: a grid of six by six.
+    # The sheet, pinned at the centre: the same sheet as the close-up, small.
     x, y, w, h = 640, 220, 320, 320
-    s.rect(x + 6, y + 8, w, h, "#000", op=0.4)
-    s.rect(x, y, w, h, "#d8d0b8", stroke="#6a6250", sw=2)
-    for k in range(7):
-        sw_ = 3 if k in (0, 2, 4, 6) else 1
-        s.line(x + 20, y + 20 + k * 46.7, x + w - 20, y + 20 + k * 46.7, "#2a2a40", sw_)
-    for k in range(7):
-        sw_ = 3 if k in (0, 3, 6) else 1
-        s.line(x + 20 + k * 46.7, y + 20, x + 20 + k * 46.7, y + h - 20, "#2a2a40", sw_)
-    s.circle(x + w / 2, y + 8, 6, "#8a1a12")
+    s.rect(x + 8, y + 14, w, h - 12, "#000", op=0.35)
+    defs, sheet = room_sheet(w / 600.0, x + w / 2, y + h / 2)
+    s.defs.append(defs)
+    s.add(sheet)
     s.box("the sudoku sheet on the wall (tap for the close-up)", x, y, w, h)
     # A bare mattress, a bucket, scratches counting days.
     s.path("M160 800 L620 800 L600 730 L190 730 Z", fill="#4a4234", stroke="#17130c", sw=3)
