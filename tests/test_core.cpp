@@ -278,6 +278,7 @@ TEST(CoreDialog, StackedBoxesCloseOneAtATime) {
 TEST(CoreDialog, ExitToMenuSavesTravelsAndOffersContinue) {
   Game g;
   ctr& c = CTR();
+  c.Show_PP = 1;  // consent answered: no prompt takes input in the menu
   c.currentGlava = 0;
   c.currentLevel = 0;
   go(g, "rm_ch1_5");

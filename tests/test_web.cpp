@@ -26,7 +26,9 @@
 #include "platform/draw.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/url.h"
 #include "tests/harness.h"
+#include "ui/projects.h"
 #include "text/txt.h"
 
 using namespace ond;
@@ -544,6 +546,44 @@ TEST_F(WebTest, CountryAnswerChoosesThePrompt) {
     g.frames(2);
     EXPECT_EQ(c.Show_PP, cs.prompt);
   }
+}
+
+// The feed's games in the menu's column: their icons drawn, a tap opening
+// the game's page, a link of another scheme never reaching the browser.
+TEST_F(WebTest, FeedGamesStandInTheMenuColumnAndOpenTheirPages) {
+  json games = json::array({game("Alpha", 3, server_.url("/icon/a.png")),
+                            game("Beta", 2, server_.url("/icon/b.png")),
+                            game("Gamma", 1, server_.url("/icon/c.png"))});
+  games[1]["URL"] = "javascript:alert(1)";
+  server_.set("/feed", {200, feed_of(games)});
+  for (const char* icon : {"/icon/a.png", "/icon/b.png", "/icon/c.png"})
+    server_.set(icon, {200, png_bytes(512, 512), "image/png"});
+  Boot b;
+  Game g(b);
+  drain(g);
+  ctr& c = CTR();
+  c.Show_PP = 1;
+  ASSERT_EQ(c.projUrls.size(), 3u);
+  g.e().room_goto("rm_mainMenu");
+  g.frames(150);
+  auto* col = g.e().find<o_projectsPlacer>();
+  ASSERT_NE(col, nullptr);
+  EXPECT_GT(col->alpha, 0.99);
+  std::string shot = ondtest::temp_dir("web-column") + "/menu.png";
+  ASSERT_TRUE(g.screenshot(shot));
+  // Each icon is drawn where a tap finds it.
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t p = gfx::read_pixel(static_cast<int>(col->x),
+                                       static_cast<int>(col->Y + col->scroll + 120 * i));
+    EXPECT_NEAR(int((p >> 16) & 255), 90, 6) << "icon " << i;
+    EXPECT_NEAR(int((p >> 8) & 255), 60, 6) << "icon " << i;
+  }
+  url::clear_opened_urls();
+  for (int i = 0; i < 3; ++i) g.tap(col->x, col->Y + col->scroll + 120 * i);
+  for (const std::string& u : url::opened_urls()) EXPECT_EQ(u.rfind("https://", 0), 0u) << u;
+  EXPECT_NE(std::find(url::opened_urls().begin(), url::opened_urls().end(),
+                      "https://games.tarnwell.example/Alpha"),
+            url::opened_urls().end());
 }
 
 TEST(WebSettings, OverridesMustBeSafeHttpsAddresses) {

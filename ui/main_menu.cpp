@@ -86,9 +86,10 @@ void obj_menuDrawer::draw() {
   gfx::set_font(3);
   gfx::set_colour(gfx::c_white);
   gfx::set_alpha(1);
-  gfx::set_halign(gfx::Align::Center);
+  // Right-aligned so the whole text stays on screen whatever its width.
+  gfx::set_halign(gfx::Align::Right);
   gfx::set_valign(gfx::VAlign::Middle);
-  gfx::draw_text_ext_transformed(v.x + v.w - 90, v.y + v.h - 30, kGameVersion, -1, -1, 1, 1, 0);
+  gfx::draw_text_ext_transformed(v.x + v.w - 24, v.y + v.h - 30, kGameVersion, -1, -1, 1, 1, 0);
   gfx::set_alpha(1);
 }
 

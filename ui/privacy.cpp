@@ -1,9 +1,223 @@
 #include "ui/privacy.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/adverts.h"
+#include "core/ctr.h"
+#include "core/press.h"
+#include "core/save.h"
+#include "core/settings_config.h"
+#include "platform/draw.h"
+#include "platform/url.h"
+#include "text/txt.h"
+
 namespace ond {
+
 OND_OBJECT(obj_PP_back, "");
+OND_OBJECT(obj_PP_button, "");
+
+namespace {
+
+constexpr int kDepth = -10000;
+constexpr double kEps = 1e-9;
+
+struct ButtonDef {
+  const char* sprite;
+  double dx, dy;
+  double picture_alpha;
+};
+// By num: the two answers of the form, the link, the notice's Accept.
+constexpr ButtonDef kButtons[4] = {
+    {"spr_PP_accept", 310, 270, 1},
+    {"spr_PP_decline", -310, 270, 0.1},
+    {"spr_PP_text", 0, 140, 0},
+    {"spr_PP_accept", 0, 270, 1},
+};
+
+double cf() {
+  ctr* c = CTR_or_null();
+  return c ? c->c : 1;
+}
+
+obj_PP_back* prompt_of(int id) {
+  Instance* i = engine().instance_by_id(id);
+  return i && i->alive() && i->is<obj_PP_back>() ? static_cast<obj_PP_back*>(i) : nullptr;
+}
+
+void store_answer(ctr& c) {
+  write_consent(c);
+  consent_changed();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- prompt
+
+obj_PP_back::obj_PP_back() {
+  depth = kDepth;
+  image_alpha = 0;
+  expose("type", &type);
+  expose("ttype", &ttype);
+  expose("death", &death);
+}
+
+void obj_PP_back::create() {
+  depth = kDepth;
+  image_alpha = 0;
+  death = 0;
+  sprite_index = gfx::sprite_find("spr_PP_back");
+  image_speed = 0;
+  CTR().clickable_layer = kPrivacyLayer;
+}
+
+void obj_PP_back::step() {
+  const ViewDef& v = engine().view();
+  x = v.x + v.w / 2;
+  y = v.y + v.h / 2;
+  if (type == 0 || type == 1) {
+    ttype = type;
+    Engine& e = engine();
+    auto make = [&](int num) {
+      e.instance_create(x + kButtons[num].dx, y + kButtons[num].dy, depth - 10, "obj_PP_button",
+                        {{"num", num}, {"father", id}});
+    };
+    if (type == 0) {
+      make(0);
+      make(1);
+      make(2);
+    } else {
+      make(3);
+      make(2);
+    }
+    type = 10;
+  }
+  double c = cf();
+  if (death == 0) {
+    image_alpha += (1 - image_alpha) * std::min(1.0, 0.1 * c);
+  } else {
+    image_alpha -= 0.1 * c;
+    // Input goes back only if no newer overlay has taken it meanwhile.
+    ctr& C = CTR();
+    if (C.clickable_layer == kPrivacyLayer) C.clickable_layer = 0;
+    if (image_alpha <= kEps) {
+      image_alpha = 0;
+      engine().instance_destroy(this);
+    }
+  }
+}
+
+void obj_PP_back::close() {
+  if (death == 1) return;
+  death = 1;
+  ctr& C = CTR();
+  if (C.clickable_layer == kPrivacyLayer) C.clickable_layer = 0;
+}
+
+void obj_PP_back::draw() {
+  const ViewDef& v = engine().view();
+  gfx::draw_rectangle_colour(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.7 * image_alpha,
+                             false);
+  if (sprite_index >= 0)
+    gfx::draw_sprite_ext(sprite_index, 0, x, y, 1, 1, 0, gfx::c_white, image_alpha);
+  txt* t = TXT_or_null();
+  if (!t) return;
+  draw_preset(main_font(), gfx::c_white, image_alpha, 1, 1);
+  if (ttype == 0)
+    draw_text_ext_transformed_type(x, y - 100, t->gdr_text, 45, 1000, 1, 1, 0);
+  else
+    draw_text_ext_transformed_type(x, y - 100, t->get("pp_text", 0), 55, 1000, 1, 1, 0);
+  draw_preset(main_font(), gfx::c_white, 1, 0, 0);
+}
+
+// ---------------------------------------------------------------- buttons
+
+obj_PP_button::obj_PP_button() {
+  image_speed = 0;
+  expose("num", &num);
+  expose("father", &father);
+  expose("press", &press);
+  expose("scale", &scale);
+  expose("max_alpha", &max_alpha);
+}
+
+void obj_PP_button::step() {
+  obj_PP_back* p = prompt_of(father);
+  if (!p) {
+    engine().instance_destroy(this);
+    return;
+  }
+  num = std::clamp(num, 0, 3);
+  const ButtonDef& def = kButtons[num];
+  if (sprite_index < 0) sprite_index = gfx::sprite_find(def.sprite);
+  max_alpha = def.picture_alpha;
+  x = p->x + def.dx;
+  y = p->y + def.dy;
+  depth = p->depth - 10;
+  image_alpha = p->image_alpha;
+  image_xscale = image_yscale = scale;
+
+  Engine& e = engine();
+  if (e.mouse_pressed() && p->death == 0 && press == 0 &&
+      point_inside(e.mouse_x(), e.mouse_y())) {
+    press = 1;
+    act(*p);
+  }
+  // It acted on the press; the shrink and growth only keep it from acting twice.
+  PressAnim anim{press, scale, 0.02, 0.93};
+  anim.update(cf());
+  press = anim.press;
+  scale = anim.scale;
+}
+
+void obj_PP_button::act(obj_PP_back& prompt) {
+  ctr& c = CTR();
+  switch (num) {
+    case 0:
+      c.gdpr_need = 0;
+      c.can_show = 1;
+      store_answer(c);
+      prompt.close();
+      break;
+    case 1:
+      c.gdpr_need = 1;
+      c.can_show = 1;
+      store_answer(c);
+      prompt.close();
+      break;
+    case 2:
+      url::open_url(config::kPrivacyPolicyUrl);
+      break;
+    default:
+      c.can_show = 1;
+      store_answer(c);
+      prompt.close();
+      break;
+  }
+}
+
+void obj_PP_button::draw() {
+  if (sprite_index >= 0 && max_alpha > 0)
+    gfx::draw_sprite_ext(sprite_index, 0, x, y, scale, scale, 0, gfx::c_white,
+                         image_alpha * max_alpha);
+  int font = main_font();
+  draw_preset(font, gfx::c_white, image_alpha, 1, 1);
+  const std::string label = word("pp_button", num);
+  if (num == 2) {
+    gfx::draw_text_ext_transformed(x, y, label, -1, -1, scale, scale, 0);
+    // The underline is as wide as the label at full size.
+    const double half = gfx::string_width(label) / 2.0;
+    for (int k = 20; k <= 23; ++k)
+      gfx::draw_rectangle_colour(x - half, y + k, x + half, y + k + 1, gfx::c_white, image_alpha,
+                                 false);
+  } else {
+    gfx::draw_text_ext_transformed(x, y, label, -1, -1, 0.66 * scale, 0.66 * scale, 0);
+  }
+  draw_preset(font, gfx::c_white, 1, 0, 0);
+}
 
 void create_privacy_prompt(int type) {
-  engine().instance_create(0, 0, -9000, "obj_PP_back", {{"type", type}});
+  engine().instance_create(0, 0, kDepth, "obj_PP_back", {{"type", type}});
 }
+
 }  // namespace ond

@@ -1,13 +1,42 @@
 #pragma once
+// The privacy prompt over the main menu: the consent form (Accept, "No,
+// thanks", the policy link) or the one-button notice. Only an answer stores
+// that it was shown, so it comes back at every start until answered.
 #include "platform/engine.h"
 
 namespace ond {
 
-// The privacy and consent prompt: type 0 the full form, 1 the notice.
+constexpr int kPrivacyLayer = 103;  // the prompt owns input while open
+
 class obj_PP_back : public Instance {
  public:
-  obj_PP_back() { expose("type", &type); }
-  int type = 0;
+  obj_PP_back();
+  void create() override;
+  void step() override;
+  void draw() override;
+
+  // Starts the fade out; input goes back to the menu.
+  void close();
+
+  int type = 0;   // 0 form, 1 notice; 10 once its buttons exist
+  int ttype = 0;  // the text drawn: 0 form, 1 notice
+  int death = 0;  // 1 while closing
+};
+
+class obj_PP_button : public Instance {
+ public:
+  obj_PP_button();
+  void step() override;
+  void draw() override;
+
+  int num = 0;  // 0 Accept (form), 1 "No, thanks", 2 the policy link, 3 Accept (notice)
+  int father = -1;
+  int press = 0;  // 0 idle, 1 shrinking, 2 growing back
+  double scale = 1;
+  double max_alpha = 1;
+
+ private:
+  void act(obj_PP_back& prompt);
 };
 
 void create_privacy_prompt(int type);

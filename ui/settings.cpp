@@ -10,6 +10,7 @@
 #include "core/travel.h"
 #include "platform/draw.h"
 #include "text/txt.h"
+#include "ui/diary.h"
 #include "ui/language_panel.h"
 
 namespace ond {
@@ -335,8 +336,12 @@ void obj_backbutton::step() {
   y = 70;
   int spr = gfx::sprite_find("spr_backbutton");
   sprite_index = spr;
+  // In the diary a press first closes the open page, never the diary too.
+  const obj_noteCreators* diary = e.find<obj_noteCreators>();
+  const bool page_open = diary && diary->busy();
   if (press == 0) {
-    if (e.mouse_pressed() && C.clickable_layer == 0 && gui_hit_centred(spr, x, y, 0.9 * scale)) {
+    if (e.mouse_pressed() && C.clickable_layer == 0 && !page_open &&
+        gui_hit_centred(spr, x, y, 0.9 * scale)) {
       press = 1;
       sfx_audio_play(kMenuClick, 1);
     }
