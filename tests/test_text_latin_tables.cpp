@@ -1,0 +1,134 @@
+// The Italian, Spanish, Indonesian, French and Portuguese tables in the
+// running game: every character drawn by the main font, every long text
+// wrapped inside its box, the back-to-menu row breaking where it is wider
+// than the reset row, and screenshots of a long dialog and the inventory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/asker.h"
+#include "core/ctr.h"
+#include "platform/draw.h"
+#include "platform/fonts.h"
+#include "tests/harness.h"
+#include "text/txt.h"
+#include "ui/inventory_window.h"
+#include "ui/items.h"
+
+using namespace ond;
+using ondtest::Game;
+
+namespace {
+
+struct Lang {
+  int lan;
+  const char* code;
+  bool back_row_breaks;  // "Back to menu" wider than "Reset progress"
+};
+const Lang kLangs[] = {
+    {3, "it", true}, {4, "es", false}, {5, "id", true}, {6, "fr", true}, {7, "pt", false},
+};
+
+void load(int lan) {
+  TXT().lan = lan;
+  TXT().user_event(0);
+  ASSERT_EQ(TXT().loaded_lan, lan);
+  ASSERT_FALSE(TXT().fell_back) << "the language's own table";
+}
+
+// The wrap width each long array is drawn with (the widest of its readers).
+struct Wrap {
+  const char* array;
+  int width;
+};
+const Wrap kWraps[] = {
+    {"txtLevelDesc", 1364}, {"story1", 1242}, {"note_text", 1100}, {"inv_desc", 758},
+    {"ask_text", 909},      {"tch_text", 1364}, {"thanks_text", 1200}, {"reward_text", 621},
+    {"asker_word", 909},    {"pp_text", 1000},
+};
+
+std::string shot_dir() {
+  const char* env = std::getenv("ONDREL_SHOT_DIR");
+  std::string d = env && *env ? env : ondtest::temp_dir("latin-shots");
+  std::filesystem::create_directories(d);
+  return d;
+}
+
+}  // namespace
+
+TEST(LatinTables, EveryTextIsDrawnByTheFontAndWrapsInsideItsBox) {
+  Game g;
+  for (const Lang& l : kLangs) {
+    SCOPED_TRACE(l.code);
+    load(l.lan);
+    const int font = TXT().mainFont;
+    EXPECT_EQ(font, 5);
+    for (const auto& [array, entries] : TXT().arrays)
+      for (size_t k = 0; k < entries.size(); ++k)
+        EXPECT_TRUE(fonts::covers(font, entries[k])) << array << "[0][" << k << "]";
+    gfx::set_font(font);
+    for (const Wrap& w : kWraps) {
+      const auto& entries = TXT().arrays[w.array];
+      for (size_t k = 0; k < entries.size(); ++k) {
+        // The clue sheet and the recipe are drawn in a wider box.
+        int width = w.width;
+        if (std::string(w.array) == "ask_text" && (k == 153 || k == 154)) width = 1060;
+        for (const std::string& line : wrap_type(entries[k], width))
+          EXPECT_LE(fonts::text_width(font, line), width) << w.array << "[0][" << k << "]: " << line;
+      }
+    }
+    // Outside the menu the back row wraps at the reset row's width.
+    const std::string& back = TXT().get("setting_word", 8);
+    const int reset_w = fonts::text_width(font, TXT().get("setting_word", 6));
+    const auto lines = wrap_type(back, reset_w);
+    if (l.back_row_breaks) {
+      ASSERT_EQ(lines.size(), 2u) << back;
+      EXPECT_EQ(lines[1], "menu");
+    } else {
+      EXPECT_EQ(lines.size(), 1u) << back;
+    }
+  }
+}
+
+TEST(LatinTables, LongDialogAndInventoryScreenshots) {
+  Game g;
+  const std::string dir = shot_dir();
+  for (const Lang& l : kLangs) {
+    SCOPED_TRACE(l.code);
+    ondtest::rooms::go(g, "rm_ch1_3");
+    load(l.lan);
+    // The opening remark: one of the longest messages of level 0.
+    create_asker_kind(ask_message, ask_text(26));
+    g.frames(14);
+    EXPECT_TRUE(g.screenshot(dir + "/dialog-" + l.code + ".png"));
+    g.e().with<obj_Asker>([&](obj_Asker& a) { g.e().instance_destroy(&a); });
+    g.frames(1);
+    CTR().clickable_layer = 0;
+
+    ctr& c = CTR();
+    const int items[] = {8, 25, 37, 12};
+    for (int i = 0; i < 4; ++i) {
+      const ItemInfo* info = item_info(items[i]);
+      ASSERT_NE(info, nullptr);
+      c.cell_index[0][i] = items[i];
+      c.cell_sprite[0][i] =
+          info->sprite >= 0 ? info->sprite : gfx::sprite_find(info->sprite_name);
+      c.cell_hipe[0][i] = info->size;
+    }
+    c.clickable_layer = kInventoryLayer;
+    g.e().instance_create(0, 0, 0, "obj_UI_inventory");
+    g.frames(14);
+    obj_UI_inventory* w = g.e().find<obj_UI_inventory>();
+    ASSERT_NE(w, nullptr);
+    w->show_type = 0;
+    w->show_cell = 2;  // the blank sheet: the longest description
+    g.frames(2);
+    EXPECT_TRUE(g.screenshot(dir + "/inventory-" + l.code + ".png"));
+    g.e().instance_destroy(w);
+    g.frames(2);
+    c.clickable_layer = 0;
+  }
+}
