@@ -18,29 +18,20 @@
 #include "puzzles/code_pads/code_pads.h"
 #include "puzzles/sudoku/sudoku.h"
 #include "tests/harness.h"
+#include "tests/level1_puzzles.h"
 #include "tests/play.h"
 #include "text/txt.h"
 #include "ui/inventory_window.h"
 #include "ui/items.h"
 
 using namespace ond;
-using ondtest::Boot;
 using ondtest::Game;
 
 namespace {
 
-Boot quick() {
-  Boot b;
-  b.draw = false;
-  return b;
-}
-
-void go(Game& g, const std::string& room) {
-  CTR().Show_PP = 3;
-  ondtest::rooms::go(g, room);
-  g.settle();
-  CTR().clickable_layer = 0;
-}
+using ondtest::level1::go;
+using ondtest::level1::overlap;
+using ondtest::level1::quick;
 
 obj_Asker* asker(Game& g) { return g.e().find<obj_Asker>(); }
 int askers(Game& g) { return g.e().count<obj_Asker>(); }
@@ -199,9 +190,6 @@ TEST(Sudoku, CloseUpCellsStandApartOnTheirSheetCells) {
     EXPECT_NEAR(c->y, 450 + dy, 1) << k;
     boxes.push_back(c->bbox());
   }
-  auto overlap = [](const Instance::Box& a, const Instance::Box& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-  };
   for (size_t i = 0; i < boxes.size(); ++i)
     for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(overlap(boxes[i], boxes[j])) << i << " " << j;
   std::vector<Instance*> others = g.e().instances_of("obj_goto2");
