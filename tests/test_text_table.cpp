@@ -11,35 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/text_tables.h"
 #include "text/table.h"
 
 using ond::text::check_table;
 using ond::text::Form;
 using ond::text::Table;
+using ond::text::digits_of;
+using texttest::common_form;
+using texttest::english;
+using texttest::source_path;
 
 namespace {
-
-std::string source_path(const std::string& rel) { return std::string(ONDREL_SOURCE_DIR) + "/" + rel; }
-
-const Table& english() {
-    static const Table table = [] {
-        std::string error;
-        auto t = ond::text::load_table(source_path("text/en.txt"), &error);
-        EXPECT_TRUE(t) << error;
-        return t ? *t : Table{};
-    }();
-    return table;
-}
-
-const Form& common_form() {
-    static const Form form = [] {
-        std::string error;
-        auto f = ond::text::load_form(source_path("text/form.txt"), &error);
-        EXPECT_TRUE(f) << error;
-        return f ? *f : Form{};
-    }();
-    return form;
-}
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
@@ -47,24 +30,9 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::string digits_of(const std::string& s) {
-    std::string d;
-    for (char c : s)
-        if (c >= '0' && c <= '9') d += c;
-    return d;
-}
-
 std::vector<char32_t> code_points(const std::string& s) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-        char32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
-        for (int j = 1; j <= n && i + j < s.size(); ++j) cp = (cp << 6) | (s[i + j] & 0x3F);
-        out.push_back(cp);
-        i += n + 1;
-    }
-    return out;
+    std::u32string u = ond::text::decode_utf8(s);
+    return {u.begin(), u.end()};
 }
 
 }  // namespace
@@ -91,16 +59,15 @@ TEST(TextTableEnglish, CountsOfEntriesHintsAndEmptyTexts) {
     std::set<std::string> hinted, marked;
     for (const auto& [key, text] : en.entries)
         if (text.rfind("Hint:", 0) == 0) hinted.insert(key);
-    size_t empties = 0, slots = 0;
+    size_t empties = 0;
     for (const auto& fe : form.entries) {
         if (fe.hint) marked.insert(fe.key);
         if (fe.empty) ++empties;
-        if (fe.slot) ++slots;
     }
+    EXPECT_EQ(form.entries.size(), 372u);
     EXPECT_EQ(hinted.size(), 45u);
     EXPECT_EQ(hinted, marked);
     EXPECT_EQ(empties, 17u);
-    EXPECT_EQ(slots, 2u);
     EXPECT_FALSE(en.entries.count("ask_text[0][135]"));
     EXPECT_FALSE(en.entries.count("setting_word[0][4]"));
 }
@@ -364,7 +331,6 @@ TEST(TextChecker, ReportsEachKindOfFault) {
     auto form = ond::text::parse_form(
         "a[0]\n"
         "b[0][0] empty\n"
-        "b[0][1] slot\n"
         "b[0][2] hint\n"
         "m[0][0] morse\n"
         "d[0][0] digits\n"
@@ -400,8 +366,7 @@ TEST(TextChecker, ReportsEachKindOfFault) {
         {"extra", set("z[0]", "zzz"), "extra entry z[0]"},
         {"must be empty", set("b[0][0]", "x"), "b[0][0] must be empty"},
         {"must hold text", set("a[0]", ""), "a[0] is empty but must hold text"},
-        {"slot with text", set("b[0][1]", "x"), "b[0][1] is an unused slot"},
-        {"slot left empty", set("b[0][1]", ""), nullptr},
+        {"index the form lacks", set("b[0][1]", ""), "extra entry b[0][1]"},
         {"backslash", set("a[0]", "back\\slash"), "a[0] holds a backslash"},
         {"tab", set("a[0]", "tab\there"), "a[0] holds the control character 9"},
         {"bad utf-8", set("a[0]", "bad \xC3"), "a[0] is not valid UTF-8"},
@@ -462,23 +427,5 @@ TEST(TextKey, ParseAndMakeKeys) {
         EXPECT_EQ(i, c.i);
         EXPECT_EQ(k, c.k);
         EXPECT_EQ(ond::text::make_key(array, i, k), c.key);
-    }
-}
-
-// ---------------------------------------------------------------- other languages
-
-TEST(TextTables, EveryOtherLanguagePassesTheChecker) {
-    namespace fs = std::filesystem;
-    const Table& en = english();
-    const Form& form = common_form();
-    ASSERT_FALSE(en.entries.empty());
-    for (const auto& file : fs::directory_iterator(source_path("text"))) {
-        std::string name = file.path().filename().string();
-        if (file.path().extension() != ".txt" || name == "en.txt" || name == "form.txt") continue;
-        SCOPED_TRACE(name);
-        std::string error;
-        auto table = ond::text::load_table(file.path().string(), &error);
-        ASSERT_TRUE(table) << error;
-        EXPECT_EQ(joined(check_table(*table, form, &en)), "");
     }
 }

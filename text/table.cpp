@@ -87,13 +87,6 @@ bool valid_utf8(const std::string& s) {
     return true;
 }
 
-std::string digits_of(const std::string& s) {
-    std::string d;
-    for (char c : s)
-        if (c >= '0' && c <= '9') d += c;
-    return d;
-}
-
 std::string normalize_morse(const std::string& line) {
     std::string out;
     for (char c : line) {
@@ -156,6 +149,13 @@ std::string make_key(const std::string& array, int i, int k) {
     std::string key = array + "[" + std::to_string(i) + "]";
     if (k >= 0) key += "[" + std::to_string(k) + "]";
     return key;
+}
+
+std::string digits_of(const std::string& s) {
+    std::string d;
+    for (char c : s)
+        if (c >= '0' && c <= '9') d += c;
+    return d;
 }
 
 const std::string& text_of(const Table& table, const std::string& key) {
@@ -334,7 +334,6 @@ std::optional<Form> parse_form(const std::string& content, const std::string& na
         std::string marker;
         while (words >> marker) {
             if (marker == "empty") fe.empty = true;
-            else if (marker == "slot") fe.slot = true;
             else if (marker == "hint") fe.hint = true;
             else if (marker == "morse") fe.morse = true;
             else if (marker == "digits") fe.digits = true;
@@ -348,7 +347,7 @@ std::optional<Form> parse_form(const std::string& content, const std::string& na
             }
         }
         bool has_content_rule = fe.hint || fe.morse || fe.digits || fe.breaks != 0;
-        if ((fe.empty || fe.slot) && has_content_rule) {
+        if (fe.empty && has_content_rule) {
             set_error(error, name, lineno, fe.key + ": an empty entry cannot carry text rules");
             return std::nullopt;
         }
@@ -388,11 +387,6 @@ std::vector<std::string> check_table(const Table& table, const Form& form, const
 
     for (const FormEntry& fe : form.entries) {
         auto it = table.entries.find(fe.key);
-        if (fe.slot) {
-            if (it != table.entries.end() && !it->second.empty())
-                problems.push_back(fe.key + " is an unused slot: leave it out or empty");
-            continue;
-        }
         if (it == table.entries.end()) {
             problems.push_back("missing entry " + fe.key);
             continue;
@@ -448,10 +442,10 @@ std::vector<std::string> check_table(const Table& table, const Form& form, const
     std::set<std::string> listed;
     for (const std::string& key : table.order) {
         const FormEntry* fe = form.find(key);
-        if (fe && !fe->slot && listed.insert(key).second) mine.push_back(key);
+        if (fe && listed.insert(key).second) mine.push_back(key);
     }
     for (const FormEntry& fe : form.entries)
-        if (!fe.slot && listed.count(fe.key)) wanted.push_back(fe.key);
+        if (listed.count(fe.key)) wanted.push_back(fe.key);
     for (size_t n = 0; n < mine.size() && n < wanted.size(); ++n) {
         if (mine[n] != wanted[n]) {
             problems.push_back(mine[n] + " is out of order: the form puts " + wanted[n] + " here");

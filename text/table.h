@@ -31,7 +31,6 @@ std::optional<Table> parse_table(const std::string& content, const std::string& 
 struct FormEntry {
     std::string key;
     bool empty = false;   // must be the empty string
-    bool slot = false;    // an index nobody reads: tables leave it out (or empty)
     bool hint = false;    // opens with the language's hint label
     bool morse = false;   // the dot-and-dash line: same groups as the reference
     bool digits = false;  // puzzle digits: same digit sequence as the reference
@@ -45,7 +44,7 @@ struct Form {
 };
 
 // Reads the form: one key per line, optionally followed by markers
-// (empty, slot, hint, morse, digits, breaks=N, breaks=any).
+// (empty, hint, morse, digits, breaks=N, breaks=any).
 std::optional<Form> load_form(const std::string& path, std::string* error);
 std::optional<Form> parse_form(const std::string& content, const std::string& name,
                                std::string* error);
@@ -59,6 +58,9 @@ std::vector<std::string> check_table(const Table& table, const Form& form,
 // "ask_text[0][12]" -> array "ask_text", i 0, k 12; "pp_text[0]" -> k -1.
 bool parse_key(const std::string& key, std::string* array, int* i, int* k);
 std::string make_key(const std::string& array, int i, int k = -1);
+
+// The ASCII digits of a text, in order.
+std::string digits_of(const std::string& s);
 
 // The text of `key`, or the empty string when the table lacks it.
 const std::string& text_of(const Table& table, const std::string& key);
