@@ -10,6 +10,7 @@
 #include "core/web.h"
 #include "platform/app.h"
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/packages.h"
 #include "platform/sound.h"
 #include "platform/system.h"
@@ -166,7 +167,9 @@ void ctr::create() {
   push::init();
   // 6. Start values.
   reset_fields();
-  // 7. The saved room, migrating saves of older versions.
+  // 7. The saved room, migrating saves of older versions. A save cut short
+  // by a kill leaves its temp file behind; the save itself is whole.
+  files::remove_stale_temp_files();
   savedLevel = read_saved_level();
   feedbackRate = read_feedback_rate();
   migrate_old_save(*this);

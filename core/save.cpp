@@ -10,6 +10,7 @@
 #include "platform/draw.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/notice.h"
 #include "platform/ini.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -351,7 +352,7 @@ void migrate_old_save(ctr& c) {
   if (stored != "empty" && e && e->room_number(stored) < 0) {
     auto p = sys::platform();
     if (p == sys::Platform::Windows || p == sys::Platform::Desktop)
-      log_warn("Old savedata detected!");
+      notice::show("Old savedata detected!");
     restore_room_saves(c);
     c.old_save_detect = 1;
     game_ini_save(c);

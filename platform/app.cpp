@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/notice.h"
 #include "platform/packages.h"
 #include "platform/script.h"
 #include "platform/sound.h"
@@ -136,8 +137,10 @@ bool App::boot(const Options& opt) {
   engine_->set_display_size(gfx::design_width(), gfx::design_height());
   // A window shows every frame; a headless run draws only the frames it reads.
   engine_->draw_every_frame = !opt_.headless || opt_.draw_every_frame;
+  notice::clear();
   engine_->on_gui_overlay = [](Engine&) {
     if (ads::showing()) ads::draw_overlay();
+    notice::draw();
   };
   engine_->set_async_source([](Engine& e) {
     http::http_poll([&e](const http::Result& r) {

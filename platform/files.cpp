@@ -161,6 +161,24 @@ bool write_file_atomic(const std::string& path, const std::string& data) {
   return true;
 }
 
+int remove_stale_temp_files() {
+  std::error_code ec;
+  fs::directory_iterator it(save_dir(), ec), end;
+  int removed = 0;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    std::error_code kind;
+    if (p.extension() != ".tmp" || !it->is_regular_file(kind)) continue;
+    std::error_code gone;
+    if (fs::remove(p, gone)) {
+      ++removed;
+    } else if (gone) {
+      log_warn("cannot delete " + p.string() + ": " + gone.message());
+    }
+  }
+  return removed;
+}
+
 void set_write_fault_after(long bytes) { g_write_fault = bytes < 0 ? -1 : bytes; }
 
 }  // namespace ond::files

@@ -27,6 +27,11 @@ bool read_file(const std::string& path, std::string& out);
 // is logged and false is returned.
 bool write_file_atomic(const std::string& path, const std::string& data);
 
+// Removes the temp files that a write cut short (the game killed between
+// writing and renaming) left in the save area. The files they were meant to
+// replace are untouched. Returns how many were removed.
+int remove_stale_temp_files();
+
 // Test hook: the next write_file_atomic writes at most this many bytes and
 // then fails like a full disk. -1 switches it off. Consumed by that one write.
 void set_write_fault_after(long bytes);

@@ -90,17 +90,19 @@ size_t on_write(char* data, size_t size, size_t count, void* user) {
   return len;
 }
 
+// Whether the address starts with the scheme `prefix` (lower case), in any case.
+bool has_scheme(const std::string& url, const char* prefix) {
+  size_t n = std::char_traits<char>::length(prefix);
+  if (url.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
 bool has_web_scheme(const std::string& url) {
-  auto starts = [&](const char* prefix) {
-    size_t n = std::char_traits<char>::length(prefix);
-    if (url.size() < n) return false;
-    for (size_t i = 0; i < n; ++i) {
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    }
-    return true;
-  };
   // Without this, curl would guess a scheme for "host/path".
-  return starts("http://") || starts("https://");
+  return has_scheme(url, "http://") || has_scheme(url, "https://");
 }
 
 // Runs one transfer on the worker's multi handle, so that a shutdown can
@@ -158,16 +160,21 @@ Result perform(CURLM* multi, const Request& req, const std::atomic<bool>& abort)
   // A zero timeout means "wait forever" to curl, which would wedge the worker.
   long timeout = req.options.timeout_ms > 0 ? req.options.timeout_ms : Options{}.timeout_ms;
 
+  // A redirect never goes weaker than the address asked for: from https it
+  // may only lead to https, or anyone on the path could answer in its place.
+  const bool secure = has_scheme(req.url, "https://");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
   CURLcode rc = curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
   if (rc == CURLE_OK) rc = curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  if (rc == CURLE_OK) rc = curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  if (rc == CURLE_OK)
+    rc = curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 #else
   if (rc == CURLE_OK)
     rc = curl_easy_setopt(curl, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
   if (rc == CURLE_OK)
-    rc = curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    rc = curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS,
+                          secure ? long(CURLPROTO_HTTPS) : long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
   if (rc == CURLE_OK) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -24,6 +24,30 @@ std::string temp_dir(const std::string& tag) {
   return p.string();
 }
 
+PngSize png_size(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  unsigned char b[24];
+  if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return {};
+  const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  for (int i = 0; i < 8; ++i)
+    if (b[i] != sig[i]) return {};
+  if (std::string(b + 12, b + 16) != "IHDR") return {};
+  auto be = [&](int at) {
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) |
+           (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
+  };
+  return {true, be(16), be(20)};
+}
+
+void expect_full_screen_png(const std::string& rel, const std::string& why) {
+  const std::filesystem::path p = std::filesystem::path(ONDREL_ASSET_DIR) / rel;
+  ASSERT_TRUE(std::filesystem::exists(p)) << why << ": " << p << " was not built";
+  const PngSize s = png_size(p);
+  ASSERT_TRUE(s.ok) << why << ": " << p << " is not a PNG";
+  EXPECT_EQ(s.w, 1600u) << why << ": " << p << " is not 1600 x 900";
+  EXPECT_EQ(s.h, 900u) << why << ": " << p << " is not 1600 x 900";
+}
+
 Game::Game(const Boot& b) {
   save_dir_ = b.save_dir;
   if (save_dir_.empty()) {

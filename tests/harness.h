@@ -1,6 +1,7 @@
 #pragma once
 // Boots the real game headless in a temporary save area and drives it by
 // frames and taps, as a player would.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,16 @@
 namespace ondtest {
 
 std::string temp_dir(const std::string& tag);
+
+// Width and height from a PNG's header; ok is false for anything but a PNG.
+struct PngSize {
+  bool ok = false;
+  std::uint32_t w = 0, h = 0;
+};
+PngSize png_size(const std::filesystem::path& p);
+// A built asset (path under the asset folder) that is a full-screen PNG,
+// 1600 x 900; `why` names what needs it in the failure.
+void expect_full_screen_png(const std::string& rel, const std::string& why);
 
 struct Boot {
   std::string save_dir;          // "" = a fresh temporary one

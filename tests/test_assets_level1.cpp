@@ -3,45 +3,18 @@
 // and a wrong state picture would put the hotspots over the wrong things.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/ctr.h"
 #include "scenes/back.h"
-
-namespace fs = std::filesystem;
+#include "tests/harness.h"
 using ond::back_picture;
 using ond::ctr;
 
+using ondtest::expect_full_screen_png;
+
 namespace {
-
-const fs::path kAssets = ONDREL_ASSET_DIR;
-
-// Width and height from the IHDR chunk, or 0 x 0 for anything but a PNG.
-std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::vector<unsigned char> b(24);
-  if (!in.read(reinterpret_cast<char*>(b.data()), 24)) return {0, 0};
-  const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  for (int i = 0; i < 8; ++i)
-    if (b[i] != sig[i]) return {0, 0};
-  if (std::string(b.begin() + 12, b.begin() + 16) != "IHDR") return {0, 0};
-  auto be = [&](int at) {
-    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
-  };
-  return {be(16), be(20)};
-}
-
-void expect_full_screen_png(const std::string& rel, const std::string& why) {
-  const fs::path p = kAssets / rel;
-  ASSERT_TRUE(fs::exists(p)) << why << ": " << p << " was not built";
-  const auto [w, h] = png_size(p);
-  EXPECT_EQ(w, 1600u) << why << ": " << p << " is not a 1600 x 900 PNG";
-  EXPECT_EQ(h, 900u) << why << ": " << p << " is not a 1600 x 900 PNG";
-}
 
 struct RoomPicture {
   const char* room;

@@ -2,49 +2,16 @@
 // a full-screen PNG: a missing one would leave its room without a background.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/ctr.h"
 #include "scenes/back.h"
+#include "tests/harness.h"
 
-namespace fs = std::filesystem;
+using ondtest::expect_full_screen_png;
 
 namespace {
-
-const fs::path kAssets = ONDREL_ASSET_DIR;
-
-struct PngSize {
-  bool ok = false;
-  std::uint32_t w = 0, h = 0;
-};
-
-// Width and height from the IHDR chunk, which follows the signature.
-PngSize png_size(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::vector<unsigned char> b(24);
-  if (!in.read(reinterpret_cast<char*>(b.data()), 24)) return {};
-  const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  for (int i = 0; i < 8; ++i)
-    if (b[i] != sig[i]) return {};
-  if (std::string(b.begin() + 12, b.begin() + 16) != "IHDR") return {};
-  auto be = [&](int at) {
-    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
-  };
-  return {true, be(16), be(20)};
-}
-
-void expect_picture(const std::string& rel, const std::string& why) {
-  const fs::path p = kAssets / rel;
-  ASSERT_TRUE(fs::exists(p)) << why << ": " << p << " was not built";
-  const PngSize s = png_size(p);
-  ASSERT_TRUE(s.ok) << why << ": " << p << " is not a PNG";
-  EXPECT_EQ(s.w, 1600u) << why << ": " << p;
-  EXPECT_EQ(s.h, 900u) << why << ": " << p;
-}
 
 struct RoomPicture {
   const char* room;
@@ -72,13 +39,13 @@ TEST(Level2Pictures, EveryRoomAndTorchStateHasItsBuiltPicture) {
     c.condition[2][10] = t.torch;
     const std::string why = std::string(t.room) + " with the torch flag " + std::to_string(int(t.torch));
     EXPECT_EQ(ond::back_picture(t.room, c), std::string("rooms/") + t.file + ".png") << why;
-    expect_picture(std::string("rooms/") + t.file + ".png", why);
+    expect_full_screen_png(std::string("rooms/") + t.file + ".png", why);
   }
 }
 
 TEST(Level2Pictures, SecondOpeningOverlayIsBuilt) {
   // The second opening throbs its own blurred view over the room picture.
-  expect_picture("rooms/Room1_3/blur_render0_1.png", "the second opening's overlay");
+  expect_full_screen_png("rooms/Room1_3/blur_render0_1.png", "the second opening's overlay");
 }
 
 }  // namespace

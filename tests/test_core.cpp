@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/ini.h"
+#include "platform/notice.h"
 #include "platform/sound.h"
 #include "tests/harness.h"
 #include "text/txt.h"
@@ -99,6 +100,74 @@ TEST(CoreStartup, LanguageComesFromTheSystemAtTheFirstStartOnly) {
     {
       Game g(b);
       EXPECT_EQ(TXT().lan, cs.lan) << cs.sys;
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A kill between writing a save's temp file and renaming it leaves the temp
+// file; the next start removes every such file and keeps the saves.
+TEST(CoreStartup, TempFilesOfCutShortSavesAreRemoved) {
+  namespace fs = std::filesystem;
+  const fs::path dir = ondtest::temp_dir("stale-tmp");
+  auto put = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+  };
+  const std::string run = "[section_room]\nsavedLevel=\"rm_ch1_5\"\n";
+  put("savedata.ini", run);
+  put("savedata.ini.tmp", "[section_room]\nsavedLev");
+  put("Teaching.ini.tmp", "");
+  put("rm_ch1_4.ini.tmp", "[current]\n");
+  put("notes.txt", "kept");
+  fs::create_directory(dir / "cache.tmp");
+  Boot b;
+  b.draw = false;
+  b.save_dir = dir.string();
+  {
+    Game g(b);
+    EXPECT_EQ(CTR().savedLevel, "rm_ch1_5");
+    for (const char* gone : {"savedata.ini.tmp", "Teaching.ini.tmp", "rm_ch1_4.ini.tmp"})
+      EXPECT_FALSE(fs::exists(dir / gone)) << gone;
+    EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+    EXPECT_TRUE(fs::is_directory(dir / "cache.tmp")) << "only files are removed";
+    EXPECT_EQ(g.read_save("savedata.ini"), run);
+  }
+  fs::remove_all(dir);
+}
+
+// A run saved by an older version names a room that is gone: on Windows and
+// the desktop a notice says so over the splash for a few seconds, without
+// stopping the game; phones show nothing.
+TEST(CoreStartup, OldSaveNoticeOnTheDesktopOnly) {
+  struct Case {
+    const char* platform;
+    bool shown;
+  } cases[] = {{"desktop", true}, {"windows", true}, {"android", false}, {"ios", false}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.platform);
+    const std::string dir = ondtest::temp_dir("old-save");
+    std::ofstream(dir + "/savedata.ini") << "[section_room]\nsavedLevel=\"rm_ch4_cellar\"\n";
+    const bool look = std::string(cs.platform) == "desktop";
+    Boot b;
+    b.save_dir = dir;
+    b.platform = cs.platform;
+    b.draw = look;
+    {
+      Game g(b);
+      EXPECT_EQ(CTR().old_save_detect, 1);
+      EXPECT_EQ(notice::current(), cs.shown ? "Old savedata detected!" : "");
+      if (look) {
+        g.frames(1);
+        const std::string shot = ondtest::temp_dir("old-save-shot") + "/notice.png";
+        EXPECT_TRUE(g.screenshot(shot));
+        std::printf("old-save notice: %s\n", shot.c_str());
+        g.e().drawing_enabled = false;
+      }
+      g.frames(200);
+      EXPECT_EQ(notice::current(), cs.shown ? "Old savedata detected!" : "") << "still up";
+      EXPECT_NE(g.room(), "startroom") << "the game goes on under it";
+      g.frames(60);
+      EXPECT_EQ(notice::current(), "") << "gone after four seconds";
     }
     std::filesystem::remove_all(dir);
   }

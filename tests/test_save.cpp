@@ -354,7 +354,7 @@ TEST_F(SaveTest, MissingKeysKeepValuesExceptFeedbackRateAndFirstAd) {
   EXPECT_EQ(c.feedbackRate, 0);
 }
 
-// ---------------------------------------------------------------- F9
+// ---------------------------------------------------------------- the rating kept alone
 
 TEST_F(SaveTest, FeedbackRateIsWrittenAloneAndReadBack) {
   EXPECT_EQ(read_feedback_rate(), 0) << "no file";
@@ -376,7 +376,7 @@ TEST_F(SaveTest, FeedbackRateIsWrittenAloneAndReadBack) {
   EXPECT_EQ(read_feedback_rate(), 0);
 }
 
-// ---------------------------------------------------------------- F12
+// ---------------------------------------------------------------- damaged files
 
 TEST_F(SaveTest, DamagedRunFileGivesSafeValues) {
   go("rm_ch1_5");

@@ -10,6 +10,7 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -94,6 +95,7 @@ struct Reply {
   std::string body;
   std::string type = "application/json";
   int delay_ms = 0;  // held back this long (or until the server closes)
+  std::string location = "";  // a redirect there, in place of the body
 };
 
 // Answers every GET from a table of replies by path; counts the hits and
@@ -121,6 +123,7 @@ class LocalServer {
         cv_.wait_for(lock, std::chrono::milliseconds(r.delay_ms), [this] { return closing_; });
       }
       res.status = r.status;
+      if (!r.location.empty()) res.set_header("Location", r.location);
       res.set_content(r.body, r.type.c_str());
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -584,6 +587,50 @@ TEST_F(WebTest, FeedGamesStandInTheMenuColumnAndOpenTheirPages) {
   EXPECT_NE(std::find(url::opened_urls().begin(), url::opened_urls().end(),
                       "https://games.tarnwell.example/Alpha"),
             url::opened_urls().end());
+}
+
+// Both answers redirected from the https server to a plain-http one on the
+// same machine that would answer them: nothing of it is used, and the plain
+// server is never asked.
+TEST_F(WebTest, RedirectToPlainHttpIsRefused) {
+  httplib::Server plain;
+  std::atomic<int> plain_hits{0};
+  plain.Get("/(.*)", [&](const httplib::Request& req, httplib::Response& res) {
+    plain_hits++;
+    if (req.path == "/geo")
+      res.set_content(R"({"countryCode":"DE"})", "application/json");
+    else
+      res.set_content(feed_of({game("Lure", 2)}, {{"timer", 42}}), "application/json");
+  });
+  const int port = plain.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread thread([&] { plain.listen_after_bind(); });
+  const std::string there = "http://127.0.0.1:" + std::to_string(port);
+  server_.set("/feed", {302, "", "text/plain", 0, there + "/feed"});
+  server_.set("/geo", {302, "", "text/plain", 0, there + "/geo"});
+  // An https hop on the same server is still followed.
+  server_.set("/hop", {302, "", "text/plain", 0, server_.url("/geo2")});
+  server_.set("/geo2", {200, R"({"countryCode":"DE"})"});
+  {
+    Game g(fast());
+    drain(g);
+    ctr& c = CTR();
+    EXPECT_TRUE(c.projNames.empty());
+    EXPECT_EQ(c.adDelay, 300);
+    EXPECT_EQ(c.geoQuest, 0);
+    EXPECT_EQ(c.country_known, 0);
+  }
+  setenv("ONDREL_GEO_URL", server_.url("/hop").c_str(), 1);
+  {
+    Game g(fast());
+    drain(g);
+    EXPECT_EQ(CTR().geoQuest, 1) << "an https redirect is followed";
+  }
+  plain.stop();
+  thread.join();
+  EXPECT_EQ(plain_hits.load(), 0);
+  EXPECT_EQ(server_.hits("/feed"), 2);
+  EXPECT_EQ(server_.hits("/geo"), 1);
 }
 
 TEST(WebSettings, OverridesMustBeSafeHttpsAddresses) {
