@@ -30,6 +30,20 @@ ctr* CTR_or_null() {
   return e ? e->find<ctr>() : nullptr;
 }
 
+double condition_flag(int g, int i) {
+  const ctr* c = CTR_or_null();
+  if (!c || g < 0 || g >= static_cast<int>(c->condition.size())) return 0;
+  const auto& v = c->condition[g];
+  return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : 0;
+}
+
+void set_condition_flag(int g, int i, double v) {
+  ctr* c = CTR_or_null();
+  if (!c || g < 0 || g >= static_cast<int>(c->condition.size())) return;
+  auto& row = c->condition[g];
+  if (i >= 0 && i < static_cast<int>(row.size())) row[i] = v;
+}
+
 ctr::ctr() {
   persistent = true;
   depth = -1000;

@@ -116,4 +116,9 @@ class ctr : public Instance {
 ctr& CTR();
 ctr* CTR_or_null();
 
+// Story flag condition[g][i] of the running game; 0 without a controller or
+// for a slot the run does not have (setting one then does nothing).
+double condition_flag(int g, int i);
+void set_condition_flag(int g, int i, double v);
+
 }  // namespace ond

@@ -429,3 +429,98 @@ TEST(RoomFiles, Level1And2RoomsScreenshots) {
   }
   std::printf("level-1 and level-2 screenshots in %s\n", out.string().c_str());
 }
+
+// Every level-1 thing to tap, pick up or see stands on what it is in its
+// picture (the tap boxes the picture scripts write), in every state of the
+// room, apart from the arrows, the HUD and the other things of its room.
+TEST(RoomFiles, Level1ThingsStandOnTheirPlacesApartFromEachOther) {
+  struct Place {
+    const char* room;
+    const char* object;
+    int k;
+    const char* thing;
+    bool taps;  // takes taps (a picture that only shows may lie on one)
+  };
+  std::vector<Place> places = {
+      {"rm_ch2_5", "obj_item26", 0, "workbench top", true},
+      {"rm_ch2_7", "obj_room2_dialog1", 0, "the dead dog", true},
+      {"rm_ch2_7", "obj_item25", 0, "floor by the dog", true},
+      {"rm_ch2_8", "obj_item27", 0, "floor in front of the desk", true},
+      {"rm_ch2_8", "obj_item37", 0, "desk top, right of the terminal", true},
+      {"rm_ch2_8", "obj_room2_dialog12", 0, "desk lamp", true},
+      {"rm_ch2_9", "obj_room2_dialog8", 0, "the table with straps", true},
+      {"rm_ch2_9", "obj_item28", 0, "corner by the tray", true},
+      {"rm_ch2_2", "obj_room2_dialog6", 0, "3084 painted", true},
+      {"rm_ch2_3", "obj_room2_dialog10", 0, "circle painted", true},
+      {"rm_ch2_12", "obj_room2_dialog9", 0, "3084 painted on the wall", true},
+      {"rm_ch2_13", "obj_room2_dialog2", 0, "the locked box", true},
+      {"rm_ch2_13", "obj_item24", 0, "lower shelf", true},
+      {"rm_ch2_14", "obj_room2_dialog11", 0, "symbols scratched", true},
+      {"rm_ch2_15", "obj_room2_dialog7", 0, "four symbols", true},
+      {"rm_ch2_16", "obj_room2_render5_p1", 0, "the battery box", true},
+      {"rm_ch2_10", "obj_room2_render6_p1", 0, "the cabinet", true},
+      {"rm_ch2_10", "obj_room2_render9_p1", 0, "code pad on the cabinet", false},
+      {"rm_ch2_21", "obj_room2_dialog3", 0, "the drain grate", true},
+      {"rm_ch2_21", "obj_item30", 0, "floor by the sink", true},
+      {"rm_ch2_22", "obj_room2_dialog4", 0, "key lock", true},
+      {"rm_ch2_22", "obj_room2_render10_p1", 0, "key lock", false},
+  };
+  static const std::vector<std::string> sockets = [] {
+    std::vector<std::string> v;
+    for (int n = 0; n < 16; ++n) v.push_back("switch socket " + std::to_string(n) + " (");
+    return v;
+  }();
+  for (int n = 0; n < 16; ++n)
+    places.push_back({"rm_ch2_4", "obj_room2_render1_p1", n, sockets[n].c_str(), true});
+
+  const Layout lay = read_layout("Room1_2");
+  Game g(quiet_boot());
+  CTR().eye_activate = 1;
+  CTR().condition[1][12] = 1;
+  std::set<std::string> rooms;
+  for (const Place& p : places) rooms.insert(p.room);
+  for (const std::string& room : rooms) {
+    SCOPED_TRACE(room);
+    g.e().room_goto(room);
+    g.frames(2);
+    ASSERT_EQ(g.room(), room);
+    std::vector<Rect> taps;
+    for (const Place& p : places) {
+      if (room != p.room) continue;
+      SCOPED_TRACE(std::string(p.object) + " on " + p.thing);
+      Instance* i = nullptr;
+      if (std::string(p.object) == "obj_room2_render1_p1") {
+        for (Instance* s : g.e().instances_of(p.object))
+          if (s->get_field("type") == p.k) i = s;
+      } else {
+        ASSERT_EQ(g.e().instance_number(p.object), 1) << "placed once";
+        i = g.find(p.object);
+      }
+      ASSERT_NE(i, nullptr);
+      const Rect r = box_of(*i);
+      EXPECT_GE(r.x1 - r.x0, 40);
+      EXPECT_GE(r.y1 - r.y0, 40);
+      for (const std::string& file : pictures_of(room)) {
+        const std::string pic = file.substr(file.find('/', 6) + 1, file.rfind('.') - file.find('/', 6) - 1);
+        auto sec = lay.find(pic);
+        ASSERT_NE(sec, lay.end()) << pic;
+        int found = 0;
+        for (const auto& [name, t] : sec->second) {
+          if (name.rfind(p.thing, 0) != 0) continue;
+          ++found;
+          const double cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+          EXPECT_TRUE(cx >= t.x0 && cx <= t.x1 && cy >= t.y0 && cy <= t.y1) << pic << ": off its place";
+        }
+        EXPECT_EQ(found, 1) << pic;
+      }
+      for (Instance* a : g.e().instances_of("goto_arrow"))
+        EXPECT_LT(meet(r, box_of(*a)).area(), 1.0) << "under arrow type " << a->get_field("type");
+      g.e().with<unit_UI>([&](unit_UI& u) {
+        EXPECT_LT(meet(r, box_of(u)).area(), 1.0) << "under " << u.object_name();
+      });
+      if (!p.taps) continue;
+      for (const Rect& o : taps) EXPECT_LT(meet(r, o).area(), 1.0) << "two things under one tap";
+      taps.push_back(r);
+    }
+  }
+}

@@ -798,6 +798,19 @@ def office(s):
     k0 = cam.p(-0.55, 0.45, 3.5)
     s.poly([k0, (k0[0] + 250, k0[1]), (k0[0] + 234, k0[1] - 30), (k0[0] + 16, k0[1] - 30)], "#77705e", stroke="#161510", sw=2)
     s.box("terminal on the desk (to its close-up)", m0[0] - 40, m0[1] - 40, m1[0] - m0[0] + 80, m1[1] - m0[1] + 130)
+    # A bent desk lamp left of the terminal, still burning: the paper is read under it.
+    s.ellipse(560, 474, 46, 10, "#0b0906", 0.6)
+    s.poly([(526, 476), (594, 476), (586, 462), (534, 462)], "#2d2f2c", stroke="#0d0d0c", sw=2)
+    s.path("M560 464 L548 402 L600 352", stroke="#0f100f", sw=11)
+    s.path("M560 464 L548 402 L600 352", stroke="#4a4d48", sw=6)
+    s.circle(548, 402, 7, "#5a5d57", stroke="#101110", sw=2)
+    s.poly([(582, 330), (640, 352), (628, 392), (572, 372)], s.lin(572, 330, 640, 392, [(0, "#5e6a52"), (1, "#27301f")]),
+           stroke="#0c0d0b", sw=3)
+    s.ellipse(604, 386, 26, 9, "#fff1c0", 0.9, extra='transform="rotate(20 604 386)"')
+    s.poly([(582, 384), (628, 396), (700, 470), (520, 470)], "#ffe9b0", op=0.12, extra='style="mix-blend-mode:screen"')
+    s.light(600, 440, 150, 60, "#ffe2a0", 0.35)
+    s.box("desk lamp (the paper is read under it)", 500, 320, 150, 160)
+    s.box("desk top, right of the terminal (the paper lies here)", 925, 440, 70, 42)
     # Papers scattered, a fallen chair, a filing cabinet on the right.
     r = random.Random(2802)
     for _ in range(9):
@@ -815,7 +828,7 @@ def office(s):
     debris(s, 200, 640, 1400, 890, 22, 2804)
     hang_bulbs(s, cam, cl, (2.6,), glow=1300)
     arrow_back(s)
-    finish(s, [(800, 380, 500, 380, 0.9), (700, 560, 300, 200, 0.7), (800, 780, 380, 120, 0.5)])
+    finish(s, [(800, 380, 500, 380, 0.9), (700, 560, 300, 200, 0.7), (800, 780, 380, 120, 0.5), (590, 420, 160, 120, 0.8)])
 
 
 def terminal_close(s, solved):

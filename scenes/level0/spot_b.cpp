@@ -9,19 +9,9 @@ namespace ond {
 
 namespace level0b {
 
-double flag(int i) {
-  const ctr* c = CTR_or_null();
-  if (!c || c->condition.empty()) return 0;
-  const auto& g = c->condition[0];
-  return i >= 0 && i < static_cast<int>(g.size()) ? g[i] : 0;
-}
+double flag(int i) { return condition_flag(0, i); }
 
-void set_flag(int i, double v) {
-  ctr* c = CTR_or_null();
-  if (!c || c->condition.empty()) return;
-  auto& g = c->condition[0];
-  if (i >= 0 && i < static_cast<int>(g.size())) g[i] = v;
-}
+void set_flag(int i, double v) { set_condition_flag(0, i, v); }
 
 bool scene_input() {
   const ctr* c = CTR_or_null();
