@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -407,6 +408,61 @@ TEST(RoomFiles, Level1And2ArrowsStandOnTheirDoors) {
       });
       for (size_t j = i + 1; j < arrows.size(); ++j)
         EXPECT_LT(meet(a, box_of(*arrows[j])).area(), 1.0) << "two arrows overlap";
+    }
+  }
+}
+
+// The level-0 arrows, with the full HUD the tutorial gives once the hands
+// are free: no two tap boxes overlap (one tap would walk twice), no two
+// drawn arrows touch (they would read as one arrow over one door), and none
+// lies under the HUD but the way to the valves, which the HUD is slid away for.
+TEST(RoomFiles, Level0ArrowsStandApart) {
+  Game g(quiet_boot());
+  ctr& c = CTR();
+  c.Show_PP = 1;
+  c.currentGlava = 0;
+  c.currentLevel = 0;
+  c.condition[0][0] = 2;
+  c.teaching3 = 3;
+  c.eye_activate = 1;
+  Instance* tutorial = g.e().instance_find("obj_teaching1");
+  ASSERT_NE(tutorial, nullptr);
+  tutorial->set_field("action", 8);
+  tutorial->set_field("tp_index", 16);
+  tutorial->set_field("tp_index3", 7);
+  // The arrow's picture is 88 x 96 px pointing up, drawn at its own size
+  // and bobbing 8 px along its way.
+  auto drawn = [](const Instance& a) {
+    const bool sideways = std::fmod(std::fabs(a.image_angle), 180.0) < 1;
+    const double w = sideways ? 96 + 16 : 88, h = sideways ? 88 : 96 + 16;
+    return Rect{a.x - w / 2, a.y - h / 2, a.x + w / 2, a.y + h / 2};
+  };
+  for (int k = 1; k <= 18; ++k) {
+    const std::string room = "rm_ch1_" + std::to_string(k);
+    SCOPED_TRACE(room);
+    g.e().room_goto(room);
+    g.frames(3);
+    ASSERT_EQ(g.room(), room);
+    ASSERT_TRUE(g.e().exists<obj_inGameSettings>()) << "the full HUD";
+    std::vector<Instance*> arrows = g.e().instances_of("goto_arrow");
+    for (size_t i = 0; i < arrows.size(); ++i) {
+      const Rect a = box_of(*arrows[i]);
+      const int type = arrows[i]->get_field("type").get<int>();
+      EXPECT_GE(a.x0, 0);
+      EXPECT_GE(a.y0, 0);
+      EXPECT_LE(a.x1, 1600);
+      EXPECT_LE(a.y1, 900);
+      if (!(room == "rm_ch1_15" && type == 21))
+        g.e().with<unit_UI>([&](unit_UI& u) {
+          EXPECT_LT(meet(a, box_of(u)).area(), 1.0) << "arrow " << type << " under " << u.object_name();
+        });
+      for (size_t j = i + 1; j < arrows.size(); ++j) {
+        const int other = arrows[j]->get_field("type").get<int>();
+        EXPECT_LT(meet(a, box_of(*arrows[j])).area(), 1.0)
+            << "the boxes of arrows " << type << " and " << other << " overlap";
+        EXPECT_LT(meet(drawn(*arrows[i]), drawn(*arrows[j])).area(), 1.0)
+            << "arrows " << type << " and " << other << " are drawn over each other";
+      }
     }
   }
 }

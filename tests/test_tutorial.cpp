@@ -884,6 +884,64 @@ TEST(TutorialActivity, TheWakeUpRoomShowsNothingOfTheTutorial) {
   EXPECT_GT(t.timer, 0);
 }
 
+// ---------------------------------------------------------------- pointers
+
+// Every point the chair lessons show lies on the thing it asks the player to
+// tap, as the rooms place it: a tap on the fingertip does what the caption says.
+TEST(TutorialPointers, EachPointLiesInsideItsTargetsBox) {
+  struct Case {
+    const char* what;
+    const char* room;
+    int action, tp_index;
+    double bands;        // condition[0][0]
+    const char* target;  // the object tapped
+    int type;            // its arrow type; -1 for an object that is no arrow
+  } cases[] = {
+      {"the left hand", "rm_ch1_1", 2, 1, 0, "obj_goto", 1},
+      {"the right hand", "rm_ch1_2", 2, 2, 0, "obj_goto", 5},
+      {"back to the left hand", "rm_ch1_3", 7, 7, 1, "obj_goto", 1},
+      {"free: back to the front", "rm_ch1_2", 7, 8, 2, "obj_goto", 2},
+      {"free: back from the right hand", "rm_ch1_3", 7, 8, 2, "obj_goto", 3},
+      {"the inscription", "rm_ch1_1", 7, 8, 2, "obj_room1_render1_p3", -1},
+      {"the door", "rm_ch1_1", 7, 10, 2, "obj_goto", 4},
+  };
+  Game g(quick());
+  obj_teaching1& t = tut(g);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    level0(g, k.room);
+    t.action = k.action;
+    t.tp_index = k.tp_index;
+    CTR().condition[0][0] = k.bands;
+    g.frames(1);
+    ASSERT_EQ(t.tp_index, k.tp_index);
+    Instance* target = nullptr;
+    for (Instance* i : g.e().instances_of(k.target))
+      if (k.type < 0 || i->get_field("type") == k.type) target = i;
+    ASSERT_NE(target, nullptr) << "the room places no " << k.target;
+    const Instance::Box box = target->bbox();
+    std::vector<Sign> pointers;
+    for (const Sign& s : t.signs())
+      if (s.kind == Sign::pointer) pointers.push_back(s);
+    ASSERT_FALSE(pointers.empty());
+    bool on_target = false;
+    for (const Sign& s : pointers) {
+      on_target = on_target || (s.x > box.left && s.x < box.right && s.y > box.top && s.y < box.bottom);
+      // Any other pointer stands on something that takes the tap too.
+      bool on_something = false;
+      for (Instance* i : g.e().instances_of("")) {
+        const Instance::Box b = i->bbox();
+        if (i->sprite_index >= 0 && i != g.find("obj_back") && s.x > b.left && s.x < b.right &&
+            s.y > b.top && s.y < b.bottom)
+          on_something = true;
+      }
+      EXPECT_TRUE(on_something) << "a pointer at " << s.x << ", " << s.y << " over nothing";
+    }
+    EXPECT_TRUE(on_target) << "box " << box.left << "-" << box.right << " x " << box.top << "-"
+                           << box.bottom;
+  }
+}
+
 // ---------------------------------------------------------------- picture
 
 // The first caption over the chair scene, with the hand at the arrow.

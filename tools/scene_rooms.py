@@ -21,13 +21,21 @@ def back(t):
     return (t,) + BACK
 
 
+# In the two hand views the way back to the front view is at the top, where
+# the tutorial points when the hands are free.
+def back_up(t):
+    return (t, 700, 100, UP, 2.4, 0.9)
+
+
 LEVEL0 = {
     "rm_ch1_1": [(5, 1148, 650, RIGHT, 1.5, 1.5), (1, 452, 650, LEFT, 1.5, 1.5),
                  (4, 771, 390, UP, 1.4, 2.6)],
-    "rm_ch1_2": [back(2), (5, 1252, 650, RIGHT, 1.4, 1.6)],
-    "rm_ch1_3": [back(3), (1, 348, 650, LEFT, 1.4, 1.6)],
-    "rm_ch1_4": [back(24), (6, 459, 496, LEFT, 1.35, 3.8), (8, 1081, 462, RIGHT, 0.5, 2.9),
-                 (15, 1140, 478, RIGHT, 0.5, 3.3), (18, 257, 523, LEFT, 1.1, 5.5)],
+    "rm_ch1_2": [back_up(2), (5, 1252, 650, RIGHT, 1.4, 1.6)],
+    "rm_ch1_3": [back_up(3), (1, 120, 490, LEFT, 1.4, 1.6)],
+    # The opening on (8) and the pad door (15) stand side by side: the arrows
+    # keep to the top of one and the foot of the other, so they read as two.
+    "rm_ch1_4": [back(24), (6, 459, 496, LEFT, 1.35, 3.8), (8, 1079, 385, RIGHT, 0.421875, 1.640625),
+                 (15, 1140, 560, RIGHT, 0.5, 2.1875), (18, 257, 523, LEFT, 1.1, 5.5)],
     "rm_ch1_5": [back(7), (18, 240, 475, LEFT, 2.2, 4.5)],
     "rm_ch1_6": [back(7), (9, 800, 452, UP, 2.5, 3.8), (10, 225, 500, LEFT, 1.3, 5.0)],
     "rm_ch1_7": [back(8), (11, 570, 680, DOWN, 2.6, 1.4)],
@@ -38,7 +46,8 @@ LEVEL0 = {
     "rm_ch1_11": [back(12)],
     "rm_ch1_12": [back(12)],
     "rm_ch1_13": [back(12)],
-    "rm_ch1_14": [back(7), (19, 1250, 470, RIGHT, 1.7, 4.0)],
+    # The doorway's top lies under the quick cells: the box starts below them.
+    "rm_ch1_14": [back(7), (19, 1250, 550, RIGHT, 1.5625, 3.59375)],
     # The way to the valves lies under the HUD's right-hand column: it can be
     # reached only with the HUD slid away.
     "rm_ch1_15": [back(20), (20, 90, 470, LEFT, 1.2, 4.0), (21, 1490, 110, UP, 1.0, 1.0)],
