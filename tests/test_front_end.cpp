@@ -514,6 +514,29 @@ TEST(FrontEndStory, TypesTheTextThenOpensTheLevel) {
   EXPECT_EQ(g.room(), "rm_ch1_0");
 }
 
+// Typed to its last character, the page shows every line whole, whether
+// the lines were broken at blanks, between characters or by the text.
+TEST(FrontEndStory, TheLastCharactersShowOnceTheTextIsTyped) {
+  Game g(quick());
+  for (int lan : {1, 0, 8, 9, 10, 11, 12}) {
+    TXT().lan = lan;
+    TXT().user_event(0);
+    gfx::set_font(TXT().mainFont);
+    for (int level = 0; level < kLevelCount; ++level) {
+      SCOPED_TRACE(testing::Message() << "lan " << lan << " level " << level);
+      const std::string& text = story_text(level);
+      const std::vector<std::string> lines = wrap_type(text, 1242);
+      ASSERT_GT(lines.size(), 2u);
+      const size_t len = story_text_length(level);
+      EXPECT_EQ(typed_lines(text, lines, len), lines);
+      std::vector<std::string> short_by_one = typed_lines(text, lines, len - 1);
+      ASSERT_EQ(short_by_one.size(), lines.size());
+      EXPECT_LT(short_by_one.back().size(), lines.back().size());
+      EXPECT_TRUE(typed_lines(text, lines, 0).empty());
+    }
+  }
+}
+
 TEST(FrontEndStory, EachLevelHasItsOpeningRoomAndASkipLeavesAtOnce) {
   struct Case {
     int level;

@@ -99,6 +99,31 @@ int story_text_length(int level) {
   return static_cast<int>(story_cache(level).clusters.size());
 }
 
+std::vector<std::string> typed_lines(const std::string& text, const std::vector<std::string>& lines,
+                                     size_t count) {
+  std::vector<std::string> shown;
+  size_t left = count, pos = 0;
+  for (const std::string& line : lines) {
+    // What stands in the text before this line and no line shows: an
+    // explicit break, or blanks that word wrapping left out. Each was typed
+    // as a character. A break put in between two characters stands for none.
+    while (left > 0 && pos < text.size() && text.compare(pos, line.size(), line) != 0 &&
+           (text[pos] == '\n' || text[pos] == ' ')) {
+      ++pos;
+      --left;
+    }
+    if (left == 0) break;
+    std::vector<std::string> cl = textwrap::grapheme_clusters(line);
+    size_t n = std::min(left, cl.size());
+    std::string part;
+    for (size_t i = 0; i < n; ++i) part += cl[i];
+    shown.push_back(part);
+    left -= n;
+    pos += line.size();
+  }
+  return shown;
+}
+
 std::string level_preview_file(int level) {
   return "menu/preview_" + std::to_string(std::clamp(level, 0, kLevelCount - 1)) + ".png";
 }
@@ -484,19 +509,8 @@ void obj_storypage::draw() {
     // The whole text is broken into lines once, so a word never jumps to the
     // next line while it is being typed.
     std::vector<std::string> lines = wrap_type(sc.text, 1242);
-    size_t left = static_cast<size_t>(std::max(0.0, std::floor(t_count)));
-    std::vector<std::string> shown;
-    for (const std::string& line : lines) {
-      if (left == 0) break;
-      std::vector<std::string> cl = textwrap::grapheme_clusters(line);
-      size_t n = std::min(left, cl.size());
-      std::string part;
-      for (size_t i = 0; i < n; ++i) part += cl[i];
-      shown.push_back(part);
-      left -= n;
-      // The break itself stood for one character of the text.
-      if (left > 0 && n == cl.size()) --left;
-    }
+    std::vector<std::string> shown =
+        typed_lines(sc.text, lines, static_cast<size_t>(std::max(0.0, std::floor(t_count))));
     if (!shown.empty()) gfx::draw_text_lines(tx, ty, shown, 83, ts, ts, angle - 0.5);
   }
   if (timer > 438 && std::lround(timer) % 2 == 1)

@@ -4,6 +4,7 @@
 // screens of the chapter (the rating stop of level 0 and the end screen).
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -17,6 +18,10 @@ int level_first_room(int level);
 // The story text of a level and its length in characters, as typed.
 const std::string& story_text(int level);
 int story_text_length(int level);
+// The part of a text's wrapped lines that shows once `count` of its
+// characters (grapheme clusters) are typed.
+std::vector<std::string> typed_lines(const std::string& text, const std::vector<std::string>& lines,
+                                     size_t count);
 // The file of a level's preview picture and of its story page, by level.
 std::string level_preview_file(int level);
 std::string story_page_file(int level);
