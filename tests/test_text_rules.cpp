@@ -243,6 +243,10 @@ TEST_F(TextRules, ReportsEachKindOfFaultInABrokenCopy) {
         {"same as", set("inv_desc[0][52]", "A note."), same, "inv_desc[0][52] must equal inv_name[0][52]"},
         {"contains", set("inv_desc[0][12]", "EXP DATE 20.04.2020"), same,
          "inv_desc[0][12] must hold \"20/04/2020\""},
+        {"hints a label opens", set("ask_text[0][69]", "Tip: each symbol stands for a number."),
+         [](nlohmann::json& s) {
+             s["hints"] = {{{"labels", {"Hint:", "Tip:"}}, {"counts", {{"Hint:", 45}, {"Tip:", 0}}}}};
+         }, "44 hints open with \"Hint:\", the language states 45"},
         {"digit total", [](Table&) {}, [](nlohmann::json& s) { s["digit_total"] = 124; },
          "the table holds 125 digits, the language states 124"},
         {"places", [](Table&) {}, [](nlohmann::json& s) {

@@ -124,7 +124,7 @@ bool check_fields(const json& obj, const std::set<std::string>& fields, const st
 
 // The fields of the objects inside the lists of a section.
 const std::map<std::string, std::set<std::string>> kListFields = {
-    {"hints", {"labels", "keys", "blank_after"}},
+    {"hints", {"labels", "keys", "blank_after", "counts"}},
     {"places", {"name", "chars", "ranges", "keys", "count", "entries", "level"}},
     {"forbid", {"texts", "keys", "except", "level"}},
     {"must_hold", {"name", "chars", "ranges", "except", "level"}},
@@ -345,6 +345,7 @@ struct Checker {
         std::vector<std::string> all_labels;
         for (auto& [labels, g] : groups) all_labels.insert(all_labels.end(), labels.begin(), labels.end());
         int elsewhere = 0;
+        std::map<std::string, int> used;  // hint label -> hints it opens
         for (const FormEntry& fe : form.entries) {
             const std::string& t = text(fe.key);
             if (!fe.hint) {
@@ -379,12 +380,21 @@ struct Checker {
                 add(Level::H, fe.key + " must begin with the hint label " + names);
                 continue;
             }
+            ++used[found];
             if (group->contains("blank_after")) {
                 bool blank = t.size() > found.size() && t[found.size()] == ' ';
                 if (blank != (*group)["blank_after"].get<bool>())
                     add(Level::H, fe.key + (blank ? ": no blank may follow the hint label"
                                                   : ": a blank must follow the hint label"));
             }
+        }
+        // Where a language mixes labels, how many hints each one opens.
+        for (auto& [labels, g] : groups) {
+            const json& counts = g->value("counts", json::object());
+            for (auto it = counts.begin(); it != counts.end(); ++it)
+                if (it->is_number_integer() && used[it.key()] != it->get<int>())
+                    add(Level::H, std::to_string(used[it.key()]) + " hints open with \"" + it.key() +
+                                      "\", the language states " + it->dump());
         }
         int allowed = lang.value("hint_elsewhere", 0);
         if (elsewhere > allowed)
