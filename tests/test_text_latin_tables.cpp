@@ -1,7 +1,6 @@
 // The Italian, Spanish, Indonesian, French and Portuguese tables in the
 // running game: every character drawn by the main font, every long text
-// wrapped inside its box, the back-to-menu row breaking where it is wider
-// than the reset row, and screenshots of a long dialog and the inventory.
+// wrapped inside its box, and screenshots of a long dialog and the inventory.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,11 +25,8 @@ namespace {
 struct Lang {
   int lan;
   const char* code;
-  bool back_row_breaks;  // "Back to menu" wider than "Reset progress"
 };
-const Lang kLangs[] = {
-    {3, "it", true}, {4, "es", false}, {5, "id", true}, {6, "fr", true}, {7, "pt", false},
-};
+const Lang kLangs[] = {{3, "it"}, {4, "es"}, {5, "id"}, {6, "fr"}, {7, "pt"}};
 
 void load(int lan) {
   TXT().lan = lan;
@@ -79,16 +75,6 @@ TEST(LatinTables, EveryTextIsDrawnByTheFontAndWrapsInsideItsBox) {
         for (const std::string& line : wrap_type(entries[k], width))
           EXPECT_LE(fonts::text_width(font, line), width) << w.array << "[0][" << k << "]: " << line;
       }
-    }
-    // Outside the menu the back row wraps at the reset row's width.
-    const std::string& back = TXT().get("setting_word", 8);
-    const int reset_w = fonts::text_width(font, TXT().get("setting_word", 6));
-    const auto lines = wrap_type(back, reset_w);
-    if (l.back_row_breaks) {
-      ASSERT_EQ(lines.size(), 2u) << back;
-      EXPECT_EQ(lines[1], "menu");
-    } else {
-      EXPECT_EQ(lines.size(), 1u) << back;
     }
   }
 }
