@@ -55,6 +55,7 @@ struct State {
   Transform room_tf, tf;
   std::vector<std::pair<SDL_Texture*, Transform>> target_stack;
   SDL_Texture* current_target = nullptr;
+  int target_w = 1600, target_h = 900;
   uint32_t colour = c_white;
   double alpha = 1;
   int font = 5;
@@ -86,17 +87,73 @@ SDL_BlendMode sdl_blend(Blend b) {
 double tx(double x) { return (x - S().tf.ox) * S().tf.kx; }
 double ty(double y) { return (y - S().tf.oy) * S().tf.ky; }
 
+// Targets and pictures share ARGB8888, the layout SDL's fast blitters take;
+// any other pairing goes through its slow per-pixel path.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+
 SDL_Texture* make_target(int w, int h) {
-  SDL_Texture* t = SDL_CreateTexture(S().ren, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+  SDL_Texture* t = SDL_CreateTexture(S().ren, kPixelFormat, SDL_TEXTUREACCESS_TARGET,
                                      std::max(1, w), std::max(1, h));
   if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
 }
 
 void set_target(SDL_Texture* t) {
-  S().current_target = t;
-  SDL_SetRenderTarget(S().ren, t);
+  State& s = S();
+  s.current_target = t;
+  SDL_SetRenderTarget(s.ren, t);
+  s.target_w = s.dw;
+  s.target_h = s.dh;
+  if (t) SDL_QueryTexture(t, nullptr, nullptr, &s.target_w, &s.target_h);
 }
+
+// Pictures with alpha 255 everywhere are copied, not blended, when drawn
+// plainly; the mark rides on the texture so every way of drawing sees it.
+char g_opaque_mark;
+
+bool surface_opaque(SDL_Surface* surf) {
+  if (!surf) return false;
+  if (surf->format->Amask == 0) return true;
+  if (surf->format->format != kPixelFormat) return false;
+  if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
+  bool opaque = true;
+  for (int yy = 0; yy < surf->h && opaque; ++yy) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surf->pixels) +
+                                                        static_cast<size_t>(yy) * surf->pitch);
+    for (int xx = 0; xx < surf->w; ++xx)
+      if ((row[xx] >> 24) != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+  return opaque;
+}
+
+}  // namespace
+
+Decoded decode_picture(SDL_Surface* raw) {
+  Decoded d;
+  if (!raw) return d;
+  d.surf = raw->format->format == kPixelFormat ? raw : SDL_ConvertSurfaceFormat(raw, kPixelFormat, 0);
+  if (d.surf != raw) SDL_FreeSurface(raw);
+  d.opaque = surface_opaque(d.surf);
+  return d;
+}
+
+SDL_Texture* upload_picture(Decoded d) {
+  SDL_Texture* t = nullptr;
+  if (d.surf && S().ren) t = SDL_CreateTextureFromSurface(S().ren, d.surf);
+  if (d.surf) SDL_FreeSurface(d.surf);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  if (d.opaque) SDL_SetTextureUserData(t, &g_opaque_mark);
+  return t;
+}
+
+bool texture_opaque(SDL_Texture* t) { return t && SDL_GetTextureUserData(t) == &g_opaque_mark; }
+
+namespace {
 
 // A checkerboard with the missing file's name, so a gap in the art shows.
 SDL_Texture* placeholder_texture(const std::string& name, int w, int h) {
@@ -111,14 +168,8 @@ SDL_Texture* placeholder_texture(const std::string& name, int w, int h) {
       SDL_FillRect(s, &r, odd ? SDL_MapRGBA(s->format, 255, 0, 255, 255)
                               : SDL_MapRGBA(s->format, 20, 0, 20, 255));
     }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(S().ren, s);
-  SDL_FreeSurface(s);
-  if (t) {
-    // The name is drawn over it on first use by draw_sprite_general.
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  }
   (void)name;
-  return t;
+  return upload_picture(decode_picture(s));
 }
 
 std::string resolve_path(const std::string& p) {
@@ -131,14 +182,13 @@ void load_sprite(Sprite& sp) {
   sp.loaded = true;
   for (const std::string& p : sp.paths) {
     SDL_Texture* t = nullptr;
-    SDL_Surface* surf = IMG_Load(resolve_path(p).c_str());
-    if (surf) {
+    Decoded d = decode_picture(IMG_Load(resolve_path(p).c_str()));
+    if (d.surf) {
       if (sp.info.width == 0) {
-        sp.info.width = surf->w;
-        sp.info.height = surf->h;
+        sp.info.width = d.surf->w;
+        sp.info.height = d.surf->h;
       }
-      t = SDL_CreateTextureFromSurface(S().ren, surf);
-      SDL_FreeSurface(surf);
+      t = upload_picture(d);
     }
     if (!t) {
       log_once("sprite:" + p, "missing picture " + p + " (sprite " + sp.info.name + ")");
@@ -150,7 +200,6 @@ void load_sprite(Sprite& sp) {
         sp.info.height = 128;
       }
     }
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     sp.tex.push_back(t);
   }
   if (sp.info.bbox_right == 0 && sp.info.bbox_bottom == 0) {
@@ -166,10 +215,35 @@ Sprite* get_sprite(int spr) {
   return &it->second;
 }
 
-void apply_mods(SDL_Texture* t, uint32_t colour, double alpha) {
+Uint8 alpha8(double a) { return static_cast<Uint8>(std::clamp(a, 0.0, 1.0) * 255 + 0.5); }
+
+void apply_mods(SDL_Texture* t, uint32_t colour, double alpha, bool copy = false) {
   SDL_SetTextureColorMod(t, (colour >> 16) & 255, (colour >> 8) & 255, colour & 255);
-  SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5));
-  SDL_SetTextureBlendMode(t, sdl_blend(S().blend));
+  SDL_SetTextureAlphaMod(t, alpha8(alpha));
+  SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : sdl_blend(S().blend));
+}
+
+// A scaled copy that reaches past the target makes SDL stretch the whole
+// picture into a temporary surface first; only the part that shows is
+// asked for. Source edges are rounded to whole pixels, as SDL's own
+// clipping does. False when nothing shows.
+bool crop_to_target(SDL_Rect& src, SDL_FRect& dst) {
+  const State& s = S();
+  const double tw = s.target_w, th = s.target_h;
+  const double x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+  if (x0 >= 0 && y0 >= 0 && x1 <= tw && y1 <= th) return true;
+  const double cx0 = std::max(x0, 0.0), cy0 = std::max(y0, 0.0);
+  const double cx1 = std::min(x1, tw), cy1 = std::min(y1, th);
+  if (cx0 >= cx1 || cy0 >= cy1) return false;
+  const double kx = src.w / double(dst.w), ky = src.h / double(dst.h);
+  const int l = static_cast<int>(std::lround(src.x + (cx0 - x0) * kx));
+  const int r = std::max(l + 1, static_cast<int>(std::lround(src.x + (cx1 - x0) * kx)));
+  const int t = static_cast<int>(std::lround(src.y + (cy0 - y0) * ky));
+  const int b = std::max(t + 1, static_cast<int>(std::lround(src.y + (cy1 - y0) * ky)));
+  src = {l, t, r - l, b - t};
+  dst = {static_cast<float>(cx0), static_cast<float>(cy0), static_cast<float>(cx1 - cx0),
+         static_cast<float>(cy1 - cy0)};
+  return true;
 }
 
 void set_draw_colour(uint32_t c, double a) {
@@ -182,13 +256,32 @@ void set_draw_colour(uint32_t c, double a) {
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
           double xs, double ys, double angle, uint32_t colour, double alpha) {
   if (!t || xs == 0 || ys == 0) return;
-  apply_mods(t, colour, alpha * 1.0);
+  const Uint8 a8 = alpha8(alpha);
+  if (a8 == 0) return;  // every blend mode leaves the target as it was
+  const bool turned = std::fmod(angle, 360.0) != 0 || xs < 0 || ys < 0;
+  const bool copy = !turned && a8 == 255 && (colour & 0xFFFFFF) == c_white &&
+                    S().blend == Blend::Normal && texture_opaque(t);
+  apply_mods(t, colour, alpha, copy);
   double kx = S().tf.kx, ky = S().tf.ky;
   double w = sw * std::fabs(xs) * kx, h = sh * std::fabs(ys) * ky;
   double ax = (xs < 0 ? (sw - ox) : ox) * std::fabs(xs) * kx;
   double ay = (ys < 0 ? (sh - oy) : oy) * std::fabs(ys) * ky;
   SDL_FRect dst{static_cast<float>(tx(x) - ax), static_cast<float>(ty(y) - ay),
                 static_cast<float>(w), static_cast<float>(h)};
+  if (!turned) {
+    SDL_Rect whole{0, 0, sw, sh};
+    if (!src) {
+      int tw = 0, th = 0;
+      SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+      whole = {0, 0, tw, th};
+    }
+    SDL_Rect part = src ? *src : whole;
+    if (part.w != static_cast<int>(dst.w) || part.h != static_cast<int>(dst.h)) {
+      if (!crop_to_target(part, dst)) return;
+    }
+    SDL_RenderCopyF(S().ren, t, &part, &dst);
+    return;
+  }
   SDL_FPoint c{static_cast<float>(ax), static_cast<float>(ay)};
   int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(S().ren, t, src, &dst, -angle, &c, static_cast<SDL_RendererFlip>(flip));
@@ -240,6 +333,10 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(s.ren, &info) == 0)
+    log_info(std::string("renderer: ") + (info.name ? info.name : "?") +
+             ((info.flags & SDL_RENDERER_ACCELERATED) ? " (accelerated)" : " (software)"));
   s.frame = make_target(w, h);
   if (!s.frame) {
     log_error(std::string("render target failed: ") + SDL_GetError());
@@ -505,10 +602,7 @@ int sprite_add_surface(SDL_Surface* surface, int ox, int oy) {
   sp.info.bbox_right = surface->w - 1;
   sp.info.bbox_bottom = surface->h - 1;
   sp.loaded = true;
-  SDL_Texture* t = s.ren ? SDL_CreateTextureFromSurface(s.ren, surface) : nullptr;
-  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  sp.tex.push_back(t);
-  SDL_FreeSurface(surface);
+  sp.tex.push_back(upload_picture(decode_picture(surface)));
   int num = s.next_sprite++;
   s.sprites[num] = std::move(sp);
   return num;
@@ -645,7 +739,7 @@ void draw_rectangle(double x1, double y1, double x2, double y2, bool outline) {
 
 void draw_rectangle_colour(double x1, double y1, double x2, double y2, uint32_t c, double a,
                            bool outline) {
-  if (!S().ren) return;
+  if (!S().ren || alpha8(a) == 0) return;
   set_draw_colour(c, a);
   double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
   SDL_FRect rect{static_cast<float>(tx(l)), static_cast<float>(ty(t)),
@@ -700,6 +794,8 @@ void draw_circle(double x, double y, double r, bool outline) {
 
 void draw_triangles(int spr, int sub, const std::vector<Vertex>& verts) {
   if (!S().ren || verts.empty()) return;
+  if (std::all_of(verts.begin(), verts.end(), [](const Vertex& v) { return v.alpha * 255 < 1; }))
+    return;  // colour alpha truncates to 0 below
   SDL_Texture* t = nullptr;
   if (spr >= 0) {
     Sprite* sp = get_sprite(spr);

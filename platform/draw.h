@@ -52,6 +52,17 @@ bool screenshot(const std::string& path);
 // Reads one pixel of the last frame (tests).
 uint32_t read_pixel(int x, int y);
 
+// ---- pictures: decoded (any thread) and uploaded (the drawing thread)
+struct Decoded {
+  SDL_Surface* surf = nullptr;  // in the drawing format
+  bool opaque = false;          // alpha 255 everywhere
+};
+// Takes the surface; the result holds it converted.
+Decoded decode_picture(SDL_Surface* raw);
+// Takes d.surf; null on failure.
+SDL_Texture* upload_picture(Decoded d);
+bool texture_opaque(SDL_Texture* t);
+
 // ---- sprites
 struct SpriteInfo {
   std::string name;

@@ -2,6 +2,7 @@
 // read, and every shortcut draws what the plain way drew.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -99,4 +100,122 @@ TEST(LazyDrawing, TheSavingNoticeFadesWithoutDrawing) {
   c->show_saving = 1;
   g.frames(60);
   EXPECT_LE(c->show_saving, 0) << "the notice stays up in a run that draws nothing";
+}
+
+// ---------------------------------------------------------------- shortcuts
+
+namespace {
+
+// A picture with colour ramps and either sharp detail (a checkerboard) or
+// a smooth wave, alpha as given.
+pixels::Image test_picture(int w, int h, uint8_t alpha, bool sharp = true) {
+  pixels::Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = img.at(x, y);
+      p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
+      p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
+      p[2] = sharp ? static_cast<uint8_t>((x / 8 + y / 8) % 2 ? 200 : 60)
+                   : static_cast<uint8_t>(128 + 100 * std::sin((x + y) * 2 * M_PI / 128));
+      p[3] = alpha;
+    }
+  return img;
+}
+
+// Draws on a grey frame outside the engine's own frame and reads it back.
+class DrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Boot b;
+    b.load_rooms = false;
+    game = std::make_unique<Game>(b);
+    dir = ondtest::temp_dir("draw");
+  }
+  void TearDown() override {
+    game.reset();
+    fs::remove_all(dir);
+  }
+  pixels::Image frame(const std::function<void()>& draw) {
+    ViewDef v;
+    gfx::begin_frame(v);
+    gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::rgb(90, 100, 110), 1, false);
+    draw();
+    gfx::end_frame();
+    const std::string path = dir + "/f" + std::to_string(shots++) + ".png";
+    pixels::Image img;
+    EXPECT_TRUE(gfx::screenshot(path));
+    EXPECT_TRUE(pixels::load(path, img));
+    return img;
+  }
+  static int worst(const pixels::Image& a, const pixels::Image& b) {
+    int out = 0;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+      if (i % 4 != 3) out = std::max(out, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return a.w == b.w && a.h == b.h ? out : 256;
+  }
+  std::unique_ptr<Game> game;
+  std::string dir;
+  int shots = 0;
+};
+
+}  // namespace
+
+TEST_F(DrawTest, OpaquePicturesCopiedDrawAsBlended) {
+  // The same picture twice: once all opaque (copied), once with one corner
+  // pixel a shade off opaque (blended), which the draws below keep off screen.
+  pixels::Image img = test_picture(300, 200, 255);
+  const int copied = pixels::to_sprite(img, 0, 0);
+  img.at(0, 0)[3] = 254;
+  const int blended = pixels::to_sprite(img, 0, 0);
+  ASSERT_GE(copied, 0);
+  ASSERT_GE(blended, 0);
+  struct Case { const char* what; double x, y, scale; };
+  for (Case c : {Case{"one to one", 100.5, 100, 1}, Case{"enlarged", 40, 30, 2.5},
+                 Case{"shrunk", 700, 400, 0.6}, Case{"past the edge", 1500, 800, 1.7}}) {
+    auto draw = [&](int spr) {
+      return frame([&] {
+        // The corner pixel stays under a cover drawn after.
+        gfx::draw_sprite_ext(spr, 0, c.x, c.y, c.scale, c.scale, 0, gfx::c_white, 1);
+        gfx::draw_rectangle_colour(c.x - 2, c.y - 2, c.x + 8 * c.scale, c.y + 8 * c.scale,
+                                   gfx::c_black, 1, false);
+      });
+    };
+    EXPECT_LE(worst(draw(copied), draw(blended)), 1) << c.what;
+  }
+}
+
+TEST_F(DrawTest, DrawsTooFaintToShowLeaveTheFrameAsItWas) {
+  const int spr = pixels::to_sprite(test_picture(200, 200, 255), 0, 0);
+  const pixels::Image plain = frame([] {});
+  const pixels::Image faint = frame([&] {
+    gfx::draw_sprite_ext(spr, 0, 100, 100, 2, 2, 30, gfx::c_white, 0.0015);
+    gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::c_white, 0.001, false);
+  });
+  EXPECT_EQ(worst(plain, faint), 0);
+}
+
+TEST_F(DrawTest, ScaledCopiesPastTheEdgeDrawAsAWholeCopyWould) {
+  // The reference is drawn where it fits whole, in a surface larger than the
+  // screen; its middle is then copied onto the screen one to one.
+  const int spr = pixels::to_sprite(test_picture(400, 300, 200, false), 0, 0);
+  struct Case { const char* what; double x, y, scale; };
+  for (Case c : {Case{"left and top", -130.25, -75.5, 1.5}, Case{"right and bottom", 1350, 700, 2.25},
+                 Case{"everywhere", -900, -600, 7}}) {
+    const pixels::Image direct = frame([&] {
+      gfx::draw_sprite_ext(spr, 0, c.x, c.y, c.scale, c.scale, 0, gfx::c_white, 0.8);
+    });
+    const int big = gfx::surface_create(1600 * 3, 900 * 3);
+    ASSERT_GE(big, 0);
+    const pixels::Image whole = frame([&] {
+      gfx::surface_set_target(big);
+      gfx::draw_rectangle_colour(0, 0, 4800, 2700, gfx::rgb(90, 100, 110), 1, false);
+      gfx::draw_sprite_ext(spr, 0, c.x + 1600, c.y + 900, c.scale, c.scale, 0, gfx::c_white, 0.8);
+      gfx::surface_reset_target();
+      gfx::draw_surface_part(big, 1600, 900, 1600, 900, 0, 0);
+    });
+    gfx::surface_free(big);
+    // The cut falls on whole source pixels: the picture may sit a fraction
+    // of a pixel off, a few levels on the steepest ramp.
+    EXPECT_LE(worst(direct, whole), 12) << c.what;
+  }
 }
