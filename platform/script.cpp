@@ -25,6 +25,12 @@ nlohmann::json dump_state(const Engine& e) {
                          {"y", i.y},                  {"depth", i.depth}, {"visible", i.visible},
                          {"layer", i.layer},
                          {"bbox", {b.left, b.top, b.right, b.bottom}}};
+    // The controller's fields stand once, under "ctr" below.
+    if (i.object_name() != "ctr" && !i.fields().empty()) {
+      nlohmann::json f = nlohmann::json::object();
+      for (const auto& [name, ref] : i.fields()) f[name] = ref.get();
+      ij["fields"] = std::move(f);
+    }
     list.push_back(std::move(ij));
   }
   out["instances"] = std::move(list);

@@ -13,11 +13,15 @@ namespace ondplay {
 
 using namespace ond;
 
-namespace {
-
-[[noreturn]] void stuck(Game& g, const std::string& what) {
+void stuck(Game& g, const std::string& what) {
   throw Stuck{what + " (in " + g.room() + ", frame " + std::to_string(g.e().frame_count()) + ")"};
 }
+
+void need(Game& g, bool ok, const std::string& what) {
+  if (!ok) stuck(g, what);
+}
+
+namespace {
 
 Instance* centre_tap(Game& g, Instance* i) {
   Instance::Box b = i->bbox();
@@ -183,6 +187,40 @@ void take_craft_output(Game& g) {
   int row, slot;
   if (!free_cell(info ? info->size : hipe_small, row, slot)) stuck(g, "no room for the craft output");
   drag_cells(g, 3, 2, row, slot);
+}
+
+void walk(Game& g, std::initializer_list<int> arrows, const std::string& to) {
+  for (int a : arrows) arrow(g, a);
+  expect_room(g, to);
+}
+
+void tap_where(Game& g, const std::string& object, const std::string& name, int value) {
+  for (Instance* i : g.e().instances_of(object)) {
+    nlohmann::json v = i->get_field(name);
+    if (v.is_number() && v.get<double>() == value) {
+      centre_tap(g, i);
+      return;
+    }
+  }
+  stuck(g, "no " + object + " with " + name + " " + std::to_string(value));
+}
+
+void take(Game& g, const std::string& object, int item) {
+  tap(g, object);
+  g.frames(3);
+  close_remarks(g, 10);
+  need(g, has_item(item), "item " + std::to_string(item) + " not taken from " + object);
+}
+
+void craft(Game& g, int a, int b, int result) {
+  to_craft(g, a, 0);
+  to_craft(g, b, 1);
+  g.frames(3);
+  close_remarks(g, 10);
+  open_inventory(g);
+  take_craft_output(g);
+  close_remarks(g, 10);
+  need(g, has_item(result), "craft of " + std::to_string(a) + " and " + std::to_string(b));
 }
 
 }  // namespace ondplay

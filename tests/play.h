@@ -3,6 +3,7 @@
 // takes items into the hand through the inventory window. Shared by the
 // playthrough tests and the benchmark, so both walk the same path.
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "tests/harness.h"
@@ -17,6 +18,9 @@ struct Stuck {
 };
 
 void frames(Game& g, int n);
+// Throws Stuck with the place and frame.
+[[noreturn]] void stuck(Game& g, const std::string& what);
+void need(Game& g, bool ok, const std::string& what);
 bool wait_for(Game& g, const std::function<bool()>& pred, int max_frames);
 // Waits until no fade runs; throws Stuck when the room is not `room`.
 void expect_room(Game& g, const std::string& room, int max_frames = 400);
@@ -25,6 +29,14 @@ void expect_room(Game& g, const std::string& room, int max_frames = 400);
 void tap(Game& g, const std::string& object, int k = 0);
 // Taps the arrow of a type in this room and lets the walk finish.
 void arrow(Game& g, int type);
+// Taps the arrows in turn and expects to end in `to`.
+void walk(Game& g, std::initializer_list<int> arrows, const std::string& to);
+// Taps an instance of `object` whose field `name` is `value`.
+void tap_where(Game& g, const std::string& object, const std::string& name, int value);
+// Takes a loose item with a tap and closes what it says.
+void take(Game& g, const std::string& object, int item);
+// Crafts a and b and takes the result into the inventory.
+void craft(Game& g, int a, int b, int result);
 // Is a dialog box open?
 bool remark_open(Game& g);
 // Waits for a dialog box and taps its OK; throws when none comes.

@@ -13,28 +13,7 @@ using namespace ond;
 
 namespace {
 
-[[noreturn]] void stuck(Game& g, const std::string& what) {
-  throw Stuck{what + " (in " + g.room() + ", frame " + std::to_string(g.e().frame_count()) + ")"};
-}
-
 int flag(int i) { return static_cast<int>(CTR().condition[0][i]); }
-
-void need(Game& g, bool ok, const std::string& what) {
-  if (!ok) stuck(g, what);
-}
-
-// Taps an instance of `object` whose field `name` is `value`.
-void tap_where(Game& g, const std::string& object, const std::string& name, int value) {
-  for (Instance* i : g.e().instances_of(object)) {
-    nlohmann::json v = i->get_field(name);
-    if (v.is_number() && v.get<double>() == value) {
-      Instance::Box b = i->bbox();
-      g.tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-      return;
-    }
-  }
-  stuck(g, "no " + object + " with " + name + " " + std::to_string(value));
-}
 
 // Holds the pointer down on an instance for n frames.
 void hold_down(Game& g, const std::string& object, int n) {
@@ -45,31 +24,8 @@ void hold_down(Game& g, const std::string& object, int n) {
   g.drag(x, y, x, y, n);
 }
 
-void walk(Game& g, std::initializer_list<int> arrows, const std::string& to) {
-  for (int a : arrows) arrow(g, a);
-  expect_room(g, to);
-}
-
 bool wait_flag(Game& g, int i, int value, int max_frames = 600) {
   return wait_for(g, [&] { return flag(i) == value; }, max_frames);
-}
-
-void take(Game& g, const std::string& object, int item) {
-  tap(g, object);
-  g.frames(3);
-  close_remarks(g, 10);
-  need(g, has_item(item), "item " + std::to_string(item) + " not taken from " + object);
-}
-
-void craft(Game& g, int a, int b, int result) {
-  to_craft(g, a, 0);
-  to_craft(g, b, 1);
-  g.frames(3);
-  close_remarks(g, 10);
-  open_inventory(g);
-  take_craft_output(g);
-  close_remarks(g, 10);
-  need(g, has_item(result), "craft of " + std::to_string(a) + " and " + std::to_string(b));
 }
 
 // The rating dialog of the information screen, closed by its close mark.
