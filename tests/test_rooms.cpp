@@ -2,6 +2,8 @@
 // room-file keys apart, gives the arrows of levels 0 to 2 the types that make
 // the navigation graph, and leads only to rooms that exist. The scene rooms
 // show their pictures, legibly (screenshots to look at).
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -465,6 +467,105 @@ TEST(RoomFiles, Level0ArrowsStandApart) {
       }
     }
   }
+}
+
+namespace {
+
+// The pixels of a written screenshot, 0xRRGGBB by row.
+std::vector<uint32_t> pixels_of(const std::string& png) {
+  std::vector<uint32_t> out;
+  SDL_Surface* raw = IMG_Load(png.c_str());
+  if (!raw) return out;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return out;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      out.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+  SDL_FreeSurface(s);
+  return out;
+}
+
+}  // namespace
+
+// A flag that changes a thing of level 0 changes its picture: the front view
+// shows the wrists free once both bands are cut, the keyed door loses its
+// padlock once the keys have opened it. Only the changed part of the room
+// changes (screenshots to look at, with the pointer of the right-hand view
+// and the corridor's arrows held up).
+TEST(RoomFiles, Level0PicturesFollowTheStory) {
+  struct Case {
+    const char* room;
+    const char* object;
+    int flag;
+    double on;
+    Rect part;  // where the picture changes
+  } cases[] = {
+      {"rm_ch1_1", "obj_room1_hands_free", 0, 2, {320, 600, 1280, 830}},
+      {"rm_ch1_6", "obj_room2_door_unlocked", 10, 1, {850, 420, 980, 570}},
+  };
+  Game g;
+  ctr& c = CTR();
+  c.Show_PP = 1;
+  const fs::path out = fs::path(ondtest::temp_dir("story-shots"));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.room);
+    std::vector<uint32_t> shot[2];
+    for (int on = 0; on < 2; ++on) {
+      c.condition[0][k.flag] = on ? k.on : 0;
+      g.e().room_goto(k.room);
+      g.frames(3);
+      ASSERT_EQ(g.room(), k.room);
+      Instance* pic = g.find(k.object);
+      ASSERT_NE(pic, nullptr) << "the room places no " << k.object;
+      EXPECT_EQ(pic->visible, on == 1);
+      const std::string png = (out / (std::string(k.room) + (on ? "_after.png" : "_before.png"))).string();
+      ASSERT_TRUE(g.screenshot(png));
+      shot[on] = pixels_of(png);
+      ASSERT_EQ(shot[on].size(), 1600u * 900u);
+    }
+    int inside = 0, changed = 0, outside_changed = 0;
+    for (int y = 0; y < 900; y += 2)
+      for (int x = 0; x < 1600; x += 2) {
+        const bool differs = shot[0][y * 1600 + x] != shot[1][y * 1600 + x];
+        const bool in = x >= k.part.x0 && x < k.part.x1 && y >= k.part.y0 && y < k.part.y1;
+        inside += in;
+        changed += in && differs;
+        outside_changed += !in && differs;
+      }
+    EXPECT_GT(changed, inside / 50) << "the picture hardly changes";
+    EXPECT_EQ(outside_changed, 0) << "the picture changes outside the changed part";
+    c.condition[0][k.flag] = 0;
+  }
+
+  // The right-hand view with one band cut: the hand points at the way to the
+  // left hand. The corridor with the hider held: every arrow on its door.
+  Instance* t = g.e().instance_find("obj_teaching1");
+  ASSERT_NE(t, nullptr);
+  c.currentGlava = 0;
+  c.currentLevel = 0;
+  c.condition[0][0] = 1;
+  t->set_field("action", 7);
+  t->set_field("tp_index", 7);
+  g.e().room_goto("rm_ch1_3");
+  g.frames(3);
+  EXPECT_TRUE(g.screenshot((out / "rm_ch1_3_pointer.png").string()));
+  c.condition[0][0] = 2;
+  c.teaching3 = 3;
+  t->set_field("action", 8);
+  t->set_field("tp_index", 16);
+  t->set_field("tp_index3", 7);
+  g.e().room_goto("rm_ch1_4");
+  g.frames(3);
+  Instance* hider = g.find("obj_ui_hider");
+  ASSERT_NE(hider, nullptr);
+  g.e().pointer_down(hider->x, hider->y);
+  g.frames(40);
+  EXPECT_TRUE(g.screenshot((out / "rm_ch1_4_hider.png").string()));
+  g.e().pointer_up(hider->x, hider->y);
+  std::printf("level-0 story screenshots in %s\n", out.string().c_str());
 }
 
 // Level-1 and level-2 rooms with their arrows shown over the doors, the eye

@@ -22,7 +22,8 @@ import shelter  # noqa: E402
 from shelter import Svg, f, lighten, darken  # noqa: E402
 
 # Untouched originals, for the patches to fall back on.
-ORIG = {name: getattr(make_rooms, name) for name in ("closet", "jammed_door", "boarded_hole", "tape_band")}
+ORIG = {name: getattr(make_rooms, name)
+        for name in ("closet", "jammed_door", "boarded_hole", "tape_band", "chair_arms", "padlock")}
 
 CLOSET_FRAMES = 8
 DOOR_FRAMES = 8
@@ -35,6 +36,9 @@ CLOSET_BOX = (405, 135, 420, 650)
 DOOR_BOX = (1140, 165, 300, 620)
 HOLE_BOX = (783, 220, 268, 570)
 MOP_BOX = (480, 410, 120, 270)
+# Both wrists of the front view, and the padlock of the keyed door.
+WRISTS_BOX = (320, 600, 960, 230)
+PADLOCK_BOX = (850, 420, 130, 150)
 
 
 # ---------------------------------------------------------------- patches
@@ -212,6 +216,27 @@ def mop(s):
                stroke="#8a8574", sw=3, op=0.85)
 
 
+def arms_free(s):
+    """The chair's arms with both bands cut through."""
+    make_rooms.tape_band = tape_cut
+    try:
+        ORIG["chair_arms"](s)
+    finally:
+        make_rooms.tape_band = ORIG["tape_band"]
+
+
+def unlocked(s, lx, ly):
+    """The padlock gone: the bare hasp and staple it hung from, a scuffed ring
+    round it where the lock knocked against the door."""
+    s.ellipse(lx, ly - 10, 30, 44, "#1a120b", 0.35)
+    s.rect(lx - 14, ly - 58, 28, 34, s.lin(lx - 14, 0, lx + 14, 0, [(0, "#2a2c2c"), (0.5, "#6f726f"), (1, "#2a2c2c")]),
+           stroke="#101010", sw=2, rx=3)
+    s.path("M%s %s a9 9 0 0 1 18 0 l0 10 l-5 0 l0 -10 a4 4 0 0 0 -8 0 l0 10 l-5 0 Z" % (f(lx - 9), f(ly - 48)),
+           fill="#8a8c88", stroke="#101010", sw=1.5)
+    for dx in (-8, 8):
+        s.circle(lx + dx, ly - 30, 2.5, "#151515")
+
+
 # ---------------------------------------------------------------- output
 
 class Recorder:
@@ -370,6 +395,16 @@ def main():
                        ("spr_room1_render2_p6", 44, 440)):
         write(name[4:], blank(w, h))
         sprite(name, [name[4:]], (0, 0, w, h))
+
+    # The front view once both bands are cut: the wrists free, the tape hanging.
+    s = render("Room1/render_0", "chair_arms", arms_free)
+    write("hands_free", cropped(s, WRISTS_BOX))
+    sprite("spr_l0a_hands_free", ["hands_free"], WRISTS_BOX)
+
+    # The keyed door once the keys have opened it: no padlock on its hasp.
+    s = render("Room2/render_2", "padlock", unlocked)
+    write("door_unlocked", cropped(s, PADLOCK_BOX))
+    sprite("spr_l0a_door_unlocked", ["door_unlocked"], PADLOCK_BOX)
 
     # The mop far down the corridor.
     s = render("Room2/render_0", "darkness", mop)

@@ -594,6 +594,14 @@ def corridor_shell(s, cam, seed, Zn, Zf, wl, wr, fl, cl, back_fill="#3a3b3e"):
     return back
 
 
+def padlock(s, lx, ly):
+    """The big padlock on the keyed door, its body centred on (lx, ly)."""
+    s.rect(lx - 30, ly - 40, 60, 80, s.lin(lx - 30, 0, lx + 30, 0, [(0, "#2a2c2c"), (0.5, "#7c7f7c"), (1, "#2a2c2c")]), stroke="#101010", sw=3, rx=6)
+    s.circle(lx, ly - 8, 9, "#0a0a0a")
+    s.path("M%s %s l-6 26 l12 0 Z" % (f(lx), f(ly - 4)), fill="#0a0a0a")
+    s.path("M%s %s a22 22 0 0 1 44 0" % (f(lx - 22), f(ly - 40)), stroke="#8a8c88", sw=7)
+
+
 @room("Room2/render_2")
 def keyed_door_end(s):
     cam = Cam(800, 390, 800)
@@ -615,11 +623,7 @@ def keyed_door_end(s):
     for yy in (y0 + 40, (y0 + y1) / 2, y1 - 50):
         s.rect(x0 - 6, yy - 14, x1 - x0 + 12, 28, s.lin(0, yy - 14, 0, yy + 14, [(0, "#5b5e5e"), (1, "#222524")]), stroke="#0f0f0e", sw=2)
         s.rivets(x0 + 10, yy, x1 - 10, yy, 7, r=3.5)
-    lx, ly = x1 - 48, (y0 + y1) / 2 + 50
-    s.rect(lx - 30, ly - 40, 60, 80, s.lin(lx - 30, 0, lx + 30, 0, [(0, "#2a2c2c"), (0.5, "#7c7f7c"), (1, "#2a2c2c")]), stroke="#101010", sw=3, rx=6)
-    s.circle(lx, ly - 8, 9, "#0a0a0a")
-    s.path("M%s %s l-6 26 l12 0 Z" % (f(lx), f(ly - 4)), fill="#0a0a0a")
-    s.path("M%s %s a22 22 0 0 1 44 0" % (f(lx - 22), f(ly - 40)), stroke="#8a8c88", sw=7)
+    padlock(s, x1 - 48, (y0 + y1) / 2 + 50)
     s.light((x0 + x1) / 2, (y0 + y1) / 2, 220, 280, "#ffc58a", 0.18)
     # The doorway on the left into the wrecked store room.
     dw = wall_poly(cam, wl, wl, -0.9, fl, 2.4, 3.3, "left")
