@@ -148,9 +148,6 @@ void obj_back::step() {
 void obj_back::draw() {
   if (location_image >= 0 && gfx::sprite_exists(location_image))
     gfx::draw_sprite_ext(location_image, 0, x, y, scale, scale, 0, gfx::c_white, 1);
-  if (engine().room_name() == "rm_ch2_puzzle1")
-    gfx::draw_rectangle_colour(0, 0, engine().room_width(), engine().room_height(), gfx::c_black,
-                               0.8, false);
 }
 
 void obj_back::reload() {

@@ -198,7 +198,9 @@ TEST(RoomFiles, SceneRoomsHoldTheirPictureAndSetUp) {
     std::map<std::string, int> n;
     for (const PlacedInstance& p : def->instances) ++n[p.object];
     const std::string file = back_picture(name, CTR());
-    EXPECT_EQ(n["obj_back"], file.empty() ? 0 : 1);
+    // The rope game draws its picture itself, darkened.
+    EXPECT_EQ(n["obj_back"] + n["obj_puzzle1_back"], file.empty() ? 0 : 1);
+    if (name == "rm_ch2_puzzle1") EXPECT_EQ(n["obj_back"], 0);
     EXPECT_EQ(n["camera"], 1);
     EXPECT_EQ(n["obj_shaderStart"], 1);
     EXPECT_EQ(n["obj_shaderEnd"], 1);

@@ -244,8 +244,9 @@ def kept_instances(name):
 
 
 def main_file(name):
-    # Level 3's loader and the level-2 film room have no picture of their own.
-    has_picture = name not in ("rm_ch3_load", "rm_ch3_9")
+    # Level 3's loader and the level-2 film room have no picture of their own;
+    # the rope game draws its own, darkened.
+    has_picture = name not in ("rm_ch3_load", "rm_ch3_9", "rm_ch2_puzzle1")
     inst = []
     if has_picture:
         inst.append({"object": "obj_back", "x": 800, "y": 450, "layer": "Background"})
