@@ -1,6 +1,7 @@
 // The Italian, Spanish, Indonesian, French and Portuguese tables in the
 // running game: every character drawn by the main font, every long text
-// wrapped inside its box, and screenshots of a long dialog and the inventory.
+// wrapped inside its box, every tutorial caption inside the view, and
+// screenshots of a long dialog and the inventory.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +75,31 @@ TEST(LatinTables, EveryTextIsDrawnByTheFontAndWrapsInsideItsBox) {
         if (std::string(w.array) == "ask_text" && (k == 153 || k == 154)) width = 1060;
         for (const std::string& line : wrap_type(entries[k], width))
           EXPECT_LE(fonts::text_width(font, line), width) << w.array << "[0][" << k << "]: " << line;
+      }
+    }
+  }
+}
+
+// Tutorial captions are one line at 0.66 (times their own scale) and never
+// wrap, so each must fit the view it is drawn across.
+TEST(LatinTables, TutorialCaptionsFitTheView) {
+  Game g;
+  ondtest::rooms::go(g, "rm_ch1_1");
+  const double view_w = g.e().view().w;
+  struct Caption {
+    const char* array;
+    double scale;
+  };
+  const Caption kCaptions[] = {{"tch_text", 1}, {"tch_text2", 1}, {"tch_text3", 0.8}, {"tch_text4", 0.8}};
+  for (const Lang& l : kLangs) {
+    SCOPED_TRACE(l.code);
+    load(l.lan);
+    for (const Caption& c : kCaptions) {
+      const auto& entries = TXT().arrays[c.array];
+      for (size_t k = 0; k < entries.size(); ++k) {
+        if (std::string(c.array) == "tch_text" && k == 15) continue;  // wrapped in its box
+        const double w = fonts::text_width(TXT().mainFont, entries[k]) * 0.66 * c.scale;
+        EXPECT_LE(w, view_w - 40) << c.array << "[0][" << k << "]: " << entries[k];
       }
     }
   }
