@@ -252,6 +252,16 @@ TEST_F(TextRules, ReportsEachKindOfFaultInABrokenCopy) {
         {"places", [](Table&) {}, [](nlohmann::json& s) {
              s["places"] = {{{"name", "the letter z"}, {"chars", "z"}, {"keys", {"share_text[0][0]"}}}};
          }, "ask_text[0][22] holds the letter z, which stand only in listed entries"},
+        {"sign without its letter", set("inv_desc[0][2]", "Grey tape, it's strong ' and grey."),
+         [](nlohmann::json& s) {
+             s["signs"] = {{{"name", "the apostrophe"}, {"chars", "'"}, {"follows", "abcdefghijklmnopqrstuvwxyz"},
+                            {"precedes", "stv"}}};
+         }, "inv_desc[0][2] holds the apostrophe out of place: \" ' \""},
+        {"sign through a joining mark", set("inv_desc[0][2]", "Grey tape, it.'s strong."),
+         [](nlohmann::json& s) {
+             s["signs"] = {{{"name", "the apostrophe"}, {"chars", "'"}, {"follows", "abcdefghijklmnopqrstuvwxyzI"},
+                            {"through", "."}}};
+         }, nullptr},
         {"forbidden text", [](Table&) {}, [](nlohmann::json& s) {
              s["forbid"] = {{{"texts", {" ..."}}, {"except", {"ask_text[0][5]"}}}};
          }, "ask_text[0][42] holds \" ...\""},

@@ -118,7 +118,7 @@ const std::set<std::string> kLanguageFields = {
     "hint_elsewhere",       "equal_to_en", "digits",     "digit_runs_as_en", "digit_runs",
     "digit_total",          "ring_row",  "allow",        "allow_ranges",   "checked_by_eye",
     "places", "contains",   "forbid",    "blank_ends",   "same_as",        "must_hold",
-    "stats",  "back_row_lines"};
+    "stats",  "back_row_lines", "signs"};
 bool check_fields(const json& obj, const std::set<std::string>& fields, const std::string& where,
                   std::string* error);
 
@@ -128,6 +128,7 @@ const std::map<std::string, std::set<std::string>> kListFields = {
     {"places", {"name", "chars", "ranges", "keys", "count", "entries", "level"}},
     {"forbid", {"texts", "keys", "except", "level"}},
     {"must_hold", {"name", "chars", "ranges", "except", "level"}},
+    {"signs", {"name", "chars", "follows", "precedes", "through", "level"}},
     {"stats", {"name", "chars", "ranges", "value", "ratio", "tolerance", "count"}}};
 
 bool check_ranges(const json& obj, const char* field, const std::string& where, std::string* error) {
@@ -577,6 +578,37 @@ struct Checker {
         }
     }
 
+    // Signs that belong to a letter (a vowel sign, a virama): each stands
+    // right after a letter of `follows`, counting back over `through` (a
+    // nukta between), and, where `precedes` is given, right before one.
+    void signs() {
+        for (const json& rule : lang.value("signs", json::array())) {
+            const std::u32string marks = decode_utf8(str(rule, "chars"));
+            const std::u32string follows = decode_utf8(str(rule, "follows"));
+            const std::u32string precedes = decode_utf8(str(rule, "precedes"));
+            const std::u32string through = decode_utf8(str(rule, "through"));
+            const std::string what = str(rule, "name", "a sign");
+            Level lv = level_of(rule, Level::H);
+            for (const std::string& key : table.order) {
+                std::u32string u = decode_utf8(text(key));
+                for (size_t i = 0; i < u.size(); ++i) {
+                    if (marks.find(u[i]) == std::u32string::npos) continue;
+                    size_t b = i;
+                    while (b > 0 && through.find(u[b - 1]) != std::u32string::npos) --b;
+                    bool ok = b > 0 && follows.find(u[b - 1]) != std::u32string::npos;
+                    if (ok && !precedes.empty())
+                        ok = i + 1 < u.size() && precedes.find(u[i + 1]) != std::u32string::npos;
+                    if (ok) continue;
+                    std::u32string around = u.substr(b > 0 ? b - 1 : 0, i + 2 - (b > 0 ? b - 1 : 0));
+                    std::string shown;
+                    for (char32_t c : around) shown += encode_utf8(c);
+                    add(lv, key + " holds " + what + " out of place: \"" + shown + "\"");
+                    break;
+                }
+            }
+        }
+    }
+
     void blank_ends() {
         std::string l = str(lang, "blank_ends", "S");
         Level lv = l == "H" ? Level::H : Level::S;
@@ -779,6 +811,7 @@ std::vector<Finding> check_language(const std::string& code, const Table& table,
     c.contains();
     c.forbid();
     c.places();
+    c.signs();
     c.repertoire(covers);
     c.blank_ends();
     c.stats();
