@@ -1,4 +1,5 @@
-// The Italian, Spanish, Indonesian, French and Portuguese tables in the
+// The tables of the Latin and Cyrillic font (Russian, German, Italian,
+// Spanish, Indonesian, French, Portuguese) in the
 // running game: every character drawn by the main font, every long text
 // wrapped inside its box, every tutorial caption inside the view, and
 // screenshots of a long dialog and the inventory.
@@ -27,7 +28,7 @@ struct Lang {
   int lan;
   const char* code;
 };
-const Lang kLangs[] = {{3, "it"}, {4, "es"}, {5, "id"}, {6, "fr"}, {7, "pt"}};
+const Lang kLangs[] = {{0, "ru"}, {2, "de"}, {3, "it"}, {4, "es"}, {5, "id"}, {6, "fr"}, {7, "pt"}};
 
 void load(int lan) {
   TXT().lan = lan;
@@ -108,7 +109,10 @@ TEST(LatinTables, TutorialCaptionsFitTheView) {
 TEST(LatinTables, LongDialogAndInventoryScreenshots) {
   Game g;
   const std::string dir = shot_dir();
-  for (const Lang& l : kLangs) {
+  // Chinese too, whose lines break between characters.
+  std::vector<Lang> langs(std::begin(kLangs), std::end(kLangs));
+  langs.push_back({8, "zh"});
+  for (const Lang& l : langs) {
     SCOPED_TRACE(l.code);
     ondtest::rooms::go(g, "rm_ch1_3");
     load(l.lan);

@@ -558,7 +558,7 @@ struct Checker {
                 if (here && !keys.empty() && !keys.count(key)) add(lv, key + " holds " + what + ", which stand only in listed entries");
             }
             if (rule.contains("count") && rule["count"] != total)
-                add(lv, "the table holds " + std::to_string(total) + " of " + what + ", the language states " +
+                add(lv, what + ": " + std::to_string(total) + (lv == Level::S ? " against about " : ", the language states ") +
                             rule["count"].dump());
             if (rule.contains("entries") && rule["entries"] != holding.size())
                 add(lv, std::to_string(holding.size()) + " entries hold " + what + ", the language states " +
