@@ -8,6 +8,7 @@
 #include "ui/hud.h"
 #include "ui/inventory_window.h"
 #include "ui/items.h"
+#include "ui/main_menu.h"
 
 namespace ondplay {
 
@@ -203,6 +204,22 @@ void tap_where(Game& g, const std::string& object, const std::string& name, int 
     }
   }
   stuck(g, "no " + object + " with " + name + " " + std::to_string(value));
+}
+
+void start_level(Game& g, int level) {
+  CTR().Show_PP = 1;  // the privacy prompt is played by its own tests
+  if (g.room() != "rm_mainMenu") {
+    wait_for(g, [&] { return g.room() == "rm_mainMenu"; }, 600);
+    expect_room(g, "rm_mainMenu");
+  }
+  g.frames(160);  // the buttons fade in
+  tap_where(g, "obj_menu_button", "type", menu_select_level);
+  expect_room(g, "rm_LevelChooser");
+  g.frames(40);
+  tap_where(g, "obj_MapList", "type", level);
+  g.frames(10);
+  tap(g, "obj_Chooser_Button");
+  expect_room(g, "rm_StoryPage", 200);
 }
 
 void take(Game& g, const std::string& object, int item) {

@@ -54,6 +54,10 @@ void take_craft_output(Game& g);
 void open_inventory(Game& g);
 void close_inventory(Game& g);
 
+// From the main menu (or any front-end room) into a level: Select level,
+// its card, Play; ends on the level's story page.
+void start_level(Game& g, int level);
+
 // Where an item lies in the rows the window shows: row*100+slot, or -1.
 int find_item(int item);
 bool has_item(int item);

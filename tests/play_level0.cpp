@@ -4,8 +4,6 @@
 #include "core/ctr.h"
 #include "core/travel.h"
 #include "platform/engine.h"
-#include "ui/level_chooser.h"
-#include "ui/main_menu.h"
 
 namespace ondplay {
 
@@ -40,21 +38,7 @@ void close_rating(Game& g) {
 
 }  // namespace
 
-void start_level0(Game& g) {
-  CTR().Show_PP = 1;  // the privacy prompt is played by its own tests
-  if (g.room() != "rm_mainMenu") {
-    wait_for(g, [&] { return g.room() == "rm_mainMenu"; }, 600);
-    expect_room(g, "rm_mainMenu");
-  }
-  g.frames(160);  // the buttons fade in
-  tap_where(g, "obj_menu_button", "type", menu_select_level);
-  expect_room(g, "rm_LevelChooser");
-  g.frames(40);
-  tap_where(g, "obj_MapList", "type", 0);
-  g.frames(10);
-  tap(g, "obj_Chooser_Button");
-  expect_room(g, "rm_StoryPage", 200);
-}
+void start_level0(Game& g) { start_level(g, 0); }
 
 int play_level0(Game& g, const Level0Options& o, int from) {
   ctr& c = CTR();
