@@ -1,16 +1,15 @@
 // Plays level 0 from the main menu to the story page of level 1, headless
 // and as fast as it can, and reports frame times and memory (room changes
-// and drawing included).
+// and drawing included), then plays it again without drawing. The floor
+// (one opaque full-screen copy) is measured in the same run.
 //   ondrel_bench_level0 [--route valves|mop]
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <numeric>
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "tests/harness.h"
 #include "tests/play_level0.h"
 
@@ -20,41 +19,46 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--route" && std::string(argv[i + 1]) == "mop")
       o.saw = ondplay::SawRoute::mop;
 
-  std::vector<double> ms;
-  ms.reserve(20000);
-  int step = -1;
-  auto start = std::chrono::steady_clock::now();
-  {
+  ondbench::Floor floor;
+  double peak_after_drawn = 0;
+  // One playthrough; false on a stuck route.
+  auto play = [&](bool draw, std::vector<double>& ms, int& step, double& seconds) {
+    ms.reserve(20000);
+    auto start = std::chrono::steady_clock::now();
     ondtest::Boot b;
-    b.draw = true;  // the real cost of a frame includes drawing it
+    b.draw = draw;  // the real cost of a frame includes drawing it
     b.draw_every_frame = true;
     ondtest::Game g(b);
+    if (draw && floor.copy_ms == 0) floor = ondbench::measure_floor();
     g.frame_timer = [&](double t) {
       ms.push_back(t);
       // Long frames are the hitches a player feels: say where they happen.
-      if (t > 100) std::printf("slow frame %zu: %.0f ms in %s\n", ms.size(), t, g.room().c_str());
+      if (draw && t > 16) std::printf("slow frame %zu: %.1f ms in %s\n", ms.size(), t, g.room().c_str());
     };
     try {
       ondplay::start_level0(g);
       step = ondplay::play_level0(g, o);
     } catch (const ondplay::Stuck& s) {
       std::fprintf(stderr, "the playthrough got stuck: %s\n", s.what.c_str());
-      return 1;
+      return false;
     }
-  }
-  double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
-  auto pct = [&](double p) {
-    return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(p * sorted.size()))];
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return true;
   };
-  double mean = ms.empty() ? 0 : std::accumulate(ms.begin(), ms.end(), 0.0) / ms.size();
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  std::printf("level 0 playthrough (%s): %zu frames, %d steps, %.2f s\n",
-              o.saw == ondplay::SawRoute::mop ? "mop" : "valves", ms.size(), step, total);
-  std::printf("fps %.1f  mean %.3f ms  p99 %.3f ms  worst %.3f ms  peak memory %.1f MiB\n",
-              ms.size() / std::max(total, 1e-9), mean, pct(0.99), sorted.empty() ? 0 : sorted.back(),
-              ru.ru_maxrss / 1024.0);
-  return step == 21 ? 0 : 1;
+  std::vector<double> drawn, undrawn;
+  int step = -1, step2 = -1;
+  double secs = 0, secs2 = 0;
+  if (!play(true, drawn, step, secs)) return 1;
+  peak_after_drawn = ondbench::peak_memory_mib();
+  if (!play(false, undrawn, step2, secs2)) return 1;
+  ondbench::print_floor(floor);
+  const ondbench::Stats d = ondbench::stats(drawn), u = ondbench::stats(undrawn);
+  auto ratio = [&](double ms) { return floor.copy_ms > 0 ? ms / floor.copy_ms : 0; };
+  std::printf("level 0 playthrough (%s): %zu frames, %d steps, %.2f s drawn, %.2f s not drawn\n",
+              o.saw == ondplay::SawRoute::mop ? "mop" : "valves", d.n, step, secs, secs2);
+  std::printf("drawn: mean %.3f ms (%.1fx floor)  p99 %.3f ms (%.1fx)  worst %.3f ms (%.1fx)\n", d.mean,
+              ratio(d.mean), d.p99, ratio(d.p99), d.worst, ratio(d.worst));
+  std::printf("not drawn: mean %.3f ms (%.2fx floor)\n", u.mean, ratio(u.mean));
+  std::printf("peak memory %.1f MiB\n", peak_after_drawn);
+  return step == 21 && step2 == 21 ? 0 : 1;
 }

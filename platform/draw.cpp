@@ -65,6 +65,15 @@ struct State {
   bool bright_on = false;
   double bright_pos = 0;
   SDL_Texture* bright_return = nullptr;
+  // The low-resolution layer: where it is drawn, its straight-alpha copy,
+  // the CPU side of that copy, and what it lands on.
+  SDL_Texture* low = nullptr;
+  SDL_Texture* low_up = nullptr;
+  std::vector<Uint32> low_pixels;
+  int low_w = 0, low_h = 0, low_div = 1;
+  bool low_on = false;
+  SDL_Texture* low_return = nullptr;
+  Transform low_return_tf;
 };
 
 State& S() {
@@ -361,6 +370,8 @@ void shutdown() {
   s.sprite_names.clear();
   s.surfaces.clear();
   if (s.bright) SDL_DestroyTexture(s.bright);
+  if (s.low) SDL_DestroyTexture(s.low);
+  if (s.low_up) SDL_DestroyTexture(s.low_up);
   if (s.frame) SDL_DestroyTexture(s.frame);
   if (s.ren) SDL_DestroyRenderer(s.ren);
   if (s.win) SDL_DestroyWindow(s.win);
@@ -1014,5 +1025,71 @@ void brightness_end() {
 }
 
 bool brightness_active() { return S().bright_on; }
+
+// ---------------------------------------------------------------- low resolution
+
+bool lowres_begin(int divisor) {
+  State& s = S();
+  if (!s.ren || s.low_on || s.bright_on || divisor < 1) return false;
+  const int w = std::max(1, (s.target_w + divisor - 1) / divisor);
+  const int h = std::max(1, (s.target_h + divisor - 1) / divisor);
+  if (!s.low || s.low_w != w || s.low_h != h) {
+    if (s.low) SDL_DestroyTexture(s.low);
+    if (s.low_up) SDL_DestroyTexture(s.low_up);
+    s.low = make_target(w, h);
+    s.low_up = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    s.low_w = w;
+    s.low_h = h;
+    s.low_pixels.assign(static_cast<size_t>(w) * h, 0);
+    if (!s.low || !s.low_up) return false;
+    SDL_SetTextureBlendMode(s.low_up, SDL_BLENDMODE_BLEND);
+  }
+  s.low_div = divisor;
+  s.low_return = s.current_target;
+  s.low_return_tf = s.tf;
+  set_target(s.low);
+  SDL_SetRenderDrawBlendMode(s.ren, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 0);
+  SDL_RenderClear(s.ren);
+  // The same room coordinates, each target pixel standing for divisor².
+  s.tf.kx /= divisor;
+  s.tf.ky /= divisor;
+  s.low_on = true;
+  return true;
+}
+
+void lowres_end() {
+  State& s = S();
+  if (!s.low_on) return;
+  s.low_on = false;
+  const int w = s.low_w, h = s.low_h;
+  const bool read =
+      SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, s.low_pixels.data(), w * 4) == 0;
+  set_target(s.low_return);
+  s.tf = s.low_return_tf;
+  if (!read) return;
+  // Blending over a clear target leaves colour times coverage; the copy
+  // that is scaled up carries the colour itself, so that blending it over
+  // the frame adds what each draw would have added there.
+  bool any = false;
+  for (Uint32& p : s.low_pixels) {
+    const Uint32 a = p >> 24;
+    if (a == 0) {
+      p = 0;
+      continue;
+    }
+    any = true;
+    auto un = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+    p = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+  }
+  if (!any) return;
+  SDL_UpdateTexture(s.low_up, nullptr, s.low_pixels.data(), w * 4);
+  SDL_SetTextureColorMod(s.low_up, 255, 255, 255);
+  SDL_SetTextureAlphaMod(s.low_up, 255);
+  SDL_SetTextureBlendMode(s.low_up, SDL_BLENDMODE_BLEND);
+  SDL_Rect src{0, 0, w, h};
+  SDL_FRect dst{0, 0, static_cast<float>(w * s.low_div), static_cast<float>(h * s.low_div)};
+  if (crop_to_target(src, dst)) SDL_RenderCopyF(s.ren, s.low_up, &src, &dst);
+}
 
 }  // namespace ond::gfx

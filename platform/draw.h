@@ -157,4 +157,11 @@ void brightness_begin(double pos);
 void brightness_end();
 bool brightness_active();
 
+// ---- low-resolution layer: what is drawn between begin and end (room or GUI
+// coordinates as before) is drawn at 1/divisor of the target's resolution
+// and blended over the target once, scaled up. For faint, soft effects that
+// cover the screen. False (nothing changed) when it cannot start.
+bool lowres_begin(int divisor);
+void lowres_end();
+
 }  // namespace ond::gfx

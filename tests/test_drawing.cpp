@@ -219,3 +219,42 @@ TEST_F(DrawTest, ScaledCopiesPastTheEdgeDrawAsAWholeCopyWould) {
     EXPECT_LE(worst(direct, whole), 12) << c.what;
   }
 }
+
+TEST_F(DrawTest, FaintWideEffectsDrawnSmallLookAsDrawnFull) {
+  // Wide soft puffs of the steam room's haze, far fainter each than a level
+  // of colour, over a picture with detail: the detail must stay sharp and
+  // the haze the same, within the rounding of many faint draws.
+  const int haze = gfx::sprite_find("spr_effect_haze");
+  ASSERT_GE(haze, 0);
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255), 0, 0);
+  auto puffs = [&] {
+    for (int i = 0; i < 60; ++i) {
+      const double px = (i * 397) % 1700 - 50, py = (i * 211) % 1000 - 50;
+      const uint32_t grey = gfx::rgb(110 + i % 80, 110 + i % 80, 110 + i % 80);
+      gfx::draw_sprite_ext(haze, 0, px, py, 10, 10, 0, grey, 0.03 + 0.002 * (i % 10));
+    }
+  };
+  const pixels::Image full = frame([&] {
+    gfx::draw_sprite(ground, 0, 0, 0);
+    puffs();
+  });
+  const pixels::Image small = frame([&] {
+    gfx::draw_sprite(ground, 0, 0, 0);
+    ASSERT_TRUE(gfx::lowres_begin(8));
+    puffs();
+    gfx::lowres_end();
+  });
+  const pixels::Image none = frame([&] { gfx::draw_sprite(ground, 0, 0, 0); });
+  double sum = 0, haze_sum = 0;
+  for (size_t i = 0; i < full.rgba.size(); ++i) {
+    if (i % 4 == 3) continue;
+    sum += std::abs(int(full.rgba[i]) - int(small.rgba[i]));
+    haze_sum += std::abs(int(full.rgba[i]) - int(none.rgba[i]));
+  }
+  const double n = full.rgba.size() * 3.0 / 4;
+  EXPECT_GT(haze_sum / n, 2) << "the puffs show at all";
+  // Many faint blends each round down at full size; drawn small they round
+  // once. What is left is a small part of the haze and never a visible step.
+  EXPECT_LT(sum, 0.3 * haze_sum) << "mean difference " << sum / n << ", the haze " << haze_sum / n;
+  EXPECT_LE(worst(full, small), 24);
+}

@@ -17,6 +17,8 @@ namespace pt = particles;
 
 namespace {
 
+constexpr int kHazeDivisor = 8;
+
 bool fading() { return engine().exists<obj_smoothTravel>(); }
 
 bool sounds_on() {
@@ -174,6 +176,14 @@ void obj_sound_smoke::cleanup() { stop_hiss(); }
 void obj_fumex_abs_smoke::create() {
   depth = -5;
   start_emitter(true);
+}
+
+void obj_fumex_abs_smoke::draw() {
+  // Wide, faint and soft: drawn small and scaled up once it looks the same,
+  // at a fraction of the cost.
+  const bool small = gfx::lowres_begin(kHazeDivisor);
+  AmbientEmitter::draw();
+  if (small) gfx::lowres_end();
 }
 
 void obj_fumex_abs_smoke::make(bool) {

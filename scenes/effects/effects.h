@@ -157,6 +157,7 @@ class obj_sound_smoke : public Instance {
 class obj_fumex_abs_smoke : public AmbientEmitter {
  public:
   void create() override;
+  void draw() override;
 
  protected:
   void make(bool first) override;
