@@ -75,7 +75,7 @@ void goto_arrow::create() {
   if (sprite_index < 0 && mask_index < 0) sprite_index = gfx::sprite_find("spr_point");
 }
 
-void goto_arrow::step() {
+void arrow_fade(double& alpha, double& timer) {
   Instance* hider = engine().instance_find("obj_ui_hider");
   if (!hider) return;
   ctr* c = CTR_or_null();
@@ -93,15 +93,19 @@ void goto_arrow::step() {
   }
 }
 
-void goto_arrow::draw() {
+void draw_point_arrow(double x, double y, double angle, double alpha) {
   if (alpha <= 0.001) return;
   int spr = gfx::sprite_find("spr_point");
   if (spr < 0) return;
   const double d = 8 * std::sin(engine().current_time_ms() / 700.0);
-  const double dir = (image_angle + 180) * kPi / 180;
-  gfx::draw_sprite_ext(spr, 0, x + d * std::cos(dir), y - d * std::sin(dir), 1, 1,
-                       image_angle - 90, gfx::c_white, 0.4 * alpha);
+  const double dir = (angle + 180) * kPi / 180;
+  gfx::draw_sprite_ext(spr, 0, x + d * std::cos(dir), y - d * std::sin(dir), 1, 1, angle - 90,
+                       gfx::c_white, 0.4 * alpha);
 }
+
+void goto_arrow::step() { arrow_fade(alpha, timer); }
+
+void goto_arrow::draw() { draw_point_arrow(x, y, image_angle, alpha); }
 
 void goto_arrow::mouse_released() {
   ctr* c = CTR_or_null();

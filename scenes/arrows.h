@@ -50,5 +50,10 @@ class obj_goto3 : public goto_arrow {
 
 // Sound 15 or 52, chosen at random.
 void sfx_footsteps();
+// The arrows' fade: in while the HUD's arrow button is held, out 90 frames
+// after its release.
+void arrow_fade(double& alpha, double& timer);
+// The bobbing arrow of a way on, pointing at angle (0 right, 90 up).
+void draw_point_arrow(double x, double y, double angle, double alpha);
 
 }  // namespace ond

@@ -25,6 +25,9 @@ bool wait_for(Game& g, const std::function<bool()>& pred, int max_frames);
 // Waits until no fade runs; throws Stuck when the room is not `room`.
 void expect_room(Game& g, const std::string& room, int max_frames = 400);
 
+// From a new start on saved files: the main menu, then its Continue.
+void continue_from_menu(Game& g);
+
 // Taps the centre of the k-th instance of an object (visible or not).
 void tap(Game& g, const std::string& object, int k = 0);
 // Taps the arrow of a type in this room and lets the walk finish.

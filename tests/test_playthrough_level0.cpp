@@ -96,20 +96,7 @@ TEST(PlaythroughLevel0, QuitInTheMiddleAndContinueFromTheMainMenu) {
   }
   {
     Game g(fresh(dir));  // a new start on the same saves
-    CTR().Show_PP = 1;   // the privacy prompt is played by its own tests
-    ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_mainMenu"; }, 600));
-    g.frames(160);  // the buttons fade in
-    ASSERT_NE(g.find("obj_menu_button"), nullptr);
-    bool tapped = false;
-    for (Instance* i : g.e().instances_of("obj_menu_button"))
-      if (i->get_field("type") == 7 && !tapped) {  // Continue
-        Instance::Box b = i->bbox();
-        g.tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-        tapped = true;
-      }
-    ASSERT_TRUE(tapped);
-    g.run_until([&] { return g.room() != "rm_mainMenu"; }, 300);
-    g.settle(200);
+    ondplay::continue_from_menu(g);
     EXPECT_EQ(g.room(), "rm_ch1_12") << "back where the run was saved";
     EXPECT_EQ(CTR().condition[0][6], 2) << "the power and the card kept";
     EXPECT_EQ(play(g, {}, 13), 21);

@@ -24,6 +24,32 @@ obj_noteCreators* view() { return engine().find<obj_noteCreators>(); }
 
 }  // namespace
 
+void draw_page_writing(int page, double cx, double cy, double place, double size, double alpha,
+                       double drawing_alpha) {
+  const int font = main_font();
+  auto text = [&](int k, double dx, double dy) {
+    draw_preset(font, gfx::rgb(112, 80, 78), alpha, 0, 0);
+    draw_text_ext_transformed_type(cx + dx * place, cy + dy * place, word("note_text", k),
+                                   45 * size, 1100, 0.4 * size, 0.4 * size, 0);
+  };
+  switch (page) {
+    case 6: {
+      text(0, -275, -200);
+      const int drawing = gfx::sprite_find("spr_note_agidus_draw");
+      if (drawing >= 0)
+        gfx::draw_sprite_ext(drawing, 0, cx - 75 * place, cy + 40 * place, place, place, 0,
+                             gfx::c_white, drawing_alpha);
+      text(1, -275, 180);
+      break;
+    }
+    case 5: text(2, -275, -200); break;
+    case 2: text(3, -275, -200); break;
+    case 3: text(4, -275, -200); break;
+    default: break;
+  }
+  draw_preset(font, gfx::c_white, 1, 0, 0);
+}
+
 bool diary_page_found(int k) {
   ctr* c = CTR_or_null();
   if (!c || k < 0 || k >= kDiaryPages || c->note[0][static_cast<size_t>(k)] != 1) return false;
@@ -63,27 +89,7 @@ void obj_noteCreators::draw() {
       gfx::draw_sprite_ext(spr, 0, cx - gfx::sprite_width(spr) / 2.0,
                            cy - gfx::sprite_height(spr) / 2.0 + 100, 0.8, 0.8, 0, gfx::c_white,
                            alpha);
-    const int font = main_font();
-    draw_preset(font, gfx::rgb(112, 80, 78), alpha, 0, 0);
-    auto text = [&](int k, double dx, double dy) {
-      draw_text_ext_transformed_type(cx + dx, cy + dy, word("note_text", k), 45, 1100, 0.4, 0.4,
-                                     0);
-    };
-    switch (shownote) {
-      case 6: {
-        text(0, -275, -200);
-        const int drawing = gfx::sprite_find("spr_note_agidus_draw");
-        if (drawing >= 0)
-          gfx::draw_sprite_ext(drawing, 0, cx - 75, cy + 40, 1, 1, 0, gfx::c_white, alpha);
-        draw_preset(font, gfx::rgb(112, 80, 78), alpha, 0, 0);
-        text(1, -275, 180);
-        break;
-      }
-      case 5: text(2, -275, -200); break;
-      case 2: text(3, -275, -200); break;
-      case 3: text(4, -275, -200); break;
-      default: break;
-    }
+    draw_page_writing(shownote, cx, cy, 1, 1, alpha, alpha);
   }
   draw_preset(main_font(), gfx::c_white, 1, 1, 0);
   gfx::draw_text_ext_transformed(e.room_width() / 2.0, 30, word("menu_word", 6), -1, -1, 1, 1, 0);

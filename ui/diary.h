@@ -8,6 +8,12 @@ namespace ond {
 
 constexpr int kDiaryPages = 8;
 
+// The writing on diary page `page` (the texts and the drawing of the pages
+// that carry them) around (cx, cy): offsets times `place`, text sizes times
+// `size`. The diary and level 3's reading view lay a page out the same way.
+void draw_page_writing(int page, double cx, double cy, double place, double size, double alpha,
+                       double drawing_alpha);
+
 // Whether page k shows as found: its flag is set and it has a picture.
 bool diary_page_found(int k);
 

@@ -280,6 +280,31 @@ def family_drawing():
     return s, w, h
 
 
+def lying_page(seed, stained):
+    """A diary page lying in a level-3 scene, seen from above and a little
+    crumpled: small, pale against the dark, so a player makes it out."""
+    rng = random.Random(seed)
+    w, h = 130, 100
+    pts = [(8, 12), (w - 10, 6), (w - 6, h - 14), (12, h - 8)]
+    jag = []
+    for i in range(4):
+        x0, y0 = pts[i]
+        x1, y1 = pts[(i + 1) % 4]
+        jag += ragged(rng, x0, y0, x1, y1, step=12, jag=2.5)[:-1]
+    d = poly(jag)
+    s = (f'<path d="{d}" fill="#000" opacity="0.45" transform="translate(3 4)"/>\n'
+         f'<path d="{d}" fill="#d9cba6"/>\n')
+    for k in range(5):
+        y = 28 + k * 12
+        s += (f'<path d="M22 {y} q 30 {rng.uniform(-2, 2):.1f} {rng.uniform(60, 86):.0f} 0" '
+              f'stroke="#3c3a5a" stroke-width="1.6" fill="none" opacity="0.6"/>\n')
+    s += f'<path d="M{w * 0.3:.0f} 10 L{w * 0.45:.0f} {h - 10}" stroke="#9a8a66" stroke-width="1.2" opacity="0.6"/>\n'
+    if stained:
+        s += '<ellipse cx="90" cy="70" rx="22" ry="14" fill="#5e0c08" opacity="0.55"/>\n'
+    s += f'<path d="{d}" fill="none" stroke="#6a5a3a" stroke-width="1.5"/>\n'
+    return s, w, h
+
+
 # ---------------------------------------------------------------- privacy
 
 def pp_box():
@@ -338,6 +363,13 @@ def main():
     write(os.path.join(HERE, "family_drawing.svg"), body, w, h)
     sprites.append({"name": "spr_note_agidus_draw", "frames": ["diary/family_drawing.png"],
                     "origin": [w // 2, h // 2]})
+
+    # The pages as they lie in level 3's planes, by page number.
+    for n, stained in ((2, False), (3, True), (5, False), (6, False)):
+        body, w, h = lying_page(60 + n, stained)
+        write(os.path.join(HERE, f"lying_{n}.svg"), body, w, h)
+        sprites.append({"name": f"spr_note_decor{n}", "frames": [f"diary/lying_{n}.png"],
+                        "origin": [w // 2, h // 2]})
 
     for name, (body, w, h) in {
         "box": pp_box(),

@@ -142,6 +142,7 @@ PadCodes load_pad_codes(const std::string& path) {
   codes.door = read_code(j, "door", codes.door);
   codes.pad_a = read_code(j, "pad_a", codes.pad_a);
   codes.elevator = read_code(j, "elevator", codes.elevator);
+  codes.level3 = read_code(j, "level3", codes.level3);
   if (j.contains("pad_b") && j["pad_b"].is_array())
     for (size_t k = 0; k < 3 && k < j["pad_b"].size(); ++k) {
       const nlohmann::json one = {{"c", j["pad_b"][k]}};

@@ -15,6 +15,7 @@ struct PadCodes {
   std::string pad_a = "4162";
   std::string pad_b[3] = {"3057", "8431", "6740"};
   std::string elevator = "691";
+  std::string level3 = "58316";  // the keypad behind the lever
 };
 // data/puzzles.json, read once; missing or broken entries keep the defaults.
 const PadCodes& pad_codes();
