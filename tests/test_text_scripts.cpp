@@ -89,6 +89,11 @@ TEST(ScriptTables, EveryCharacterIsInTheTablesFont) {
       }
       EXPECT_EQ(missing, "") << key;
     }
+    // Texts no table holds, drawn in the table's font all the same: the
+    // language's own name and the jigsaw's loading label.
+    load_language(s.lan);
+    EXPECT_TRUE(fonts::covers(s.font, TXT().setting_language[s.lan])) << TXT().setting_language[s.lan];
+    EXPECT_TRUE(fonts::covers(s.font, "Загрузка: 100%"));
   }
 }
 
