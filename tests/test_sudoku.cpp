@@ -15,6 +15,7 @@
 #include "core/ctr.h"
 #include "platform/app.h"
 #include "platform/ini.h"
+#include "platform/pixels.h"
 #include "puzzles/code_pads/code_pads.h"
 #include "puzzles/sudoku/sudoku.h"
 #include "tests/harness.h"
@@ -361,6 +362,47 @@ TEST(Sudoku, PopupSolvesWithANoticeAndThenTakesNoMoreTaps) {
   EXPECT_EQ(c.clickable_layer, kSudokuPopupLayer);
   tap_cell<obj_room2_sudoku_digit>(g, 1);
   EXPECT_EQ(c.sudoku_num[1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Some pixel near (x, y) is pencil ink: clearly bluer than the paper.
+bool ink_near(const pixels::Image& img, double x, double y) {
+  for (int dy = -14; dy <= 14; ++dy)
+    for (int dx = -12; dx <= 12; ++dx) {
+      const uint8_t* p = img.at(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+      if (p[2] > p[0] + 40) return true;
+    }
+  return false;
+}
+
+TEST(Sudoku, BothViewsShowTheSheetAndTheDigitsOverIt) {
+  for (const bool popup : {false, true}) {
+    SCOPED_TRACE(popup ? "pop-up" : "close-up");
+    Game g;
+    go(g, popup ? "rm_ch2_8" : "rm_ch2_19");
+    CTR().condition[1][19] = 1;
+    if (popup)
+      open_popup(g);
+    else
+      open_close_up(g);
+    g.frames(30);
+    CTR().sudoku_num.fill(0);
+    CTR().sudoku_num[9] = 4;
+    g.frames(2);
+    const std::string shot = ondtest::temp_dir("sudoku_shot") + "/s.png";
+    ASSERT_TRUE(g.screenshot(shot));
+    pixels::Image img;
+    ASSERT_TRUE(pixels::load(shot, img));
+    const auto [dx, dy] = sudoku_sheet().cell_offset(9);
+    const auto [ex, ey] = sudoku_sheet().cell_offset(10);
+    EXPECT_TRUE(ink_near(img, 800 + dx, 450 + dy)) << "the digit in cell 9";
+    EXPECT_FALSE(ink_near(img, 800 + ex, 450 + ey)) << "blank cell 10";
+    const uint8_t* paper = img.at(static_cast<int>(800 + ex), static_cast<int>(450 + ey));
+    EXPECT_GT(paper[0], 150) << "the sheet's paper is lit";
+  }
 }
 
 }  // namespace

@@ -351,6 +351,22 @@ void obj_block_stena::create() {
   ph::body_set_user_data(body, id);
 }
 
+// Square plates along the wall, so the rivets keep their shape.
+void obj_block_stena::draw() {
+  const Box b = bbox();
+  const double w = b.right - b.left, h = b.bottom - b.top;
+  const double side = std::min(w, h);
+  if (side <= 0) return;
+  const int n = std::max(1, static_cast<int>(std::lround(std::max(w, h) / side)));
+  const double step = std::max(w, h) / n, k = side / kHitSide;
+  for (int i = 0; i < n; ++i) {
+    const double cx = w >= h ? b.left + step * (i + 0.5) : (b.left + b.right) / 2;
+    const double cy = w >= h ? (b.top + b.bottom) / 2 : b.top + step * (i + 0.5);
+    const double sx = w >= h ? step / kHitSide : k, sy = w >= h ? k : step / kHitSide;
+    gfx::draw_sprite_ext(sprite_index, 0, cx, cy, sx, sy, 0, gfx::c_white, 1);
+  }
+}
+
 obj_key::obj_key() { expose("body", &body); }
 
 void obj_key::create() {

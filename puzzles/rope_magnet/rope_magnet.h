@@ -87,6 +87,7 @@ class obj_block_stena : public Instance {
  public:
   obj_block_stena();
   void create() override;
+  void draw() override;
   int body = -1;
 };
 
