@@ -271,6 +271,9 @@ TEST_F(TextRules, ReportsEachKindOfFaultInABrokenCopy) {
         {"statistics warn only", [](Table&) {}, [](nlohmann::json& s) {
              s["stats"] = {{{"name", "code points"}, {"value", 5}}, {{"name", "length"}, {"ratio", 2.0}}};
          }, "code points: ", Level::S},
+        {"counted words warn only", [](Table&) {}, [](nlohmann::json& s) {
+             s["stats"] = {{{"name", "the label"}, {"texts", {"Hint:"}}, {"value", 20}}};
+         }, "the label: 45 against about 20", Level::S},
         {"a blank at an end warns", set("ask_text[0][1]", "Locked. I need a key. "), same,
          "ask_text[0][1] begins or ends with a blank", Level::S},
         {"blank ends as an error", set("ask_text[0][1]", "Locked. I need a key. "),

@@ -129,7 +129,7 @@ const std::map<std::string, std::set<std::string>> kListFields = {
     {"forbid", {"texts", "keys", "except", "level"}},
     {"must_hold", {"name", "chars", "ranges", "except", "level"}},
     {"signs", {"name", "chars", "follows", "precedes", "through", "level"}},
-    {"stats", {"name", "chars", "ranges", "value", "ratio", "tolerance", "count"}}};
+    {"stats", {"name", "chars", "ranges", "texts", "value", "ratio", "tolerance", "count"}}};
 
 bool check_ranges(const json& obj, const char* field, const std::string& where, std::string* error) {
     auto it = obj.find(field);
@@ -634,6 +634,12 @@ struct Checker {
                 if (!u.empty() && u.find(U' ') == std::u32string::npos) ++no_blank;
             }
             if (str(rule, "count") == "entries without a blank") n = no_blank;
+            // Or how often some words stand, such as each of two hint labels.
+            if (rule.contains("texts")) {
+                n = 0;
+                for (const std::string& part : strings(rule, "texts"))
+                    for (const std::string& key : table.order) n += count_of(text(key), part);
+            }
             if (rule.contains("value")) {
                 double want = rule["value"].get<double>();
                 double tol = rule.value("tolerance", 0.15);
