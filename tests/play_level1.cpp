@@ -4,6 +4,7 @@
 
 #include "core/ctr.h"
 #include "platform/engine.h"
+#include "puzzles/rope_magnet/rope_magnet.h"
 
 namespace ondplay {
 
@@ -53,11 +54,27 @@ void open_the_box(Game& g, int tool) {
   expect_room(g, "rm_ch2_19");
 }
 
-// The sudoku: its close-up, the eight tested digits, then the way out with
-// the sheet.
+// The sudoku: its close-up, the eight tested digits (a cell counts up one
+// at each tap), the close-up shut by a tap beside it, the way out with the
+// sheet.
 void play_sudoku(Game& g) {
-  (void)g;
-  stuck(g, "the sudoku is not yet played by this route");
+  expect_room(g, "rm_ch2_19");
+  g.frames(10);
+  tap(g, "obj_room2_render7_p1");
+  close_remarks(g, 20);  // the rules, the first time
+  g.frames(40);
+  static const int answer[8][2] = {{0, 4}, {2, 2}, {7, 4}, {10, 1}, {11, 1}, {15, 3}, {16, 1}, {20, 1}};
+  for (const auto& a : answer)
+    for (int n = 0; n < a[1]; ++n) {
+      tap_where(g, "obj_room2_render3_p2", "type", a[0]);
+      g.frames(2);
+    }
+  need(g, wait_flag(g, 11, 1, 60), "the sudoku solved");
+  close_remarks(g, 30);
+  g.tap(1200, 820);  // beside the sheet: the close-up shuts
+  g.frames(40);
+  walk(g, {23}, "rm_ch2_13");
+  need(g, flag(7) == 2 && has_item(36), "the sudoku sheet");
 }
 
 // The hoops tower: fifteen moves from the left peg to the right one.
@@ -76,10 +93,34 @@ void play_hoops(Game& g) {
   expect_room(g, "rm_ch2_16", 400);
 }
 
-// The rope game: the magnet steered onto the key.
+// The rope game: the magnet steered onto the key. The pointer is held on
+// the side the magnet should go while it heads away from the key.
 void play_rope(Game& g) {
-  (void)g;
-  stuck(g, "the rope game is not yet played by this route");
+  expect_room(g, "rm_ch2_puzzle1");
+  g.frames(5);
+  auto* game = g.e().find<obj_ropemagnitgame_controller>();
+  Instance* magnet = g.find("obj_magnit");
+  Instance* key = g.find("obj_key");
+  need(g, game && magnet && key, "the rope game");
+  int held = 0;  // -1 left, +1 right
+  double last_x = magnet->x;
+  for (int f = 0; f < 3000 && game->kach_force != 0; ++f) {
+    const double ahead = magnet->x + (magnet->x - last_x) * 30 - key->x;
+    last_x = magnet->x;
+    const int want = ahead < -10 ? 1 : ahead > 10 ? -1 : 0;
+    if (want != held) {
+      if (held) g.e().pointer_up(held > 0 ? 1300 : 300, 450);
+      if (held && want) g.frames(1);
+      if (want) g.e().pointer_down(want > 0 ? 1300 : 300, 450);
+      held = want;
+    }
+    g.frames(1);
+  }
+  if (held) g.e().pointer_up(held > 0 ? 1300 : 300, 450);
+  need(g, game->get_key > 0, "the magnet on the key before a wall");
+  close_remark(g, 200);
+  expect_room(g, "rm_ch2_21");
+  need(g, flag(8) == 1 && has_item(32), "the lift key");
 }
 
 }  // namespace
@@ -166,10 +207,7 @@ int play_level1(Game& g, const Level1Options& o, int from) {
         if (knife) open_the_box(g, 8);
         break;
       case 11:  // the sudoku (with the old key, the box first)
-        if (!knife && g.room() != "rm_ch2_19") {
-          open_the_box(g, 31);
-          if (done(step)) return step;
-        }
+        if (!knife) open_the_box(g, 31);
         play_sudoku(g);
         break;
       case 12:  // the battery
@@ -189,7 +227,8 @@ int play_level1(Game& g, const Level1Options& o, int from) {
         need(g, flag(3) == 3, "the paper part");
         break;
       case 14:  // the door pad by the four symbols
-        walk(g, {16, 0, 14}, "rm_ch2_15");
+        walk(g, knife ? std::initializer_list<int>{16, 0, 14} : std::initializer_list<int>{12, 0, 14},
+             "rm_ch2_15");
         g.frames(20);
         type_code(g, "obj_room2_render3_p1", "8431");
         need(g, wait_flag(g, 5, 1, 120), "the second door pad opens");
@@ -232,13 +271,16 @@ int play_level1(Game& g, const Level1Options& o, int from) {
         if (!knife) walk(g, {5, 4, 1, 2, 0, 11}, "rm_ch2_13");
         break;
       case 19:  // the lift
-        walk(g, {5, 4, 1, 20}, "rm_ch2_22");
+        walk(g, knife ? std::initializer_list<int>{5, 4, 1, 20} : std::initializer_list<int>{19, 0, 1, 20},
+             "rm_ch2_22");
         hold(g, 32);
         press(g, "obj_room2_dialog4");
         need(g, flag(9) == 1, "the key in the lift's lock");
         walk(g, {21}, "rm_ch2_23");
         g.frames(20);
         type_code(g, "obj_room2_render3_p2_2", "691");
+        need(g, wait_flag(g, 9, 2, 60), "the lift's code");
+        close_remark(g, 200);
         need(g, wait_for(g, [&] { return g.room() == "rm_StoryPage"; }, 900), "the level ends");
         expect_room(g, "rm_StoryPage", 900);
         break;

@@ -3,6 +3,7 @@
 // the cabinet's old key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/ctr.h"
@@ -46,27 +47,49 @@ void start(Game& g) {
 
 }  // namespace
 
-TEST(PlaythroughLevel1, TheKnifeOpensTheBoxIntoTheSudokuRoom) {
-  Game g(fresh());
-  start(g);
-  ondplay::Level1Options o;
-  o.after_step = [&](int step) {
-    const std::string run = g.read_save("savedata.ini");
-    if (step == 2) EXPECT_TRUE(has(run, "condition[1,0]=\"1")) << "the lights are kept at once";
-    return step < 10;
-  };
-  ASSERT_EQ(play(g, o), 10);
-  EXPECT_EQ(g.room(), "rm_ch2_19");
-  const ctr& c = CTR();
-  EXPECT_EQ(c.condition[1][1], 1);
-  EXPECT_EQ(c.condition[1][2], 1);
-  EXPECT_EQ(c.condition[1][7], 1);
-  EXPECT_EQ(c.condition[1][15], 1) << "the first piece of the sheet";
-  EXPECT_TRUE(ondplay::has_item(8)) << "the knife kept";
-  EXPECT_EQ(c.note[0][1], 1);
+TEST(PlaythroughLevel1, ByTheKnifeToTheNextStoryPageWithAQuitAfterTheSudoku) {
+  const std::string dir = ondtest::temp_dir("play1-continue");
+  {
+    Game g(fresh(dir));
+    start(g);
+    ondplay::Level1Options o;
+    o.after_step = [&](int step) {
+      const std::string run = g.read_save("savedata.ini");
+      if (step == 2) EXPECT_TRUE(has(run, "condition[1,0]=\"1")) << "the lights are kept at once";
+      if (step == 10) EXPECT_TRUE(ondplay::has_item(8)) << "the knife kept";
+      return step != 11;
+    };
+    ASSERT_EQ(play(g, o), 11);
+    EXPECT_EQ(CTR().condition[1][11], 1);
+  }
+  {
+    Game g(fresh(dir));  // a new start on the same saves
+    CTR().Show_PP = 1;   // the privacy prompt is played by its own tests
+    ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_mainMenu"; }, 600));
+    try {
+      g.frames(160);  // the buttons fade in
+      ondplay::tap_where(g, "obj_menu_button", "type", 7);  // Continue
+      // The way out saved the run before it left: back in the sudoku room.
+      ondplay::expect_room(g, "rm_ch2_19", 600);
+      EXPECT_TRUE(ondplay::has_item(36));
+      ondplay::walk(g, {23}, "rm_ch2_13");
+    } catch (const ondplay::Stuck& s) {
+      FAIL() << "stuck: " << s.what;
+    }
+    const ctr& c = CTR();
+    EXPECT_EQ(c.condition[1][0], 1);
+    EXPECT_EQ(c.condition[1][7], 2) << "the sheet taken on the way out";
+    EXPECT_TRUE(ondplay::has_item(36));
+    EXPECT_EQ(c.note[0][1], 1);
+    ASSERT_EQ(play(g, {}, 12), ondplay::kLevel1Steps);
+    EXPECT_EQ(g.room(), "rm_StoryPage");
+    EXPECT_EQ(CTR().openLevel[0][2], 1);
+    EXPECT_TRUE(has(g.read_save("settings_save.ini"), "openLevel[0, 2]=\"1"));
+  }
+  std::filesystem::remove_all(dir);
 }
 
-TEST(PlaythroughLevel1, TheOldKeyFromTheCabinetOpensTheBoxIntoTheSudokuRoom) {
+TEST(PlaythroughLevel1, TheOldKeyFromTheCabinetOpensTheBoxToTheNextStoryPage) {
   Game g(fresh());
   start(g);
   ondplay::Level1Options o;
@@ -75,15 +98,21 @@ TEST(PlaythroughLevel1, TheOldKeyFromTheCabinetOpensTheBoxIntoTheSudokuRoom) {
     const ctr& c = CTR();
     if (step == 12) EXPECT_EQ(c.condition[1][7], 0) << "the box still shut";
     if (step == 13) EXPECT_TRUE(ondplay::has_item(34)) << "the paper part";
-    // The old key is spent on the box: it leads into the sudoku room.
-    return step != 11 || g.room() != "rm_ch2_19";
+    if (step == 17)
+      EXPECT_FALSE(ondplay::has_item(24) || ondplay::has_item(34)) << "the cabinet pad took the sheets";
+    if (step == 18) {
+      EXPECT_EQ(c.condition[1][15], 3) << "both pieces of the sheet found and put together";
+      EXPECT_TRUE(ondplay::has_item(31));
+    }
+    if (step == 11) {
+      EXPECT_EQ(c.condition[1][7], 2);
+      EXPECT_FALSE(ondplay::has_item(31)) << "the old key stays in the box's lock";
+    }
+    return true;
   };
-  ASSERT_EQ(play(g, o), 11);
+  ASSERT_EQ(play(g, o), ondplay::kLevel1Steps);
+  EXPECT_EQ(g.room(), "rm_StoryPage");
   const ctr& c = CTR();
-  EXPECT_EQ(c.condition[1][3], 3);
-  EXPECT_EQ(c.condition[1][6], 3);
-  EXPECT_EQ(c.condition[1][7], 1);
-  EXPECT_EQ(c.condition[1][15], 3) << "both pieces of the sheet found and put together";
-  EXPECT_FALSE(ondplay::has_item(31)) << "the old key stays in the box's lock";
-  EXPECT_FALSE(ondplay::has_item(24) || ondplay::has_item(34)) << "the cabinet pad took the sheets";
+  EXPECT_EQ(c.openLevel[0][2], 1);
+  EXPECT_EQ(c.condition[1][0], 0) << "the story page clears the finished level";
 }
