@@ -4,7 +4,6 @@
 
 #include "core/adverts.h"
 #include "core/asker.h"
-#include "core/later.h"
 #include "core/save.h"
 #include "core/travel.h"
 #include "core/web.h"
@@ -18,6 +17,12 @@
 namespace ond {
 
 OND_OBJECT(ctr, "");
+
+namespace {
+// The consent prompt of the menu (type 0 the full form, 1 the short notice);
+// it takes its own depth.
+void privacy_prompt(int type) { engine().instance_create(0, 0, 0, "obj_PP_back", {{"type", type}}); }
+}  // namespace
 
 ctr& CTR() {
   ctr* c = CTR_or_null();
@@ -292,7 +297,7 @@ void ctr::step() {
   // 3. Level-2 countdowns, paused under any dialog or the inventory window.
   bool in_bleeding_room = room_in({"rm_ch3_1", "rm_ch3_2", "rm_ch3_2_2"});
   if (!e.exists<obj_Asker>()) {
-    bool inv_open = e.exists<obj_UI_inventory>();
+    bool inv_open = e.instance_exists("obj_UI_inventory");
     double c2 = condition[2][2];
     if (in_bleeding_room && (c2 == 1 || c2 == 2 || c2 == 3)) {
       if (r3_timer > 0) {
@@ -363,14 +368,13 @@ void ctr::step() {
   {
     int over = 0;
     double mx = e.mouse_x(), my = e.mouse_y();
-    e.with<unit_UI>([&](unit_UI& u) {
-      if (u.point_inside(mx, my)) over = 1;
-    });
+    for (Instance* u : e.instances_of("unit_UI"))
+      if (u->point_inside(mx, my)) over = 1;
     mouseOnUI = over;
   }
 
   // 8. Eye meter.
-  if (e.exists<obj_UI_eye>()) {
+  if (e.instance_exists("obj_UI_eye")) {
     if (eye_open < 360 && open_eyes == 0) eye_open += (0.9 - eye_collector) / (60 * c);
     if (eye_look > 1e-9) {
       eye_look -= 0.8 * c;
@@ -389,15 +393,15 @@ void ctr::step() {
         // the one-button notice; an unknown country gets the full form.
         if (country_known == 1 && geoQuest == 0) {
           Show_PP = 2;
-          create_privacy_prompt(1);
+          privacy_prompt(1);
         } else {
           Show_PP = 1;
-          create_privacy_prompt(0);
+          privacy_prompt(0);
         }
       }
     } else if (Show_PP == 0) {
       Show_PP = 1;
-      create_privacy_prompt(0);
+      privacy_prompt(0);
     }
   }
 
@@ -431,6 +435,18 @@ void ctr::async_http(const nlohmann::json& map) { web_on_http(*this, map); }
 void ctr::async_package(const nlohmann::json& map) { adverts_on_event(*this, map); }
 
 void ctr::cleanup() { web_free_icons(*this); }
+
+void inventory_reset(ctr& c) {
+  for (auto& row : c.cell_index) row.fill(0);
+  for (auto& row : c.cell_sprite) row.fill(kEmptyCellSprite);
+  for (auto& row : c.cell_hipe) row.fill(0);
+  c.cell_follow_index.fill(-1);
+  c.cell_follow_type.fill(-1);
+  c.choosed_follow_cell = -1;
+  c.cell_index[0][0] = kKnifeItem;
+  c.cell_sprite[0][0] = kKnifeSprite;
+  c.cell_hipe[0][0] = 0;
+}
 
 void player_death() {
   ctr& C = CTR();

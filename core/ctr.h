@@ -9,6 +9,11 @@
 
 namespace ond {
 
+// The inventory's start: the empty-cell picture, and the knife in cell [0][0].
+constexpr int kEmptyCellSprite = 46;
+constexpr int kKnifeItem = 8;
+constexpr int kKnifeSprite = 55;
+
 class ctr : public Instance {
  public:
   ctr();
@@ -111,6 +116,9 @@ class ctr : public Instance {
   int death_pending = 0;   // 1 bleeding, 2 drowning: waits for its message to close
   int story_saved = 0;     // 1: the story page has just cleared the run; save it next frame
 };
+
+// Every cell empty, no quick-cell links or selection, the knife in [0][0].
+void inventory_reset(ctr& c);
 
 // The one controller of the running game.
 ctr& CTR();

@@ -137,18 +137,6 @@ std::string item_name(int id) {
 
 // ---------------------------------------------------------------- cells
 
-void inventory_reset(ctr& c) {
-  for (auto& row : c.cell_index) row.fill(0);
-  for (auto& row : c.cell_sprite) row.fill(kEmptyCellSprite);
-  for (auto& row : c.cell_hipe) row.fill(0);
-  c.cell_follow_index.fill(-1);
-  c.cell_follow_type.fill(-1);
-  c.choosed_follow_cell = -1;
-  c.cell_index[0][0] = kKnifeItem;
-  c.cell_sprite[0][0] = kKnifeSprite;
-  c.cell_hipe[0][0] = 0;
-}
-
 int item_row_capacity(int row) {
   switch (row) {
     case inv_row_small: return 8;

@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ctr.h"
+
 namespace ond {
 
-class ctr;
-
-constexpr int kEmptyCellSprite = 46;
-constexpr int kKnifeItem = 8;
-constexpr int kKnifeSprite = 55;
 constexpr int kItemCount = 57;    // ids 1..57; 0 is an empty cell
 constexpr int kItemSound = 39;    // played when an item arrives
 constexpr int kCantCraftMessage = 93;
@@ -45,9 +42,6 @@ int item_default_sprite(int id);
 std::string item_name(int id);
 
 // ---------------------------------------------------------------- cells
-
-// Every cell empty, no quick-cell links or selection, the knife in [0][0].
-void inventory_reset(ctr& c);
 
 // How many slots of a row may hold an item: 8 small, 2 big (the window shows
 // only two), 3 craft, none in the quick row.
