@@ -38,37 +38,12 @@ int travels_to(Game& g, int room) {
 
 double vx(Game& g) { return ph::body_get_linear_velocity(magnet(g)->body).x; }
 
-// Steers as a player does: holds on the side the magnet should go while it
-// heads away from the key, lets go once it is on its way. Returns false if a
-// wall came first.
-bool steer_onto_key(Game& g, int max_frames = 3000) {
-  int held = 0;  // -1 left, +1 right, 0 up
-  for (int f = 0; f < max_frames; ++f) {
-    obj_ropemagnitgame_controller* k = game(g);
-    if (!k) return false;
-    if (k->kach_force == 0) {
-      if (held) g.e().pointer_up(held > 0 ? 1300 : 300, 450);
-      return k->get_key > 0;
-    }
-    const double ahead = magnet(g)->x + vx(g) * 0.5 - key(g)->x;
-    const int want = ahead < -10 ? 1 : ahead > 10 ? -1 : 0;
-    if (want != held) {
-      if (held) g.e().pointer_up(held > 0 ? 1300 : 300, 450);
-      if (held && want) g.frames(1);
-      if (want) g.e().pointer_down(want > 0 ? 1300 : 300, 450);
-      held = want;
-    }
-    g.frames(1);
-  }
-  return false;
-}
-
 TEST(RopeMagnet, SteeredOntoTheKeyWithoutAWallItWinsOnceAndGoesBackWithTheKey) {
   Game g(quick());
   ctr& c = CTR();
   go(g, "rm_ch2_puzzle1");
   EXPECT_EQ(c.puzzle_state[5], 1);
-  ASSERT_TRUE(steer_onto_key(g)) << "a wall came before the key";
+  ASSERT_TRUE(ondtest::level1::steer_rope_onto_key(g)) << "a wall came before the key";
   obj_ropemagnitgame_controller* k = game(g);
   EXPECT_EQ(k->get_key, 1);
   // The rope stops and the magnet no longer swings by itself.

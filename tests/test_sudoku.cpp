@@ -298,7 +298,9 @@ TEST(Sudoku, CloseUpClosesOnAPressBesideItEvenUnderAMessage) {
 
 // Opens the pop-up as a player does: a tap on the sheet in the inventory.
 void open_popup(Game& g) {
-  if (!ondplay::has_item(36)) ASSERT_TRUE(item_add_woeffect(36, 0, 96, 0));
+  if (!ondplay::has_item(36)) {
+    ASSERT_TRUE(item_add_woeffect(36, 0, 96, 0));
+  }
   ondplay::open_inventory(g);
   const int at = ondplay::find_item(36);
   obj_Cell* cell = nullptr;
@@ -350,9 +352,7 @@ TEST(Sudoku, PopupSolvesWithANoticeAndThenTakesNoMoreTaps) {
   ondplay::close_remark(g);
   EXPECT_EQ(c.clickable_layer, kSudokuPopupLayer);
 
-  const auto& answer = sudoku_sheet().answer;
-  for (const auto& [cell, digit] : answer) tap_cell<obj_room2_sudoku_digit>(g, cell, digit);
-  g.frames(2);
+  ondtest::level1::type_sudoku_answer<obj_room2_sudoku_digit>(g);
   ASSERT_EQ(c.condition[1][11], 1);
   EXPECT_EQ(c.puzzle_state[3], 2);
   ASSERT_NE(asker(g), nullptr);
