@@ -267,6 +267,7 @@ TEST(Level3Walk, EveryPlaneIsReachedByTapsWithItsGate) {
   go(9);
   go(22);
   go(9);
+  l3_set(CTR(), 27, 1);  // the film of plane 26 has its own test
   go(26);
   go(27, 26);  // the last door wants the cleaned key
   ondplay::close_remark(g);
@@ -290,6 +291,26 @@ TEST(Level3Walk, TheWayToTenLeadsToSeventeenOncePickedAndTheDrawerPlaneFollowsIt
   // The region keeps the plane it chose last; its next tap chooses again.
   l3_set(CTR(), 10, 3);
   walk_to(g, 28, 14);
+}
+
+// Plane 26 shows its film once, then the player flees to plane 17; only
+// after it does the last door open to the cleaned key.
+TEST(Level3Walk, TheFilmOfPlaneTwentySixEndsOnSeventeenAndOpensTheLastDoor) {
+  Game g(quick());
+  enter(g, 26);
+  in_hand(g, 57);
+  walk_to(g, 27, 26);
+  EXPECT_EQ(flag(28), 0) << "no way through before the film";
+  ondplay::close_remarks(g);
+  ASSERT_TRUE(g.run_until([&] { return flag(27) == 1; }, 2000));
+  settle(g);
+  EXPECT_EQ(plane(), 17);
+  CTR().current_plane = 26;
+  g.e().room_goto(kRoom);
+  g.frames(3);
+  in_hand(g, 57);
+  walk_to(g, 27);
+  EXPECT_EQ(flag(28), 1);
 }
 
 TEST(Level3Walk, ThePlaneAndItsStateComeBackWithContinue) {

@@ -99,7 +99,7 @@ void obj_pass_button::step() {
   visible = true;  // a tap area: it draws nothing but takes taps
   obj_pass_show* d = engine().find<obj_pass_show>();
   if (d) active = d->active == 1 && d->visible ? 1 : 0;
-  if (!on_shown_plane() || !input_approved(*this)) return;
+  if (!on_shown_plane() || !l3_input(*this)) return;
   ctr& c = CTR();
   if (active == 1 && d) {
     if (c.open_eyes == 1) {

@@ -14,6 +14,7 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "scenes/arrows.h"
+#include "scenes/films/films.h"
 #include "scenes/level3/travel_effect.h"
 #include "text/txt.h"
 #include "ui/items.h"
@@ -49,6 +50,13 @@ void remark(int plain, int eye) { create_asker(CTR().open_eyes == 1 ? eye : plai
 double l3(const ctr& c, int slot) {
   const auto& v = c.condition[4];
   return slot >= 0 && slot < static_cast<int>(v.size()) ? v[static_cast<size_t>(slot)] : 0;
+}
+
+bool l3_input(const Instance& self) {
+  if (!input_approved(self)) return false;
+  bool film = false;
+  engine().with<video_obj>([&](video_obj& v) { film = film || v.drawing == 1; });
+  return !film;
 }
 
 void l3_set(ctr& c, int slot, double value) {
@@ -103,7 +111,7 @@ void obj_walk_region::create() {
 
 void obj_walk_region::step() {
   ctr& c = CTR();
-  if (input_approved(*this)) {
+  if (l3_input(*this)) {
     if (condition_passed == 1 || throw_pass_condition() == 1) change_current_layer();
     if (!alive()) return;
   }
@@ -167,7 +175,8 @@ int obj_walk_region::throw_pass_condition() {
         create_asker(145);
       } else if (item_used(kRustedKey)) {
         create_asker(146);
-      } else if (item_used(kCleanedKey)) {
+      } else if (item_used(kCleanedKey) && last_door_film_ready(c)) {
+        // Only after the first film: the closing one waits behind the door.
         l3_set(c, kLastDoor, 1);
         return 1;
       } else {

@@ -75,7 +75,7 @@ void obj_level_triggers::begin_step() { active = on_shown_plane() ? 1 : 0; }
 void obj_level_triggers::step() {
   // Visible stays 1 for the input test; the tap spot draws nothing.
   visible = true;
-  if (active == 1 && input_approved(*this)) act(current_layer);
+  if (active == 1 && l3_input(*this)) act(current_layer);
 }
 
 void obj_level_triggers::act(int plane) {
@@ -423,7 +423,7 @@ void obj_note_item::step() {
   Engine& e = engine();
   if (taked == 0) {
     opened_this_frame_ = false;
-    if (note_index >= 0 && note_index < 8 && input_approved(*this) &&
+    if (note_index >= 0 && note_index < 8 && l3_input(*this) &&
         c.note[0][static_cast<size_t>(note_index)] == 0) {
       c.note[0][static_cast<size_t>(note_index)] = 1;
       if (note_index == 3) l3_set(c, kPageTaken, 1);

@@ -8,6 +8,8 @@ namespace ond {
 
 // Level-3 flag of group 4 (0 when out of range).
 double l3(const ctr& c, int slot);
+// The scene input test of level 3: also closed while a film is drawn.
+bool l3_input(const Instance& self);
 void l3_set(ctr& c, int slot, double value);
 
 // The background picture of the shown plane.
