@@ -46,6 +46,17 @@ void start_level2(Game& g) {
   expect_room(g, "rm_StoryPage", 200);
 }
 
+void enter_room(Game& g, const std::string& room) {
+  ctr& c = CTR();
+  c.Show_PP = 3;
+  c.currentGlava = 0;
+  c.currentLevel = 2;
+  g.e().room_goto(room);
+  g.frames(2);
+  need(g, g.room() == room, "the room " + room);
+  c.clickable_layer = 0;
+}
+
 void force_door(Game& g) {
   need(g, wait_for(g, [&] { return g.e().exists<obj_minigame_opendoor>(); }, 10), "the door game");
   g.frames(10);

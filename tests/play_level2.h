@@ -2,6 +2,7 @@
 // Level 2 played from its story page to the story page of level 3, by taps,
 // as a player who reads the remarks would play it.
 #include <functional>
+#include <string>
 
 #include "tests/play.h"
 
@@ -22,6 +23,10 @@ void start_level2(Game& g);
 // Steps `from` to 14 of the route; returns the last step done (14 when the
 // level was finished).
 int play_level2(Game& g, const Level2Options& o = {}, int from = 1);
+
+// Straight into a level-2 room (no fade), the run standing in level 2 and
+// input on the scene.
+void enter_room(Game& g, const std::string& room);
 
 // Single steps the tests also take on their own.
 // Sets every pipe tile to its answer by taps.

@@ -32,14 +32,11 @@ Boot quick() {
 
 // Into a level-2 room with the run standing at that point of the level.
 void go(Game& g, const std::string& room) {
-  ctr& c = CTR();
-  c.Show_PP = 3;
-  c.currentGlava = 0;
-  c.currentLevel = 2;
-  g.e().room_goto(room);
-  g.frames(2);
-  ASSERT_EQ(g.room(), room);
-  c.clickable_layer = 0;
+  try {
+    ondplay::enter_room(g, room);
+  } catch (const ondplay::Stuck& s) {
+    FAIL() << s.what;
+  }
 }
 
 int count_sent(const std::string& name) {

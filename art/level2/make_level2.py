@@ -173,16 +173,17 @@ def lock():
     svg("lock_up", 2100, 1200,
         '<rect x="780" y="300" width="640" height="600" rx="30" fill="none" stroke="#b39457" stroke-width="10"/>'
         '<rect x="800" y="835" width="600" height="50" rx="10" fill="#6b5632"/>'
-        '<text x="1100" y="870" font-family="DejaVu Sans" font-size="26" fill="#cdb27a" text-anchor="middle">LOCK</text>')
+        + "".join('<circle cx="%d" cy="860" r="9" fill="#cdb27a" stroke="#2a2010" stroke-width="3"/>' % x
+                  for x in (830, 1370)))
     svg("lock_pin", 48, 120,
         '<rect x="6" y="2" width="36" height="116" rx="8" fill="#d9b44a" stroke="#3a2b08" stroke-width="4"/>'
         '<rect x="12" y="8" width="8" height="100" rx="4" fill="#fff0b0" opacity="0.7"/>'
         '<line x1="6" y1="70" x2="42" y2="70" stroke="#3a2b08" stroke-width="3"/>')
     coils = "".join('<path d="M6 %d L42 %d" stroke="#c4cacd" stroke-width="5"/>' % (200 - 12 * i, 194 - 12 * i) for i in range(16))
     svg("lock_helix", 48, 200, '<rect x="20" y="0" width="8" height="200" fill="#444"/>' + coils)
-    svg("lock_pick", 700, 60,
-        '<path d="M0 30 l24 -14 l10 6 l20 -2 H620 l40 -14 h36 v56 h-36 l-40 -14 H54 z" fill="#9ea6ab" stroke="#111" stroke-width="4"/>'
-        '<rect x="620" y="8" width="76" height="44" rx="8" fill="#2c2f31"/>')
+    svg("lock_pick", 440, 60,
+        '<path d="M0 30 l24 -14 l10 6 l20 -2 H360 l40 -14 h36 v56 h-36 l-40 -14 H54 z" fill="#9ea6ab" stroke="#111" stroke-width="4"/>'
+        '<rect x="360" y="8" width="76" height="44" rx="8" fill="#2c2f31"/>')
     svg("holdscreen", 140, 140,
         '<circle cx="70" cy="56" r="34" fill="none" stroke="#ffffff" stroke-width="5" opacity="0.8"/>'
         '<circle cx="70" cy="56" r="18" fill="#ffffff" opacity="0.35"/>'

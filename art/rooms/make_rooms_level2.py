@@ -208,10 +208,12 @@ def torch_light(s, cx=380, cy=760):
 
 
 def dark_pass(s, rims=(), glints=(), a=0.8):
-    """No light but what seeps in: the scene almost black, edges caught faintly."""
-    s.R(0, 0, W, H, "#020304", a=a)
+    """No light but what seeps in: the scene dark, yet the doorways, the
+    things to tap and the places where items lie still read, their edges
+    caught by a cold seep of light."""
+    s.R(0, 0, W, H, "#020304", a=a * 0.72)
     for d, sw in rims:
-        s.D(d, stroke="#6f8497", sw=sw, a=0.22)
+        s.D(d, stroke="#8aa2b8", sw=sw + 1, a=0.45)
     for cx, cy, rx, ry, k in glints:
         s.glow(cx, cy, rx, ry, "#7d93a8", k)
 
@@ -726,7 +728,7 @@ def corridor_dark(s):
                                                          f(dw[2][0]), f(dw[2][1])), 3),
                        ("M120 900 L90 0", 3)],
               glints=[(150, 450, 260, 500, 0.08), (700, 760, 200, 40, 0.12)])
-    vignette(s, 0.9, 800, 430, 950, 0.25)
+    vignette(s, 0.75, 800, 430, 950, 0.25)
 
 
 @room("Room1_3/render_15")
@@ -831,7 +833,7 @@ def hub_dark(s):
     dark_pass(s, rims=[(outline(store), 3), (outline(pump), 3), (outline(ld), 3),
                        ("M%s %s L%s %s" % (f(st[3][0]), f(st[3][1]), f(st[2][0]), f(st[2][1])), 3)],
               glints=[(560, 780, 220, 40, 0.1), (250, 520, 170, 380, 0.1)])
-    vignette(s, 0.9, 800, 430, 950, 0.25)
+    vignette(s, 0.75, 800, 430, 950, 0.25)
 
 
 @room("Room1_3/render_11")
@@ -923,9 +925,11 @@ def store_scene(s, seed):
 @room("Room1_3/render_12")
 def store_dark(s):
     store_scene(s, 411)
-    dark_pass(s, rims=[("M150 900 L430 640 L1170 640 L1450 900", 2)],
+    # The shelf boards and the workbench edge, where the items lie.
+    shelves = [("M375 %d L900 %d" % (y, y), 2) for y in (190, 352, 515, 677)]
+    dark_pass(s, rims=[("M150 900 L430 640 L1170 640 L1450 900", 2), ("M1093 483 L1600 483", 2)] + shelves,
               glints=[(760, 800, 200, 30, 0.1), (700, 380, 380, 240, 0.05)])
-    vignette(s, 0.9, 800, 430, 950, 0.25)
+    vignette(s, 0.75, 800, 430, 950, 0.25)
 
 
 @room("Room1_3/render_13")
@@ -1003,7 +1007,7 @@ def pump_dark(s):
     pump_scene(s, 431)
     dark_pass(s, rims=[("M-20 96 L1620 96", 3), ("M-20 672 L1620 672", 3), ("M640 450 L960 450", 2)],
               glints=[(420, 850, 220, 40, 0.08), (800, 500, 600, 300, 0.04)], a=0.84)
-    vignette(s, 0.9, 800, 450, 950, 0.25)
+    vignette(s, 0.75, 800, 450, 950, 0.25)
 
 
 @room("Room1_3/render_10")
