@@ -19,8 +19,8 @@ def svg(name, w, h, body, defs=""):
 
 
 STEEL = ('<linearGradient id="steel" x1="0" y1="0" x2="1" y2="0">'
-         '<stop offset="0" stop-color="#5b6166"/><stop offset="0.45" stop-color="#a9b0b5"/>'
-         '<stop offset="1" stop-color="#4a4f53"/></linearGradient>')
+         '<stop offset="0" stop-color="#3c4145"/><stop offset="0.45" stop-color="#80878c"/>'
+         '<stop offset="1" stop-color="#33373a"/></linearGradient>')
 
 
 def rebar_leg():
@@ -80,7 +80,11 @@ def lift_door():
         leaves = ('<rect x="0" y="0" width="%g" height="%d" fill="url(#steel)" stroke="#141414" stroke-width="4"/>'
                   '<rect x="%g" y="0" width="%g" height="%d" fill="url(#steel)" stroke="#141414" stroke-width="4"/>'
                   % (leaf, h, w - leaf, leaf, h))
-        svg("lift_door_%d" % k, w, h, beyond + leaves, STEEL)
+        # Grime run down the leaves, as on the shut door of the picture.
+        grime = "".join('<rect x="%g" y="%d" width="6" height="%d" fill="#1b1c1d" opacity="0.5"/>' % (x, y, l)
+                        for x, y, l in [(leaf * 0.3, 60, 300), (leaf * 0.7, 140, 380),
+                                        (w - leaf * 0.4, 40, 420), (w - leaf * 0.8, 200, 260)] if leaf > 12)
+        svg("lift_door_%d" % k, w, h, beyond + leaves + grime, STEEL)
 
 
 def lock_closed():
