@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Writes the pictures of level 1's puzzles (art/level1_puzzles/*.svg): the
-# sudoku sheet with its tools, the hoops and their counter, the rope game's
+# sudoku sheet with its tools (and the sheet as item 36, art/items/item_36.svg), the hoops and their counter, the rope game's
 # pieces; and the placements of the sudoku room's cells
 # (data/rooms/rm_ch2_19.puzzles.json). The sheet's digits, marks and cell
 # grid come from data/puzzles.json, so the room picture, the close-up and the
@@ -138,6 +138,17 @@ def sudoku_close_up(t):
     return svg(w, h, body, PAPER_DEFS)
 
 
+def sheet_item(t):
+    """Item 36, the sheet taken from the wall: the same sheet, small and a
+    little crumpled at an angle."""
+    sw, sh = t["sheet"]
+    k = 108.0 / max(sw, sh)
+    body = ('<g transform="translate(60 61) rotate(-5) scale(%s)">'
+            '<rect x="%s" y="%s" width="%d" height="%d" rx="8" fill="#000" fill-opacity="0.45" transform="translate(14 18)"/>'
+            '%s</g>' % (f(k), f(-sw / 2), f(-sh / 2), sw, sh, sheet_body(t)))
+    return svg(120, 120, body, PAPER_DEFS)
+
+
 def eraser():
     body = ('<g transform="rotate(-18 50 40)">'
             '<rect x="12" y="20" width="78" height="38" rx="7" fill="#c74d5a" stroke="#3a1216" stroke-width="3"/>'
@@ -269,6 +280,8 @@ def main():
     t = sudoku_table()
     write("sudoku_sheet", sudoku_close_up(t))
     write("sudoku_eraser", eraser())
+    with open(os.path.join(ROOT, "art", "items", "item_36.svg"), "w") as out:
+        out.write(sheet_item(t))
     write("sudoku_quest", quest())
     for k in range(5):
         write("hoop_%d" % k, hoop(k))
