@@ -3,8 +3,12 @@
 // and a wrong state picture would put the hotspots over the wrong things.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/ctr.h"
 #include "scenes/back.h"
@@ -60,6 +64,29 @@ TEST(Level1Pictures, CabinetAnimationFramesAreBuilt) {
   // The cabinet's flip-book is drawn over its room: same size, same view.
   for (int k = 1; k <= 5; ++k)
     expect_full_screen_png("rooms/Room1_2/room_8_3_" + std::to_string(k) + ".png", "cabinet frame " + std::to_string(k));
+}
+
+// The cabinet's code is read off the two pieces of the sheet: the inscribed
+// sheet gives its first two digits, the torn part the last two.
+TEST(Level1Pictures, TheTwoPiecesOfTheSheetSpellTheCabinetCode) {
+  auto text_of = [](const std::string& item) {
+    std::ifstream f(std::string(ONDREL_SOURCE_DIR) + "/art/items/" + item + ".svg");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string svg = ss.str();
+    std::string out;
+    for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+      const size_t open = svg.find('>', at), close = svg.find("</text>", at);
+      if (open != std::string::npos && close != std::string::npos) out += svg.substr(open + 1, close - open - 1);
+    }
+    return out;
+  };
+  std::ifstream pf(std::string(ONDREL_SOURCE_DIR) + "/data/puzzles.json");
+  const nlohmann::json codes = nlohmann::json::parse(pf, nullptr, false);
+  ASSERT_TRUE(codes.is_object());
+  const std::string cabinet = codes["code_pads"]["pad_b"][2].get<std::string>();
+  EXPECT_EQ(text_of("item_24"), cabinet.substr(0, 2) + "**");
+  EXPECT_EQ(text_of("item_34"), cabinet.substr(2, 2));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // the remarks and hints, the locked box, the battery box, the cabinet, the
 // drain, the lift's lock, the lamp, the arrival monologue and the hint
 // markers; what they say, give, take and save.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -221,6 +223,35 @@ TEST(Level1Panel, TheHintMarksTheFiveThenSpeaksOnceNoDialogIsOpen) {
   g.frames(2);
   EXPECT_EQ(remark(g), T(86));
   EXPECT_EQ(g.field("obj_room2_render1_co", "show_help"), 0);
+}
+
+// The panel's numbers (each switch's and the run's five) are a debugging
+// aid: the game started with --debug shows them, a player's never does.
+TEST(Level1Panel, ItsNumbersShowOnlyWithTheDebugOption) {
+  const std::string dir = ondtest::temp_dir("panel-debug");
+  auto brightest = [&](bool debug) {
+    const std::string shot = dir + (debug ? "/debug.png" : "/plain.png");
+    const std::string cmd = std::string(ONDREL_BIN_PATH) + " --headless --quiet --seed 3 --room rm_ch2_4" +
+                            " --frames 40 --save-dir " + dir + (debug ? "/d" : "/p") +
+                            " --screenshot " + shot + (debug ? " --debug" : "");
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    SDL_Surface* raw = IMG_Load(shot.c_str());
+    if (!raw) return -1;
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    int best = 0;
+    // Where the run's five numbers are written, above the switches.
+    for (int y = 230; y < 248; ++y)
+      for (int x = 560; x < 700; ++x) {
+        const uint8_t* p = static_cast<const uint8_t*>(img->pixels) + y * img->pitch + x * 4;
+        best = std::max(best, std::min({int(p[0]), int(p[1]), int(p[2])}));
+      }
+    SDL_FreeSurface(img);
+    return best;
+  };
+  EXPECT_LT(brightest(false), 150) << "no white numbers on a player's panel";
+  EXPECT_GT(brightest(true), 200) << "the numbers are written with --debug";
+  std::filesystem::remove_all(dir);
 }
 
 // ------------------------------------------------------------------ remarks
