@@ -4,7 +4,7 @@
 
 #include "core/ctr.h"
 #include "platform/engine.h"
-#include "puzzles/rope_magnet/rope_magnet.h"
+#include "tests/level1_puzzles.h"
 
 namespace ondplay {
 
@@ -54,21 +54,15 @@ void open_the_box(Game& g, int tool) {
   expect_room(g, "rm_ch2_19");
 }
 
-// The sudoku: its close-up, the eight tested digits (a cell counts up one
-// at each tap), the close-up shut by a tap beside it, the way out with the
-// sheet.
+// The sudoku: its close-up, the eight tested digits, the close-up shut by a
+// tap beside it, the way out with the sheet.
 void play_sudoku(Game& g) {
   expect_room(g, "rm_ch2_19");
   g.frames(10);
   tap(g, "obj_room2_render7_p1");
   close_remarks(g, 20);  // the rules, the first time
   g.frames(40);
-  static const int answer[8][2] = {{0, 4}, {2, 2}, {7, 4}, {10, 1}, {11, 1}, {15, 3}, {16, 1}, {20, 1}};
-  for (const auto& a : answer)
-    for (int n = 0; n < a[1]; ++n) {
-      tap_where(g, "obj_room2_render3_p2", "type", a[0]);
-      g.frames(2);
-    }
+  ondtest::level1::type_sudoku_answer(g);
   need(g, wait_flag(g, 11, 1, 60), "the sudoku solved");
   close_remarks(g, 30);
   g.tap(1200, 820);  // beside the sheet: the close-up shuts
@@ -93,31 +87,11 @@ void play_hoops(Game& g) {
   expect_room(g, "rm_ch2_16", 400);
 }
 
-// The rope game: the magnet steered onto the key. The pointer is held on
-// the side the magnet should go while it heads away from the key.
+// The rope game: the magnet steered onto the key.
 void play_rope(Game& g) {
   expect_room(g, "rm_ch2_puzzle1");
   g.frames(5);
-  auto* game = g.e().find<obj_ropemagnitgame_controller>();
-  Instance* magnet = g.find("obj_magnit");
-  Instance* key = g.find("obj_key");
-  need(g, game && magnet && key, "the rope game");
-  int held = 0;  // -1 left, +1 right
-  double last_x = magnet->x;
-  for (int f = 0; f < 3000 && game->kach_force != 0; ++f) {
-    const double ahead = magnet->x + (magnet->x - last_x) * 30 - key->x;
-    last_x = magnet->x;
-    const int want = ahead < -10 ? 1 : ahead > 10 ? -1 : 0;
-    if (want != held) {
-      if (held) g.e().pointer_up(held > 0 ? 1300 : 300, 450);
-      if (held && want) g.frames(1);
-      if (want) g.e().pointer_down(want > 0 ? 1300 : 300, 450);
-      held = want;
-    }
-    g.frames(1);
-  }
-  if (held) g.e().pointer_up(held > 0 ? 1300 : 300, 450);
-  need(g, game->get_key > 0, "the magnet on the key before a wall");
+  need(g, ondtest::level1::steer_rope_onto_key(g), "the magnet on the key before a wall");
   close_remark(g, 200);
   expect_room(g, "rm_ch2_21");
   need(g, flag(8) == 1 && has_item(32), "the lift key");
