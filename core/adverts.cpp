@@ -10,7 +10,6 @@
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/system.h"
-#include "puzzles/valves/valves.h"
 #include "ui/items.h"
 
 namespace ond {
@@ -92,10 +91,10 @@ void grant_reward(ctr& c) {
       create_asker(97);
       break;
     case reward_valves_hint:
-      engine().with<obj_room1_render7Checker>([](obj_room1_render7Checker& v) {
-        v.ready = 1;
-        v.hint_given = 1;
-      });
+      for (Instance* v : engine().instances_of("obj_room1_render7Checker")) {
+        v->set_field("ready", 1);
+        v->set_field("hint_given", 1);
+      }
       c.reward_type = reward_eye;
       break;
     case reward_picklock:

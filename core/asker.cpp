@@ -10,7 +10,6 @@
 #include "platform/draw.h"
 #include "platform/system.h"
 #include "text/txt.h"
-#include "ui/settings.h"
 
 namespace ond {
 
@@ -108,7 +107,7 @@ void obj_Asker::step() {
       if (ask_type == ask_reset_progress) back = 1;
       if (ask_type == ask_exit_to_menu) {
         back = 0;
-        e.with<obj_backSettings>([](obj_backSettings& s) { s.death = 1; });
+        for (Instance* panel : e.instances_of("obj_backSettings")) panel->set_field("death", 1);
       }
       give_back(*this, back);
       e.instance_destroy(this);

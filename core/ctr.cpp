@@ -448,6 +448,13 @@ void inventory_reset(ctr& c) {
   c.cell_hipe[0][0] = 0;
 }
 
+int item_default_sprite(int id) {
+  if (id == 0) return kEmptyCellSprite;
+  if (id == kKnifeItem) return kKnifeSprite;
+  int spr = gfx::sprite_find("spr_item_" + std::to_string(id));
+  return spr >= 0 ? spr : kEmptyCellSprite;
+}
+
 void player_death() {
   ctr& C = CTR();
   if (engine().room_name() == "rm_ch3_10" || engine().room_name() == "rm_ch3_11") {

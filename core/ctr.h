@@ -120,6 +120,10 @@ class ctr : public Instance {
 // Every cell empty, no quick-cell links or selection, the knife in [0][0].
 void inventory_reset(ctr& c);
 
+// The picture an item shows when a save names none that is known: the
+// empty-cell picture for 0, the knife's for 8, else "spr_item_<id>".
+int item_default_sprite(int id);
+
 // The one controller of the running game.
 ctr& CTR();
 ctr* CTR_or_null();

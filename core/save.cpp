@@ -14,8 +14,6 @@
 #include "platform/ini.h"
 #include "platform/log.h"
 #include "platform/system.h"
-#include "ui/items.h"
-#include "ui/teaching.h"
 
 namespace ond {
 namespace {
@@ -67,9 +65,52 @@ void put(const std::string& sec, const std::string& key, double v) {
 
 Engine* eng() { return Engine::current_or_null(); }
 
-obj_teaching1* tutorial() {
+// The tutorial object, reached by its kind name: the core knows only the
+// fields it saves.
+Instance* tutorial() {
   Engine* e = eng();
-  return e ? e->find<obj_teaching1>() : nullptr;
+  return e ? e->instance_find("obj_teaching1") : nullptr;
+}
+
+// The tutorial's saved fields: each key of Teaching.ini names the field it
+// holds ("tp3_counter[0]": the counter's first slot), with the value the run
+// reset gives it and whether it is a whole number.
+struct TeachField {
+  const char* key;
+  double start;
+  bool whole;
+};
+constexpr TeachField kTeachFields[] = {
+    {"timer", 0, false},     {"action", 0, true},    {"timer2", 0, false},
+    {"tp_index", 0, true},   {"tp_index2", 16, true}, {"act2", 0, true},
+    {"tp_index3", 0, true},  {"tp_index4", 0, true}, {"tp3_timer", 0, false},
+    {"tp3_counter[0]", 0, true}};
+
+// "name[k]" is slot k of the array field "name"; anything else a plain field.
+double teach_value(const Instance& t, const std::string& key) {
+  const size_t br = key.find('[');
+  nlohmann::json v = br == std::string::npos ? t.get_field(key) : t.get_field(key.substr(0, br));
+  if (br != std::string::npos) {
+    const size_t k = std::stoul(key.substr(br + 1));
+    v = v.is_array() && k < v.size() ? v[k] : nlohmann::json();
+  }
+  return v.is_number() ? v.get<double>() : 0;
+}
+
+void set_teach_value(Instance& t, const TeachField& f, double v) {
+  const std::string key = f.key;
+  const nlohmann::json value = f.whole ? nlohmann::json(static_cast<int>(v)) : nlohmann::json(v);
+  const size_t br = key.find('[');
+  if (br == std::string::npos) {
+    t.set_field(key, value);
+    return;
+  }
+  const std::string name = key.substr(0, br);
+  nlohmann::json arr = t.get_field(name);
+  const size_t k = std::stoul(key.substr(br + 1));
+  if (!arr.is_array() || k >= arr.size()) return;
+  arr[k] = value;
+  t.set_field(name, arr);
 }
 
 // Sprite numbers are stored by name so a rebuilt sprite table keeps saves
@@ -227,33 +268,24 @@ void read_run(ctr& c) {
   get("section5", "eye_ac_count", c.eye_activate_count);
 }
 
-void write_teaching(const obj_teaching1& t) {
+void write_teaching(const Instance& t) {
   ini::ini_open(kTeachFile);
-  put("level1", "timer", t.timer);
-  put("level1", "action", t.action);
-  put("level1", "timer2", t.timer2);
-  put("level1", "tp_index", t.tp_index);
-  put("level1", "tp_index2", t.tp_index2);
-  put("level1", "act2", t.act2);
-  put("level1", "tp_index3", t.tp_index3);
-  put("level1", "tp_index4", t.tp_index4);
-  put("level1", "tp3_timer", t.tp3_timer);
-  put("level1", "tp3_counter[0]", t.tp3_counter[0]);
+  for (const TeachField& f : kTeachFields) put("level1", f.key, teach_value(t, f.key));
   ini::ini_close();
 }
 
-void read_teaching(obj_teaching1& t) {
+// Missing or damaged keys keep the current values; whole fields round.
+void read_teaching(Instance& t) {
   ini::ini_open(kTeachFile);
-  get("level1", "timer", t.timer);
-  get("level1", "action", t.action);
-  get("level1", "timer2", t.timer2);
-  get("level1", "tp_index", t.tp_index);
-  get("level1", "tp_index2", t.tp_index2);
-  get("level1", "act2", t.act2);
-  get("level1", "tp_index3", t.tp_index3);
-  get("level1", "tp_index4", t.tp_index4);
-  get("level1", "tp3_timer", t.tp3_timer);
-  get("level1", "tp3_counter[0]", t.tp3_counter[0]);
+  for (const TeachField& f : kTeachFields) {
+    double v = raw("level1", f.key);
+    if (!std::isfinite(v)) continue;
+    if (f.whole) {
+      v = std::round(v);
+      if (std::fabs(v) > 1000000000) continue;
+    }
+    set_teach_value(t, f, v);
+  }
   ini::ini_close();
 }
 
@@ -301,13 +333,13 @@ void game_ini_save(ctr& c) {
     c.show_saving = 1;
     write_run(c);
   }
-  if (obj_teaching1* t = tutorial()) write_teaching(*t);
+  if (Instance* t = tutorial()) write_teaching(*t);
 }
 
 void game_ini_save() {
   if (ctr* c = CTR_or_null()) {
     game_ini_save(*c);
-  } else if (obj_teaching1* t = tutorial()) {
+  } else if (Instance* t = tutorial()) {
     write_teaching(*t);
   }
 }
@@ -316,7 +348,7 @@ void game_ini_load(ctr& c) {
   ini::ini_open(kRunFile);
   read_run(c);
   ini::ini_close();
-  if (obj_teaching1* t = tutorial()) read_teaching(*t);
+  if (Instance* t = tutorial()) read_teaching(*t);
 }
 
 void game_ini_load() {
@@ -498,18 +530,8 @@ void restore_room_saves(ctr& c) {
   c.r2_changestep = 0;
   c.sudoku_num.fill(0);
 
-  if (obj_teaching1* t = tutorial()) {
-    t->timer = 0;
-    t->action = 0;
-    t->timer2 = 0;
-    t->tp_index = 0;
-    t->tp_index2 = 16;
-    t->act2 = 0;
-    t->tp_index3 = 0;
-    t->tp_index4 = 0;
-    t->tp3_timer = 0;
-    t->tp3_counter[0] = 0;
-  }
+  if (Instance* t = tutorial())
+    for (const TeachField& f : kTeachFields) set_teach_value(*t, f, f.start);
 }
 
 void restore_room_saves() {

@@ -7,8 +7,6 @@
 #include "platform/draw.h"
 #include "platform/sound.h"
 #include "platform/system.h"
-#include "scenes/level3/travel_effect.h"
-#include "ui/inventory_window.h"
 
 namespace ond {
 
@@ -117,7 +115,9 @@ void obj_shaderStart::step() {
 
 void obj_shaderStart::draw() {
   bool dragging = false;
-  engine().with<obj_preMouseDraw>([&](obj_preMouseDraw& p) { dragging = dragging || p.click != 0; });
+  // A dragged item is drawn over everything, so the brightness pass waits.
+  for (Instance* ghost : engine().instances_of("obj_preMouseDraw"))
+    dragging = dragging || ghost->get_field("click") != 0;
   if (dragging) {
     gfx::brightness_end();
     return;
@@ -162,7 +162,7 @@ bool input_approved(const Instance& self) {
   if (!c || c->clickable_layer != 0 || c->mouseOnUI != 0) return false;
   if (!self.visible || !e.mouse_released()) return false;
   if (!self.point_inside(e.mouse_x(), e.mouse_y())) return false;
-  return !e.exists<obj_travel_effect>();
+  return !e.instance_exists("obj_travel_effect");
 }
 
 }  // namespace ond

@@ -121,13 +121,6 @@ const ItemInfo* item_info(int id) {
   return nullptr;
 }
 
-int item_default_sprite(int id) {
-  if (id == 0) return kEmptyCellSprite;
-  if (id == kKnifeItem) return kKnifeSprite;
-  int spr = gfx::sprite_find("spr_item_" + std::to_string(id));
-  return spr >= 0 ? spr : kEmptyCellSprite;
-}
-
 std::string item_name(int id) {
   txt* t = TXT_or_null();
   if (!t || !valid_id(id)) return "";

@@ -34,9 +34,6 @@ const ItemInfo* item_info(int id);
 // logged reason.
 std::vector<ItemInfo> load_item_table(const std::string& path);
 
-// The picture an item shows when a save names none that is known: the
-// empty-cell picture for 0, the knife's for 8, else "spr_item_<id>".
-int item_default_sprite(int id);
 
 // The player-visible name of an item ("" for an unknown id).
 std::string item_name(int id);
