@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,38 @@ struct Surface {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
 };
+
+// A picture scaled or turned the same way frame after frame is scaled or
+// turned once into a texture of its own, which is then copied one to one
+// with the colour, alpha and blend of each draw: SDL does the same through a
+// temporary surface on every draw, so the pixels are those SDL would draw.
+struct XKey {
+  SDL_Texture* t;
+  int sx, sy, sw, sh;  // source rectangle
+  int w, h;            // the size drawn
+  float angle, cx, cy;
+  int flip;
+  bool operator==(const XKey& o) const {
+    return t == o.t && sx == o.sx && sy == o.sy && sw == o.sw && sh == o.sh && w == o.w &&
+           h == o.h && angle == o.angle && cx == o.cx && cy == o.cy && flip == o.flip;
+  }
+};
+struct XKeyHash {
+  size_t operator()(const XKey& k) const {
+    size_t v = std::hash<const void*>()(k.t);
+    for (int x : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.flip}) v = v * 1000003u ^ std::hash<int>()(x);
+    for (float f : {k.angle, k.cx, k.cy}) v = v * 1000003u ^ std::hash<float>()(f);
+    return v;
+  }
+};
+struct XEntry {
+  SDL_Texture* tex = nullptr;
+  int ox = 0, oy = 0;  // where the drawn rectangle's corner lies in tex
+  int tw = 0, th = 0;
+  long used = 0;
+};
+constexpr size_t kTransformCachePixels = 6u << 20;  // about 24 MiB
+constexpr long kTransformCacheIdleFrames = 120;
 
 struct Transform {
   double ox = 0, oy = 0;  // room point drawn at the target's origin
@@ -65,6 +98,10 @@ struct State {
   bool bright_on = false;
   double bright_pos = 0;
   SDL_Texture* bright_return = nullptr;
+  std::unordered_map<XKey, XEntry, XKeyHash> xcache;
+  std::unordered_map<XKey, long, XKeyHash> xseen;  // asked for once, at this frame
+  size_t xpixels = 0;
+  long frame_no = 0;
   // The low-resolution layer: where it is drawn, its straight-alpha copy,
   // the CPU side of that copy, and what it lands on.
   SDL_Texture* low = nullptr;
@@ -261,9 +298,113 @@ void set_draw_colour(uint32_t c, double a) {
                          static_cast<Uint8>(std::clamp(a, 0.0, 1.0) * 255 + 0.5));
 }
 
+void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
+  State& s = S();
+  if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+  s.xpixels -= static_cast<size_t>(it->second.tw) * it->second.th;
+  s.xcache.erase(it);
+}
+
+// Drops what was made from t (a texture about to go), or with t null, what
+// has not been drawn for a while.
+void xcache_drop(SDL_Texture* t) {
+  State& s = S();
+  for (auto it = s.xcache.begin(); it != s.xcache.end();) {
+    auto next = std::next(it);
+    if (t ? it->first.t == t : s.frame_no - it->second.used > kTransformCacheIdleFrames)
+      xcache_erase(it);
+    it = next;
+  }
+  for (auto it = s.xseen.begin(); it != s.xseen.end();)
+    it = (t ? it->first.t == t : s.frame_no - it->second > 2) ? s.xseen.erase(it) : std::next(it);
+}
+
+void xcache_clear() {
+  State& s = S();
+  while (!s.xcache.empty()) xcache_erase(s.xcache.begin());
+  s.xseen.clear();
+}
+
+// The cached picture for the draw, made when the same draw was asked for in
+// the frame before too (a picture whose scale moves every frame is never
+// cached); null when it should be drawn directly.
+const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, double angle,
+                         const SDL_FPoint& c, int flip) {
+  State& s = S();
+  const XKey key{t, part.x, part.y, part.w, part.h, static_cast<int>(dst.w),
+                 static_cast<int>(dst.h), static_cast<float>(angle), c.x, c.y, flip};
+  if (key.w <= 0 || key.h <= 0) return nullptr;
+  auto it = s.xcache.find(key);
+  if (it != s.xcache.end()) {
+    it->second.used = s.frame_no;
+    return &it->second;
+  }
+  auto seen = s.xseen.find(key);
+  if (seen == s.xseen.end() || seen->second < s.frame_no - 1) {
+    s.xseen[key] = s.frame_no;
+    return nullptr;
+  }
+  s.xseen.erase(seen);
+  // The turned rectangle's bounds around its centre, with a margin for the
+  // turning's own rounding.
+  double minx = 0, miny = 0, maxx = key.w, maxy = key.h;
+  if (angle != 0) {
+    const double r = angle * M_PI / 180, ca = std::cos(r), sa = std::sin(r);
+    minx = miny = 1e9;
+    maxx = maxy = -1e9;
+    for (double px : {0.0, double(key.w)})
+      for (double py : {0.0, double(key.h)}) {
+        const double dx = px - c.x, dy = py - c.y;
+        const double qx = c.x + dx * ca - dy * sa, qy = c.y + dx * sa + dy * ca;
+        minx = std::min(minx, qx);
+        maxx = std::max(maxx, qx);
+        miny = std::min(miny, qy);
+        maxy = std::max(maxy, qy);
+      }
+  }
+  XEntry e;
+  e.ox = static_cast<int>(std::ceil(-minx)) + 2;
+  e.oy = static_cast<int>(std::ceil(-miny)) + 2;
+  e.tw = static_cast<int>(std::ceil(maxx)) + e.ox + 2;
+  e.th = static_cast<int>(std::ceil(maxy)) + e.oy + 2;
+  const size_t px = static_cast<size_t>(e.tw) * e.th;
+  if (px > kTransformCachePixels / 2) return nullptr;
+  while (!s.xcache.empty() && s.xpixels + px > kTransformCachePixels) {
+    auto oldest = s.xcache.begin();
+    for (auto i = s.xcache.begin(); i != s.xcache.end(); ++i)
+      if (i->second.used < oldest->second.used) oldest = i;
+    xcache_erase(oldest);
+  }
+  e.tex = make_target(e.tw, e.th);
+  if (!e.tex) return nullptr;
+  SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
+  SDL_SetRenderTarget(s.ren, e.tex);
+  SDL_SetRenderDrawBlendMode(s.ren, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 0);
+  SDL_RenderClear(s.ren);
+  // Copied, not blended, so the target holds the very pixels SDL turns or
+  // scales a picture into before it blends them.
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  const SDL_Rect at{e.ox, e.oy, key.w, key.h};
+  const SDL_FRect fat{float(at.x), float(at.y), float(at.w), float(at.h)};
+  if (angle == 0 && flip == 0)
+    SDL_RenderCopyF(s.ren, t, &part, &fat);
+  else
+    SDL_RenderCopyExF(s.ren, t, &part, &fat, angle, &c, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetRenderTarget(s.ren, prev);
+  SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+  e.used = s.frame_no;
+  s.xpixels += px;
+  return &s.xcache.emplace(key, e).first->second;
+}
+
 // Draws a texture region with the engine's origin, scale and rotation rules.
+// Sprite pictures (cacheable) may be scaled and turned once for many frames.
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
-          double xs, double ys, double angle, uint32_t colour, double alpha) {
+          double xs, double ys, double angle, uint32_t colour, double alpha,
+          bool cacheable = false) {
   if (!t || xs == 0 || ys == 0) return;
   const Uint8 a8 = alpha8(alpha);
   if (a8 == 0) return;  // every blend mode leaves the target as it was
@@ -277,23 +418,32 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
   double ay = (ys < 0 ? (sh - oy) : oy) * std::fabs(ys) * ky;
   SDL_FRect dst{static_cast<float>(tx(x) - ax), static_cast<float>(ty(y) - ay),
                 static_cast<float>(w), static_cast<float>(h)};
+  SDL_Rect part{0, 0, sw, sh};
+  if (src) {
+    part = *src;
+  } else {
+    SDL_QueryTexture(t, nullptr, nullptr, &part.w, &part.h);
+  }
+  const bool scaled = part.w != static_cast<int>(dst.w) || part.h != static_cast<int>(dst.h);
+  SDL_FPoint c{static_cast<float>(ax), static_cast<float>(ay)};
+  int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
+  const double sdl_angle = turned ? -angle : 0;
+  if (cacheable && !copy && (scaled || turned)) {
+    if (const XEntry* e = xcache_get(t, part, dst, sdl_angle, c, flip)) {
+      apply_mods(e->tex, colour, alpha);
+      // SDL places a drawn rectangle at its corner rounded toward zero.
+      const SDL_Rect at{static_cast<int>(dst.x) - e->ox, static_cast<int>(dst.y) - e->oy, e->tw,
+                        e->th};
+      SDL_RenderCopy(S().ren, e->tex, nullptr, &at);
+      return;
+    }
+  }
   if (!turned) {
-    SDL_Rect whole{0, 0, sw, sh};
-    if (!src) {
-      int tw = 0, th = 0;
-      SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-      whole = {0, 0, tw, th};
-    }
-    SDL_Rect part = src ? *src : whole;
-    if (part.w != static_cast<int>(dst.w) || part.h != static_cast<int>(dst.h)) {
-      if (!crop_to_target(part, dst)) return;
-    }
+    if (scaled && !crop_to_target(part, dst)) return;
     SDL_RenderCopyF(S().ren, t, &part, &dst);
     return;
   }
-  SDL_FPoint c{static_cast<float>(ax), static_cast<float>(ay)};
-  int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(S().ren, t, src, &dst, -angle, &c, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(S().ren, t, src, &dst, sdl_angle, &c, static_cast<SDL_RendererFlip>(flip));
 }
 
 }  // namespace
@@ -357,6 +507,7 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
 
 void shutdown() {
   State& s = S();
+  xcache_clear();
   fonts::clear_cache();
   for (auto& [n, sp] : s.sprites) {
     for (SDL_Texture* t : sp.tex)
@@ -392,6 +543,7 @@ int design_height() { return S().dh; }
 
 void begin_frame(const ViewDef& view) {
   State& s = S();
+  if (++s.frame_no % 60 == 0) xcache_drop(nullptr);
   s.target_stack.clear();
   s.blend = Blend::Normal;
   s.bright_on = false;
@@ -655,10 +807,12 @@ void sprite_delete(int spr) {
   State& s = S();
   auto it = s.sprites.find(spr);
   if (it == s.sprites.end() || spr < 100000) return;  // table sprites stay
-  for (SDL_Texture* t : it->second.tex)
-    if (t) SDL_DestroyTexture(t);
-  for (SDL_Texture* t : it->second.flat)
-    if (t) SDL_DestroyTexture(t);
+  for (auto* list : {&it->second.tex, &it->second.flat})
+    for (SDL_Texture* t : *list)
+      if (t) {
+        xcache_drop(t);
+        SDL_DestroyTexture(t);
+      }
   s.sprites.erase(it);
 }
 
@@ -680,7 +834,7 @@ void draw_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
   int n = static_cast<int>(sp->tex.size());
   int f = ((sub % n) + n) % n;
   blit(sp->tex[f], nullptr, sp->info.width, sp->info.height, sp->info.origin_x, sp->info.origin_y,
-       x, y, xs, ys, angle, colour, alpha);
+       x, y, xs, ys, angle, colour, alpha, true);
 }
 
 void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys, double angle,
@@ -711,7 +865,7 @@ void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys
   }
   SDL_Texture* t = sp->flat[f] ? sp->flat[f] : sp->tex[f];
   blit(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x, sp->info.origin_y, x, y, xs,
-       ys, angle, colour, alpha);
+       ys, angle, colour, alpha, true);
 }
 
 void draw_sprite_part(int spr, int sub, int left, int top, int w, int h, double x, double y) {
@@ -724,7 +878,7 @@ void draw_sprite_stretched(int spr, int sub, double x, double y, double w, doubl
   int n = static_cast<int>(sp->tex.size());
   int f = ((sub % n) + n) % n;
   blit(sp->tex[f], nullptr, sp->info.width, sp->info.height, 0, 0, x, y, w / sp->info.width,
-       h / sp->info.height, 0, c_white, S().alpha);
+       h / sp->info.height, 0, c_white, S().alpha, true);
 }
 
 void draw_sprite_general(int spr, int sub, int left, int top, int w, int h, double x, double y,
@@ -734,7 +888,7 @@ void draw_sprite_general(int spr, int sub, int left, int top, int w, int h, doub
   int n = static_cast<int>(sp->tex.size());
   int f = ((sub % n) + n) % n;
   SDL_Rect src{left, top, w, h};
-  blit(sp->tex[f], &src, w, h, 0, 0, x, y, xs, ys, angle, colour, alpha);
+  blit(sp->tex[f], &src, w, h, 0, 0, x, y, xs, ys, angle, colour, alpha, true);
 }
 
 // ---------------------------------------------------------------- primitives

@@ -258,3 +258,23 @@ TEST_F(DrawTest, FaintWideEffectsDrawnSmallLookAsDrawnFull) {
   EXPECT_LT(sum, 0.3 * haze_sum) << "mean difference " << sum / n << ", the haze " << haze_sum / n;
   EXPECT_LE(worst(full, small), 24);
 }
+
+TEST_F(DrawTest, PicturesTurnedOrScaledOnceDrawAsTurnedEveryFrame) {
+  // The first frame draws directly; from the second on the same draw comes
+  // from the turned or scaled copy kept for it.
+  const int spr = pixels::to_sprite(test_picture(240, 160, 230), 60, 40);
+  struct Case { const char* what; double x, y, xs, ys, angle; uint32_t colour; double alpha; };
+  for (Case c : {Case{"scaled", 300.3, 200.6, 1.37, 0.8, 0, gfx::c_white, 1},
+                 Case{"turned", 800, 450, 1, 1, 17.5, gfx::c_white, 1},
+                 Case{"turned, scaled, mirrored, tinted", 500.5, 300.25, -0.7, 1.3, -101, 0xC08040, 0.6},
+                 Case{"past the edge", 1570, -20, 2, 2, 33, gfx::c_white, 0.9}}) {
+    auto draw = [&] {
+      return frame([&] { gfx::draw_sprite_ext(spr, 0, c.x, c.y, c.xs, c.ys, c.angle, c.colour, c.alpha); });
+    };
+    const pixels::Image direct = draw();
+    const pixels::Image made = draw();
+    const pixels::Image kept = draw();
+    EXPECT_EQ(worst(direct, made), 0) << c.what;
+    EXPECT_EQ(worst(direct, kept), 0) << c.what;
+  }
+}
