@@ -187,3 +187,30 @@ TEST(RopeMagnet, ShaftHoldsTheKeyClearOfWallsAndButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// From the drain with the magnet on a rope in hand, into the shaft, onto the
+// key and back: the drain then stays shut for good.
+TEST(RopeMagnet, FromTheDrainAndBackByTaps) {
+  Game g(quick());
+  ctr& c = CTR();
+  go(g, "rm_ch2_21");
+  ASSERT_TRUE(item_add_woeffect(33, inv_row_small, 83, hipe_small));
+  ondplay::hold(g, 33);
+  g.tap("obj_room2_dialog3");
+  ondplay::expect_room(g, "rm_ch2_puzzle1");
+  ASSERT_TRUE(ondtest::level1::steer_rope_onto_key(g));
+  ondplay::close_remark(g, 200);
+  ondplay::expect_room(g, "rm_ch2_21");
+  EXPECT_EQ(c.condition[1][8], 1);
+  EXPECT_TRUE(ondplay::has_item(kRopeKeyItem));
+  EXPECT_TRUE(ondplay::has_item(33));  // the rope is not used up
+  c.clickable_layer = 0;
+  ondplay::hold(g, 33);
+  g.tap("obj_room2_dialog3");
+  g.frames(30);
+  EXPECT_EQ(g.room(), "rm_ch2_21");
+}
+
+}  // namespace

@@ -406,3 +406,31 @@ TEST(Sudoku, BothViewsShowTheSheetAndTheDigitsOverIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Into the sudoku room through the opened box, the sheet worked on the wall,
+// and out by the arrow with the sheet in hand; the pop-up keeps its digits.
+TEST(Sudoku, FromTheBoxRoomToTheSheetInTheInventoryByTaps) {
+  Game g(quick());
+  ctr& c = CTR();
+  go(g, "rm_ch2_13");
+  c.condition[1][7] = 1;  // the box stands open
+  g.tap("obj_room2_dialog2");
+  ondplay::expect_room(g, "rm_ch2_19");
+  open_close_up(g);
+  ondtest::level1::type_sudoku_answer(g);
+  ASSERT_EQ(c.condition[1][11], 1);
+  ondplay::close_remark(g);
+  g.tap(200, 450);  // beside the sheet: the close-up shuts
+  g.frames(30);
+  ondplay::arrow(g, 23);
+  ondplay::expect_room(g, "rm_ch2_13");
+  EXPECT_TRUE(ondplay::has_item(36));
+  EXPECT_EQ(c.condition[1][7], 2);
+  open_popup(g);
+  const auto& [k, digit] = sudoku_sheet().answer.front();
+  EXPECT_EQ(c.sudoku_num[k], digit);
+}
+
+}  // namespace
