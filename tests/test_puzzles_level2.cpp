@@ -9,6 +9,7 @@
 #include "core/ctr.h"
 #include "core/travel.h"
 #include "platform/analytics.h"
+#include "platform/script.h"
 #include "platform/sound.h"
 #include "puzzles/door_force/door_force.h"
 #include "puzzles/lockpick/lockpick.h"
@@ -394,4 +395,34 @@ TEST(LockPicking, InLevel3TheOpenPassageIsOnFileBeforeTheSave) {
   EXPECT_EQ(c.condition[2][11], 0) << "level 2's lock is not touched";
   const std::string run = g.read_save("savedata.ini");
   EXPECT_NE(run.find("condition[4,19]=\"1"), std::string::npos) << run;
+}
+
+// ---------------------------------------------------------------- dump
+
+TEST(Level2Dump, TheDumpShowsTheBoardAndTheLockAsThePlayerSeesThem) {
+  Game g(quick());
+  auto entry = [&](const std::string& object) {
+    const nlohmann::json d = dump_state(g.e());
+    for (const nlohmann::json& i : d["instances"])
+      if (i["object"] == object) return i;
+    return nlohmann::json();
+  };
+  go(g, "rm_ch3_8");
+  auto* p = g.e().find<vodoprovod_controller>();
+  ASSERT_NE(p, nullptr);
+  g.tap(p->tile_x(0), p->tile_y(0));
+  nlohmann::json board = entry("vodoprovod_controller");
+  ASSERT_TRUE(board.contains("fields")) << board.dump();
+  EXPECT_EQ(board["fields"]["angles"].get<std::vector<int>>(), p->angles);
+  EXPECT_EQ(board["fields"]["SOBRANO"], p->SOBRANO);
+  EXPECT_EQ(board["x"], 237);
+  EXPECT_FALSE(entry("ctr").contains("fields")) << "the controller's fields stand once";
+  go(g, "rm_ch3_11");
+  auto* z = g.e().find<zamok_controller>();
+  ASSERT_NE(z, nullptr);
+  nlohmann::json lock = entry("zamok_controller");
+  ASSERT_TRUE(lock.contains("fields"));
+  EXPECT_EQ(lock["fields"]["N"], 4);
+  EXPECT_EQ(lock["fields"]["pup_y"].size(), 5u);
+  EXPECT_DOUBLE_EQ(lock["fields"]["pup_sy"][2].get<double>(), z->pup_sy[2]);
 }

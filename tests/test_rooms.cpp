@@ -592,6 +592,48 @@ TEST(RoomFiles, Level1And2RoomsScreenshots) {
 // Every level-1 thing to tap, pick up or see stands on what it is in its
 // picture (the tap boxes the picture scripts write), in every state of the
 // room, apart from the arrows, the HUD and the other things of its room.
+// Each thing on its place in every picture of its room, clear of the arrows
+// and the HUD, and no two things that take taps under one another.
+struct PlaceCheck {
+  Instance* inst;
+  std::string thing;  // the start of its name in the layout notes
+  bool taps;          // takes taps (a picture that only shows may lie on one)
+  std::string label;
+};
+
+void expect_on_places_apart(Game& g, const Layout& lay, const std::string& room,
+                            const std::vector<PlaceCheck>& list) {
+  std::vector<Rect> taps;
+  for (const PlaceCheck& p : list) {
+    SCOPED_TRACE(p.label + " on " + p.thing);
+    ASSERT_NE(p.inst, nullptr);
+    const Rect r = box_of(*p.inst);
+    EXPECT_GE(r.x1 - r.x0, 40);
+    EXPECT_GE(r.y1 - r.y0, 40);
+    for (const std::string& file : pictures_of(room)) {
+      const std::string pic = file.substr(file.find('/', 6) + 1, file.rfind('.') - file.find('/', 6) - 1);
+      auto sec = lay.find(pic);
+      ASSERT_NE(sec, lay.end()) << pic;
+      int found = 0;
+      for (const auto& [name, t] : sec->second) {
+        if (name.rfind(p.thing, 0) != 0) continue;
+        ++found;
+        const double cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+        EXPECT_TRUE(cx >= t.x0 && cx <= t.x1 && cy >= t.y0 && cy <= t.y1) << pic << ": off its place";
+      }
+      EXPECT_EQ(found, 1) << pic;
+    }
+    for (Instance* a : g.e().instances_of("goto_arrow"))
+      EXPECT_LT(meet(r, box_of(*a)).area(), 1.0) << "under arrow type " << a->get_field("type");
+    g.e().with<unit_UI>([&](unit_UI& u) {
+      EXPECT_LT(meet(r, box_of(u)).area(), 1.0) << "under " << u.object_name();
+    });
+    if (!p.taps) continue;
+    for (const Rect& o : taps) EXPECT_LT(meet(r, o).area(), 1.0) << "two things under one tap";
+    taps.push_back(r);
+  }
+}
+
 TEST(RoomFiles, Level1ThingsStandOnTheirPlacesApartFromEachOther) {
   struct Place {
     const char* room;
@@ -643,43 +685,74 @@ TEST(RoomFiles, Level1ThingsStandOnTheirPlacesApartFromEachOther) {
     g.e().room_goto(room);
     g.frames(2);
     ASSERT_EQ(g.room(), room);
-    std::vector<Rect> taps;
+    std::vector<PlaceCheck> list;
     for (const Place& p : places) {
       if (room != p.room) continue;
-      SCOPED_TRACE(std::string(p.object) + " on " + p.thing);
       Instance* i = nullptr;
       if (std::string(p.object) == "obj_room2_render1_p1") {
         for (Instance* s : g.e().instances_of(p.object))
           if (s->get_field("type") == p.k) i = s;
       } else {
-        ASSERT_EQ(g.e().instance_number(p.object), 1) << "placed once";
+        EXPECT_EQ(g.e().instance_number(p.object), 1) << p.object << " placed once";
         i = g.find(p.object);
       }
-      ASSERT_NE(i, nullptr);
-      const Rect r = box_of(*i);
-      EXPECT_GE(r.x1 - r.x0, 40);
-      EXPECT_GE(r.y1 - r.y0, 40);
-      for (const std::string& file : pictures_of(room)) {
-        const std::string pic = file.substr(file.find('/', 6) + 1, file.rfind('.') - file.find('/', 6) - 1);
-        auto sec = lay.find(pic);
-        ASSERT_NE(sec, lay.end()) << pic;
-        int found = 0;
-        for (const auto& [name, t] : sec->second) {
-          if (name.rfind(p.thing, 0) != 0) continue;
-          ++found;
-          const double cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
-          EXPECT_TRUE(cx >= t.x0 && cx <= t.x1 && cy >= t.y0 && cy <= t.y1) << pic << ": off its place";
-        }
-        EXPECT_EQ(found, 1) << pic;
+      list.push_back({i, p.thing, p.taps, p.object});
+    }
+    expect_on_places_apart(g, lay, room, list);
+  }
+}
+
+TEST(RoomFiles, Level2ThingsStandOnTheirPlacesApartFromEachOther) {
+  struct Place {
+    const char* room;
+    const char* object;
+    const char* thing;
+    bool taps;
+  };
+  const std::vector<Place> places = {
+      {"rm_ch3_1", "obj_room3_INSTtrigger2", "wound on the left thigh", true},
+      {"rm_ch3_1", "obj_item38", "rebar through the thigh", true},
+      {"rm_ch3_1", "obj_room3_renderVisibleOnly1", "wound on the left thigh", false},
+      {"rm_ch3_2_2", "obj_room3_INSTtrigger3", "lift door leaves", true},
+      {"rm_ch3_2_2", "obj_room3_renderAnimation1", "lift door leaves", false},
+      {"rm_ch3_2_2", "obj_room3_PRESStrigger1", "control panel, buttons", true},
+      {"rm_ch3_2", "obj_room3_INSTtrigger1", "live wire", true},
+      {"rm_ch3_2", "obj_room3_helpPoint", "live wire", false},
+      {"rm_ch3_2", "obj_room3_renderVisibleOnly3", "live wire", false},
+      {"rm_ch3_2", "obj_item39", "broken wire lying on the floor", true},
+      {"rm_ch3_7", "obj_item41", "trolley by the left wall", true},
+      {"rm_ch3_4", "obj_item42", "shelf board 2", true},
+      {"rm_ch3_4", "obj_item43", "workbench top", true},
+      {"rm_ch3_6", "obj_item40", "floor drain grate", true},
+      {"rm_ch3_5", "obj_room3_PRESStrigger2", "tunnel mouth", true},
+      {"rm_ch3_5", "obj_room3_PRESStrigger4", "drain high up", true},
+      {"rm_ch3_10", "obj_room3_PRESStrigger3", "padlock on the chain", true},
+      {"rm_ch3_10", "obj_room3_renderVisibleOnly2", "padlock on the chain", false},
+  };
+  const Layout lay = read_layout("Room1_3");
+  Game g(quiet_boot());
+  ctr& c = CTR();
+  c.eye_activate = 1;
+  c.currentGlava = 0;
+  c.currentLevel = 2;
+  std::set<std::string> rooms;
+  for (const Place& p : places) rooms.insert(p.room);
+  for (int lit = 0; lit <= 1; ++lit) {
+    // Both pictures of a dark room hold the same places; the picklock shows
+    // only in the torchlight.
+    c.condition[2][10] = lit;
+    for (const std::string& room : rooms) {
+      SCOPED_TRACE(room + (lit ? " lit" : " dark"));
+      g.e().room_goto(room);
+      g.frames(2);
+      ASSERT_EQ(g.room(), room);
+      std::vector<PlaceCheck> list;
+      for (const Place& p : places) {
+        if (room != p.room) continue;
+        EXPECT_EQ(g.e().instance_number(p.object), 1) << p.object << " placed once";
+        list.push_back({g.find(p.object), p.thing, p.taps, p.object});
       }
-      for (Instance* a : g.e().instances_of("goto_arrow"))
-        EXPECT_LT(meet(r, box_of(*a)).area(), 1.0) << "under arrow type " << a->get_field("type");
-      g.e().with<unit_UI>([&](unit_UI& u) {
-        EXPECT_LT(meet(r, box_of(u)).area(), 1.0) << "under " << u.object_name();
-      });
-      if (!p.taps) continue;
-      for (const Rect& o : taps) EXPECT_LT(meet(r, o).area(), 1.0) << "two things under one tap";
-      taps.push_back(r);
+      expect_on_places_apart(g, lay, room, list);
     }
   }
 }
