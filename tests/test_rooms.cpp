@@ -755,4 +755,9 @@ TEST(RoomFiles, Level2ThingsStandOnTheirPlacesApartFromEachOther) {
       expect_on_places_apart(g, lay, room, list);
     }
   }
+  // The sudoku room is left once for good: nothing there may be needed later.
+  g.e().room_goto("rm_ch2_19");
+  g.frames(2);
+  ASSERT_EQ(g.room(), "rm_ch2_19");
+  EXPECT_EQ(g.e().instance_number("item_entity"), 0) << "an item the player could never come back for";
 }
