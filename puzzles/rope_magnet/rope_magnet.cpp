@@ -465,9 +465,12 @@ void obj_puzzle1_back::step() {
 void obj_puzzle1_back::draw() {
   Engine& e = engine();
   const double cx = e.view().x + e.view().w / 2, cy = e.view().y + e.view().h / 2;
+  // The picture under black at 0.8, drawn as one tinted copy: no second
+  // full-screen pass to blend.
   if (location_image >= 0 && gfx::sprite_exists(location_image))
-    gfx::draw_sprite(location_image, 0, cx, cy);
-  gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::c_black, 0.8, false);
+    gfx::draw_sprite_ext(location_image, 0, cx, cy, 1, 1, 0, gfx::rgb(51, 51, 51), 1);
+  else
+    gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::c_black, 1, false);
 }
 
 void obj_puzzle1_back::room_end() { cleanup(); }
