@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -49,6 +50,11 @@ void expect_full_screen_png(const std::string& rel, const std::string& why) {
 }
 
 Game::Game(const Boot& b) {
+  // The game asks for its feed and the country at every start. Tests that do
+  // not serve them point both at a closed local port: refused at once,
+  // rather than waiting on a name lookup that cannot succeed here.
+  setenv("ONDREL_FEED_URL", "https://127.0.0.1:1/feed", 0);
+  setenv("ONDREL_GEO_URL", "https://127.0.0.1:1/geo", 0);
   save_dir_ = b.save_dir;
   if (save_dir_.empty()) {
     save_dir_ = temp_dir("save");
