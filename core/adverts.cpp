@@ -10,7 +10,6 @@
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/system.h"
-#include "ui/items.h"
 
 namespace ond {
 
@@ -84,6 +83,14 @@ void ad_rewarded_show() {
   c->alarm[2] = c->alarm[2] > 0 ? c->alarm[2] + 60 : 59;
 }
 
+namespace {
+constexpr int kPicklockItem = 40;
+constexpr int kPicklockSprite = 239;
+ItemGiver g_give_item = nullptr;
+}  // namespace
+
+void set_item_giver(ItemGiver give) { g_give_item = give; }
+
 void grant_reward(ctr& c) {
   switch (c.reward_type) {
     case reward_eye:
@@ -99,7 +106,7 @@ void grant_reward(ctr& c) {
       break;
     case reward_picklock:
       c.r3_2timer = 40;
-      item_add(40, 0, 239, 0);
+      if (g_give_item) g_give_item(kPicklockItem, 0, kPicklockSprite, 0);
       c.reward_type = reward_eye;
       break;
     default:

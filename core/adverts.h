@@ -32,6 +32,12 @@ void consent_changed();
 enum RewardType { reward_eye = 0, reward_valves_hint = 1, reward_picklock = 2 };
 void grant_reward(ctr& c);
 
+// How the inventory gives an item (id, row, sprite, size; false when nothing
+// was stored). The inventory's own layer sets it, so the core names none of
+// its code; without it the picklock reward gives nothing.
+using ItemGiver = bool (*)(int, int, int, int);
+void set_item_giver(ItemGiver give);
+
 // ---- the analytics catalogue
 struct MetricEvent {
   const char* name;

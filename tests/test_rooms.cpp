@@ -235,13 +235,13 @@ TEST(RoomFiles, Level0ItemsLieInTheirRooms) {
   EXPECT_EQ(found, where);
 }
 
-// Three level-0 rooms as the player sees them, with their arrows shown.
+// Level-0 rooms as the player sees them, with their arrows shown.
 TEST(RoomFiles, Level0RoomsScreenshots) {
   Boot b;
   Game g(b);
   CTR().Show_PP = 3;
   const fs::path out = fs::path(ondtest::temp_dir("rooms-shots"));
-  for (const char* room : {"rm_ch1_4", "rm_ch1_5", "rm_ch1_8"}) {
+  for (const char* room : {"rm_ch1_2", "rm_ch1_3", "rm_ch1_4", "rm_ch1_5", "rm_ch1_8", "rm_ch1_14"}) {
     g.e().room_goto(room);
     g.frames(3);
     ASSERT_EQ(g.room(), room);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/adverts.h"
 #include "core/asker.h"
 #include "core/ctr.h"
 #include "core/save.h"
@@ -152,6 +153,11 @@ bool item_add(int item_id, int row, int sprite, int size) {
   game_ini_save();
   return true;
 }
+
+namespace {
+// The core's rewards give items through item_add.
+const bool kGiverSet = (set_item_giver(&item_add), true);
+}  // namespace
 
 bool item_add_woeffect(int item_id, int row, int sprite, int size) {
   if (!store_item(item_id, row, sprite, size)) return false;
