@@ -564,5 +564,10 @@ TEST(Level1Looks, ScreenshotsOfTheThingsInTheirStates) {
     g.frames(3);
     shot(s.name);
   }
+  // A hint marker on the screwdriver while the eye is open.
+  enter(g, "rm_ch2_8");
+  CTR().open_eyes = 1;
+  g.frames(40);
+  shot("office_hint");
   std::printf("level-1 screenshots in %s\n", dir.c_str());
 }
