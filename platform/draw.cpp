@@ -1124,11 +1124,12 @@ void draw_surface_ext(int surf, double x, double y, double xs, double ys, double
        alpha);
 }
 
-void draw_surface_part(int surf, int left, int top, int w, int h, double x, double y) {
+void draw_surface_part(int surf, int left, int top, int w, int h, double x, double y,
+                       double alpha) {
   auto it = S().surfaces.find(surf);
   if (it == S().surfaces.end()) return;
   SDL_Rect src{left, top, w, h};
-  blit(it->second.tex, &src, w, h, 0, 0, x, y, 1, 1, 0, c_white, 1);
+  blit(it->second.tex, &src, w, h, 0, 0, x, y, 1, 1, 0, c_white, alpha);
 }
 
 void surfaces_lose_all() {

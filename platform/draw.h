@@ -147,7 +147,8 @@ void surface_clear(int surf, uint32_t colour, double alpha);
 void draw_surface(int surf, double x, double y);
 void draw_surface_ext(int surf, double x, double y, double xscale, double yscale, double angle,
                       uint32_t colour, double alpha);
-void draw_surface_part(int surf, int left, int top, int w, int h, double x, double y);
+void draw_surface_part(int surf, int left, int top, int w, int h, double x, double y,
+                       double alpha = 1);
 // Marks every surface lost (as on a device reset); owners test surface_exists.
 void surfaces_lose_all();
 

@@ -290,22 +290,18 @@ void vodoprovod_controller::draw() {
     gfx::set_colour(gfx::c_white);
   }
   if (help <= 0) return;
-  if (!gfx::surface_exists(help_surface_)) {
-    make_help_surface();
-    return;
-  }
+  if (!gfx::surface_exists(help_surface_)) make_help_surface();
+  // Strips of the solved board, brightest in the middle of the band.
   for (int i = 0; i <= 384; i += static_cast<int>(help_step)) {
     const double a = std::min(1.0, 0.1 + (help_w - 2.0 * i) / help_w);
-    gfx::set_alpha(a);
     const double half = i / 2.0;
     for (double side : {half, -half}) {
       const double sx = help_center + side;
       if (sx < 0 || sx + 8 > kHelpW) continue;
       gfx::draw_surface_part(help_surface_, static_cast<int>(sx), 0, 8, kHelpH, x - kCell + sx,
-                             y - kCell);
+                             y - kCell, a);
     }
   }
-  gfx::set_alpha(1);
 }
 
 void vodoprovod_controller::cleanup() {
