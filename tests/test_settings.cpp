@@ -426,6 +426,46 @@ TEST(SettingsLanguage, EveryLanguageSwitchesTextAndFontAtOnce) {
   }
 }
 
+// However long a language's wording, the switch rows' labels stay between
+// the row's dot and its lamp: both look as they do under the English label.
+TEST(SettingsLanguage, SwitchLabelsKeepClearOfTheRowsMarks) {
+  Boot b;
+  Game g(b);
+  go(g, "rm_ch1_5");
+  open_panel(g);
+  auto marks = [&] {
+    std::vector<uint32_t> out;
+    g.frames(1);
+    const std::string shot = ondtest::temp_dir("switch-labels") + "/panel.png";
+    EXPECT_TRUE(g.screenshot(shot));
+    for (int type : {0, 1}) {
+      obj_menu_settingsButton* r = row(g, type);
+      if (!r) continue;
+      for (double dx : {-117.0, 120.0})
+        for (int oy : {-6, 0, 6})
+          out.push_back(gfx::read_pixel(static_cast<int>(r->x + dx * r->scale), static_cast<int>(r->y) + oy));
+    }
+    return out;
+  };
+  TXT().lan = 1;
+  TXT().user_event(0);
+  const std::vector<uint32_t> english = marks();
+  ASSERT_EQ(english.size(), 12u);
+  for (int lan = 0; lan < 13; ++lan) {
+    SCOPED_TRACE(language_code(lan));
+    TXT().lan = lan;
+    TXT().user_event(0);
+    const std::vector<uint32_t> now = marks();
+    ASSERT_EQ(now.size(), english.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+      int diff = 0;
+      for (int sh : {0, 8, 16})
+        diff += std::abs(int((now[i] >> sh) & 255) - int((english[i] >> sh) & 255));
+      EXPECT_LT(diff, 60) << "a label runs over mark " << i;
+    }
+  }
+}
+
 TEST(SettingsLanguage, OutsidePressClosesOnlyTheLanguagePanel) {
   Game g(fast());
   go(g, "rm_mainMenu");

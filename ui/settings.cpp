@@ -186,6 +186,9 @@ void obj_menu_settingsButton::act() {
   }
 }
 
+// Room between the switch row's dot and its lamp, at the row's own size.
+constexpr double kSwitchLabelWidth = 190;
+
 void obj_menu_settingsButton::draw_gui() {
   ctr* C = CTR_or_null();
   txt* t = TXT_or_null();
@@ -202,18 +205,21 @@ void obj_menu_settingsButton::draw_gui() {
   bool german = t && t->lan == 2;
   draw_preset(main_font(), gfx::c_black, alpha, 1, 1);
   double s = 0.66;
+  // A switch's label stands between the row's dot and its lamp: a longer
+  // wording is drawn smaller rather than over them.
+  auto switch_label = [&](const std::string& text, double size) {
+    const double w = gfx::string_width(text);
+    if (w > 0) size = std::min(size, kSwitchLabelWidth / w);
+    gfx::draw_text_ext_transformed(x, y, text, -1, -1, size * scale, size * scale, 0);
+  };
   switch (type) {
     case 0:
-      if (german) s = 0.53;
-      gfx::draw_text_ext_transformed(
-          x, y, word("setting_word", 1) + ": " + word("setOption", C ? C->music_play : 1), -1, -1,
-          s * scale, s * scale, 0);
+      switch_label(word("setting_word", 1) + ": " + word("setOption", C ? C->music_play : 1),
+                   german ? 0.53 : s);
       break;
     case 1:
-      if (german) s = 0.43;
-      gfx::draw_text_ext_transformed(
-          x, y, word("setting_word", 2) + ": " + word("setOption", C ? C->sfx_play : 1), -1, -1,
-          s * scale, s * scale, 0);
+      switch_label(word("setting_word", 2) + ": " + word("setOption", C ? C->sfx_play : 1),
+                   german ? 0.43 : s);
       break;
     case 3:
       gfx::draw_text_ext_transformed(x - 150 * scale, y, word("setting_word", 5), -1, -1, s * scale,
