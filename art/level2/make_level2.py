@@ -166,19 +166,22 @@ def gauge():
 # ---------------------------------------------------------------- lock
 
 def lock():
-    # The 2100 x 1200 board; the lock body sits in its middle third, where
-    # the pins stand at x 958 to 1322.
+    # The lock body in board coordinates (2100 x 1200): the pins stand at x
+    # 958 to 1322.
     body = ('<rect x="780" y="300" width="640" height="600" rx="30" fill="#4c3b22" stroke="#0d0b08" stroke-width="8"/>'
             '<rect x="820" y="340" width="560" height="520" rx="16" fill="#20170d"/>'
             + "".join('<rect x="%d" y="360" width="64" height="480" fill="#0e0a06" stroke="#6b5632" stroke-width="3"/>' % (x - 32)
                       for x in (958, 1050, 1142, 1232, 1322)) +
             '<rect x="820" y="560" width="560" height="30" fill="#7d6a46" opacity="0.6"/>')
-    svg("lock_down", 2100, 1200, body)
-    svg("lock_up", 2100, 1200,
+    # Only the part of the board that holds the lock is drawn: x 770-1430,
+    # y 290-910; the sprites' origins put it back in place.
+    crop = '<g transform="translate(-770 -290)">%s</g>'
+    svg("lock_down", 660, 620, crop % body)
+    svg("lock_up", 660, 620, crop % (
         '<rect x="780" y="300" width="640" height="600" rx="30" fill="none" stroke="#b39457" stroke-width="10"/>'
         '<rect x="800" y="835" width="600" height="50" rx="10" fill="#6b5632"/>'
         + "".join('<circle cx="%d" cy="860" r="9" fill="#cdb27a" stroke="#2a2010" stroke-width="3"/>' % x
-                  for x in (830, 1370)))
+                  for x in (830, 1370))))
     svg("lock_pin", 48, 120,
         '<rect x="6" y="2" width="36" height="116" rx="8" fill="#d9b44a" stroke="#3a2b08" stroke-width="4"/>'
         '<rect x="12" y="8" width="8" height="100" rx="4" fill="#fff0b0" opacity="0.7"/>'
