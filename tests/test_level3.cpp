@@ -20,6 +20,7 @@
 #include "scenes/level3/travel_effect.h"
 #include "tests/harness.h"
 #include "tests/play.h"
+#include "tests/play_level3.h"
 #include "text/txt.h"
 #include "ui/items.h"
 #include "ui/pickups.h"
@@ -59,12 +60,7 @@ Rect meet(const Rect& a, const Rect& b) {
 
 // Level 3 on a fresh run, entered as the level is.
 void enter(Game& g, int plane = 1) {
-  ctr& c = CTR();
-  c.currentLevel = 3;
-  c.current_plane = plane;
-  c.Show_PP = 1;
-  g.e().room_goto(kRoom);
-  g.frames(3);
+  ondplay::enter_level3(g, plane);
   ASSERT_EQ(g.room(), kRoom);
 }
 

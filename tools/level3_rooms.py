@@ -91,6 +91,7 @@ PLANES = {
         "regions": [(25, 600, 160, 400, 560, UP), (20, *BACK)],
     },
     11: {
+        "cockroaches": [((400, 610, 900, 170), 0, 20, 0.3, 0.5)],
         "what": "the hall with the chest and the safe far away, a pipe on the wall, doors to all sides",
         "regions": [(6, *BACK), (13, 700, 330, 220, 260, UP), (8, 160, 320, 200, 380, LEFT),
                     (19, 1330, 360, 170, 360, RIGHT)],
@@ -103,6 +104,8 @@ PLANES = {
                   (6, (980, 560, 50, 30), "a page, far")],
     },
     12: {
+        # The reaction at the bath; its emitters lie around this point.
+        "chemics": (760, 540),
         "what": "the bath room: an old enamel bath in the middle, its tap, a recipe pinned to the wall",
         "regions": [(8, *BACK)],
         "parts": [(0, (760, 560, 120, 60), "rusted key lying in the bath"),
@@ -146,6 +149,7 @@ PLANES = {
         "regions": [(21, 560, 440, 240, 300, DOWN), (21, 900, 440, 240, 300, DOWN), (8, 600, 150, 400, 180, UP)],
     },
     17: {
+        "cockroaches": [((400, 140, 560, 220), 1, 5, 0.7, 0.7)],
         "what": "a side room with a table; a page and a plate on the table, far; doors back and on",
         "regions": [(18, 620, 420, 360, 240, UP), (9, 150, 260, 200, 420, LEFT), (19, 1350, 360, 160, 360, RIGHT)],
         "parts": [(0, (700, 470, 60, 40), "the page on the table, far"),
@@ -158,6 +162,8 @@ PLANES = {
         "notes": [(3, (560, 480))],
     },
     19: {
+        # Cockroaches: (area box, wall, proAng, scale far, scale near).
+        "cockroaches": [((450, 180, 260, 420), 1, 22, 0.7, 1.1)],
         "what": "a narrow corridor with three ways: back, a stairway door, the corridor's end",
         "regions": [(11, *BACK), (16, 200, 300, 220, 380, LEFT), (20, 760, 260, 200, 300, UP)],
     },
@@ -166,6 +172,7 @@ PLANES = {
         "regions": [(10, 640, 200, 320, 460, UP), (16, *BACK)],
     },
     21: {
+        "cockroaches": [((160, 170, 320, 220), 1, 5, 0.7, 0.7)],
         "what": "the washroom: a water tank high up, a ladder spot, a tap on the wall",
         "regions": [(16, *BACK), (23, 980, 240, 280, 400, RIGHT)],
         "parts": [(0, (1040, 300, 120, 360), "the ladder against the tank"),
@@ -260,7 +267,7 @@ def main():
                       {"object": "obj_UI_inv", "x": 1490, "y": 110, "layer": "Instances"}],
         "creation": ROOM,
     })
-    parts = {k: [] for k in ("regions", "triggers", "parts", "notes", "pickups", "keypad")}
+    parts = {k: [] for k in ("regions", "triggers", "parts", "notes", "pickups", "keypad", "ambient")}
     for n, p in sorted(PLANES.items()):
         for (to, x, y, w, h, ang) in p.get("regions", []):
             parts["regions"].append(boxed("obj_walk_region", (x, y, w, h), n,
@@ -281,6 +288,13 @@ def main():
                 f.update(dict(zip(("conditionPart", "saveConditionNum", "saveConditionValue",
                                    "moreThenN"), rule)))
             parts["pickups"].append(inst("obj_inventory_item", x, y, n, f))
+        if "chemics" in p:
+            parts["ambient"].append(inst("o_chemicsAnim", *p["chemics"], n))
+        for ((x, y, w, h), wall, ang, near_far_min, near_far_max) in p.get("cockroaches", []):
+            # The instance's scale is the area: 64 px at scale 1.
+            parts["ambient"].append(inst("o_tarakan", x + w / 2, y + h / 2, n, {
+                "wall": wall, "proAng": ang, "tarakanDrawScaleMin": near_far_min,
+                "tarakanDrawScaleMax": near_far_max}, w / 64, h / 64))
         if "keypad" in p:
             dx, dy = p["keypad"]["display"]
             parts["keypad"].append(inst("obj_pass_show", dx, dy, n))
@@ -303,6 +317,12 @@ def main():
             "notes": [{"page": k, "at": list(c)} for k, c in p.get("notes", [])],
             "pickups": [{"entry": k, "at": list(c)} for k, c, _ in p.get("pickups", [])],
         }
+        if "chemics" in p:
+            layout[str(n)]["chemics"] = list(p["chemics"])
+        if "cockroaches" in p:
+            layout[str(n)]["cockroaches"] = [
+                {"box": list(b), "wall": wl, "proAng": a, "scale": [lo, hi]}
+                for b, wl, a, lo, hi in p["cockroaches"]]
         if "keypad" in p:
             layout[str(n)]["keypad"] = {
                 "display": list(p["keypad"]["display"]),
