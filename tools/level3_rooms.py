@@ -139,8 +139,8 @@ PLANES = {
         "what": "the wall safe close: round dial door; the chest's drawer seen below left",
         "regions": [(13, *BACK), (14, 130, 420, 200, 300, LEFT)],
         "parts": [(0, (560, 180, 480, 480), "the safe door opening (animated)"),
-                  (1, (260, 720, 120, 50), "picklock seen from the safe"),
-                  (2, (380, 680, 60, 50), "the drawer lock seen from the safe")],
+                  (1, (255, 750, 125, 50), "picklock seen from the safe, on the floor by the chest"),
+                  (2, (380, 612, 90, 120), "the drawer lock seen from the safe")],
         "triggers": [(0, (600, 220, 400, 400), "safe")],
         "pickups": [(6, (763, 547), (4, 11, 1, 0))],
     },
@@ -165,7 +165,7 @@ PLANES = {
         # Cockroaches: (area box, wall, proAng, scale far, scale near).
         "cockroaches": [((450, 180, 260, 420), 1, 22, 0.7, 1.1)],
         "what": "a narrow corridor with three ways: back, a stairway door, the corridor's end",
-        "regions": [(11, *BACK), (16, 200, 300, 220, 380, LEFT), (20, 760, 260, 200, 300, UP)],
+        "regions": [(11, *BACK), (16, 200, 300, 220, 380, LEFT), (20, 700, 250, 200, 300, UP)],
     },
     20: {
         "what": "the corridor's end: an old locked door ahead, a stairway door on the side",
