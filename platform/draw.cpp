@@ -27,7 +27,14 @@ struct Sprite {
   std::vector<SDL_Texture*> flat;  // white shapes for draw_sprite_flat, made on first use
   bool loaded = false;
   bool placeholder = false;
+  long used = 0;     // the drawn frame it was last asked for in
+  size_t bytes = 0;  // what its loaded pictures hold
 };
+
+// Pictures not asked for lately are freed once the loaded ones pass this;
+// those from files come back on their next use.
+constexpr size_t kPictureBudget = 48u << 20;
+constexpr long kPictureKeepFrames = 90;
 
 struct Surface {
   SDL_Texture* tex = nullptr;
@@ -102,6 +109,7 @@ struct State {
   std::unordered_map<XKey, long, XKeyHash> xseen;  // asked for once, at this frame
   size_t xpixels = 0;
   long frame_no = 0;
+  size_t picture_bytes = 0;
   // The low-resolution layer: where it is drawn, its straight-alpha copy,
   // the CPU side of that copy, and what it lands on.
   SDL_Texture* low = nullptr;
@@ -223,9 +231,17 @@ std::string resolve_path(const std::string& p) {
   return S().assets + "/" + p;
 }
 
+size_t texture_bytes(SDL_Texture* t) {
+  int w = 0, h = 0;
+  if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  return static_cast<size_t>(w) * h * 4;
+}
+
 void load_sprite(Sprite& sp) {
+  sp.used = S().frame_no;
   if (sp.loaded || !S().ren) return;
   sp.loaded = true;
+  sp.tex.clear();
   for (const std::string& p : sp.paths) {
     SDL_Texture* t = nullptr;
     Decoded d = decode_picture(IMG_Load(resolve_path(p).c_str()));
@@ -252,6 +268,9 @@ void load_sprite(Sprite& sp) {
     sp.info.bbox_right = sp.info.width - 1;
     sp.info.bbox_bottom = sp.info.height - 1;
   }
+  sp.bytes = 0;
+  for (SDL_Texture* t : sp.tex) sp.bytes += texture_bytes(t);
+  S().picture_bytes += sp.bytes;
 }
 
 Sprite* get_sprite(int spr) {
@@ -400,6 +419,36 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   return &s.xcache.emplace(key, e).first->second;
 }
 
+void free_textures(Sprite& sp) {
+  for (auto* list : {&sp.tex, &sp.flat}) {
+    for (SDL_Texture* t : *list)
+      if (t) {
+        xcache_drop(t);
+        SDL_DestroyTexture(t);
+      }
+    list->clear();
+  }
+  S().picture_bytes -= std::min(S().picture_bytes, sp.bytes);
+  sp.bytes = 0;
+}
+
+// Frees the pictures asked for longest ago, from files only, until the
+// loaded ones are well inside the budget.
+void keep_picture_budget() {
+  State& s = S();
+  if (s.picture_bytes <= kPictureBudget) return;
+  std::vector<std::pair<long, Sprite*>> old;
+  for (auto& [n, sp] : s.sprites)
+    if (sp.loaded && !sp.paths.empty() && !sp.placeholder && s.frame_no - sp.used > kPictureKeepFrames)
+      old.push_back({sp.used, &sp});
+  std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [used, sp] : old) {
+    if (s.picture_bytes <= kPictureBudget * 3 / 4) break;
+    free_textures(*sp);
+    sp->loaded = false;
+  }
+}
+
 // Draws a texture region with the engine's origin, scale and rotation rules.
 // Sprite pictures (cacheable) may be scaled and turned once for many frames.
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
@@ -543,7 +592,10 @@ int design_height() { return S().dh; }
 
 void begin_frame(const ViewDef& view) {
   State& s = S();
-  if (++s.frame_no % 60 == 0) xcache_drop(nullptr);
+  if (++s.frame_no % 60 == 0) {
+    xcache_drop(nullptr);
+    keep_picture_budget();
+  }
   s.target_stack.clear();
   s.blend = Blend::Normal;
   s.bright_on = false;
@@ -709,6 +761,8 @@ bool load_sprite_table(const std::string& path, const std::string& dir) {
 
 std::string asset_dir() { return S().assets; }
 
+size_t picture_memory() { return S().picture_bytes; }
+
 int sprite_find(const std::string& name) {
   auto it = S().sprite_names.find(name);
   return it == S().sprite_names.end() ? -1 : it->second;
@@ -807,12 +861,7 @@ void sprite_delete(int spr) {
   State& s = S();
   auto it = s.sprites.find(spr);
   if (it == s.sprites.end() || spr < 100000) return;  // table sprites stay
-  for (auto* list : {&it->second.tex, &it->second.flat})
-    for (SDL_Texture* t : *list)
-      if (t) {
-        xcache_drop(t);
-        SDL_DestroyTexture(t);
-      }
+  free_textures(it->second);
   s.sprites.erase(it);
 }
 
@@ -860,6 +909,8 @@ void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys
         SDL_UnlockSurface(rgba);
       }
       sp->flat[i] = SDL_CreateTextureFromSurface(S().ren, rgba);
+      sp->bytes += texture_bytes(sp->flat[i]);
+      S().picture_bytes += texture_bytes(sp->flat[i]);
       SDL_FreeSurface(rgba);
     }
   }

@@ -73,6 +73,9 @@ struct SpriteInfo {
 };
 bool load_sprite_table(const std::string& json_path, const std::string& asset_dir);
 std::string asset_dir();
+// Bytes held by the loaded pictures of sprites (kept under a budget: those
+// not drawn lately are freed and loaded again when next drawn).
+size_t picture_memory();
 int sprite_find(const std::string& name);  // -1 if unknown
 bool sprite_exists(int spr);
 SpriteInfo sprite_info(int spr);

@@ -278,3 +278,27 @@ TEST_F(DrawTest, PicturesTurnedOrScaledOnceDrawAsTurnedEveryFrame) {
     EXPECT_EQ(worst(direct, kept), 0) << c.what;
   }
 }
+
+TEST(PictureBudget, PicturesOfRoomsLeftAreFreedAndComeBackTheSame) {
+  const std::string dir = ondtest::temp_dir("budget");
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  ondtest::rooms::go(g, "rm_ch1_5");
+  g.frames(5);
+  ASSERT_TRUE(g.screenshot(dir + "/first.png"));
+  size_t most = 0;
+  for (const char* room : {"rm_ch1_0", "rm_ch1_1", "rm_ch1_4", "rm_ch1_6", "rm_ch1_8", "rm_ch1_10",
+                           "rm_ch1_11", "rm_ch1_15", "rm_ch1_16", "rm_ch1_17", "rm_ch1_18",
+                           "rm_ch1_19", "rm_ch2_0", "rm_ch2_1", "rm_ch2_5", "rm_ch2_10"}) {
+    ondtest::rooms::go(g, room);
+    g.frames(100);
+    most = std::max(most, gfx::picture_memory());
+  }
+  EXPECT_LT(most, size_t(64) << 20) << "pictures of rooms left are kept";
+  ondtest::rooms::go(g, "rm_ch1_5");
+  g.frames(5);
+  ASSERT_TRUE(g.screenshot(dir + "/again.png"));
+  EXPECT_EQ(max_channel_difference(dir + "/first.png", dir + "/again.png"), 0);
+  fs::remove_all(dir);
+}
