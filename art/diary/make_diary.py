@@ -149,7 +149,8 @@ def blood_smear(rng, top):
 def empty_note():
     rng = random.Random(11)
     o = full_outline(rng)
-    body = sheet(rng, 3, o, colours=("#d8ccb0", "#c8b894", "#b0a078"))
+    # Dim, so the white question mark over it reads: a page still missing.
+    body = sheet(rng, 3, o, colours=("#6e6658", "#5e574b", "#4c463d"))
     body += stain(420, 560, 90, 60, "#6a4a1c", 0.12)
     body += close_sheet(o)
     return body
