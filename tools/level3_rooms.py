@@ -165,7 +165,7 @@ PLANES = {
         # Cockroaches: (area box, wall, proAng, scale far, scale near).
         "cockroaches": [((450, 180, 260, 420), 1, 22, 0.7, 1.1)],
         "what": "a narrow corridor with three ways: back, a stairway door, the corridor's end",
-        "regions": [(11, *BACK), (16, 200, 300, 220, 380, LEFT), (20, 700, 250, 200, 300, UP)],
+        "regions": [(11, *BACK), (16, 200, 300, 220, 380, LEFT), (20, 760, 260, 200, 300, UP)],
     },
     20: {
         "what": "the corridor's end: an old locked door ahead, a stairway door on the side",

@@ -384,8 +384,8 @@ def table_close(s):
 
 # ---------------------------------------------------------------- 19 and 20: the narrow corridor
 
-def corridor(s, seed, Zb=8.0, far=None):
-    cam = Cam(800, 380, 800)
+def corridor(s, seed, Zb=8.0, cx=800):
+    cam = Cam(cx, 380, 800)
     faces = box_room(s, cam, -1.0, 1.0, -1.3, 1.5, 1.0, Zb, seed, wall="#48463f", floor="#2a2824", ceil="#161513",
                      back="#26241f", rust=4)
     for X in (-1.0, 1.0):
@@ -401,7 +401,8 @@ def corridor(s, seed, Zb=8.0, far=None):
 
 @scene(19)
 def corridor_three(s):
-    cam, faces = corridor(s, 1901, 9.0)
+    # The far end stands a little right of the middle, under its arrow.
+    cam, faces = corridor(s, 1901, 9.0, 860)
     # The stairway door on the left wall, near.
     dl = quad(cam, (-1.0, -0.55, 1.15), (-1.0, -0.55, 1.95), (-1.0, 1.5, 1.95), (-1.0, 1.5, 1.15))
     s.P(dl, "#1b1916", stroke="#070606", sw=6)
@@ -414,15 +415,15 @@ def corridor_three(s):
     # The corridor's end far ahead, where the light is.
     far = quad(cam, (-0.5, -0.8, 8.6), (0.5, -0.8, 8.6), (0.5, 1.5, 8.6), (-0.5, 1.5, 8.6))
     s.P(far, "#0a0907")
-    s.glow(800, 420, 120, 160, "#d6a060", 0.2)
+    s.glow(860, 420, 120, 160, "#d6a060", 0.2)
     # Numbers and tally marks scratched on the right wall.
     for k in range(6):
         a, b = cam.p(1.0, -0.25, 2.4 + k * 0.1), cam.p(1.0, 0.0, 2.4 + k * 0.1)
         s.L(a[0], a[1], b[0], b[1], "#141310", 3, 0.7)
     puddle(s, 820, 760, 150, 20)
     debris(s, faces["floor"], 1902, 30)
-    bulb_light(s, 800, 330, 1000, 0.85)
-    bulb(s, 800, 250, 40)
+    bulb_light(s, 860, 330, 1000, 0.85)
+    bulb(s, 860, 250, 40)
     vignette(s, 0.8, 800, 430, 950, 0.3)
 
 
