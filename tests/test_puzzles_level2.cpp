@@ -382,9 +382,11 @@ TEST(LockPicking, InLevel3TheOpenPassageIsOnFileBeforeTheSave) {
   g.e().room_goto("rm_ch1_location4");
   g.frames(2);
   c.clickable_layer = 48;
-  auto* z = static_cast<zamok_controller*>(
-      g.e().instance_create(0, 0, -20, "zamok_controller", {{"level", 3}, {"input_layer", 48}}));
+  // Made the way level 3's walk region makes it, with no fields given.
+  auto* z = static_cast<zamok_controller*>(g.e().instance_create(800, 450, -100, "zamok_controller"));
   ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->level, 3);
+  EXPECT_EQ(z->input_layer, 48);
   try {
     ondplay::pick_lock(g);
   } catch (const ondplay::Stuck& s) {

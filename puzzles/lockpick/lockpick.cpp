@@ -24,6 +24,7 @@ constexpr int kPickedMessage = 114;
 // The board is laid out on 2100 x 1200 with its centre on the room's.
 constexpr double kBoardW = 2100, kBoardH = 1200;
 constexpr double kPinH = 120, kSpringH = 200;  // picture heights
+constexpr int kLevel3Layer = 48;
 
 int sprite_height_or(const char* name, double def) {
   const int s = gfx::sprite_find(name);
@@ -32,6 +33,12 @@ int sprite_height_or(const char* name, double def) {
 }  // namespace
 
 zamok_controller::zamok_controller() {
+  // Made in level 3's room it is level 3's lock, over that level's own input
+  // layer; a room file or its creator may still say otherwise.
+  if (Engine* e = Engine::current_or_null(); e && e->room_name() == "rm_ch1_location4") {
+    level = 3;
+    input_layer = kLevel3Layer;
+  }
   expose("level", &level);
   expose("input_layer", &input_layer);
   expose("pup_x", &pup_x);
