@@ -336,6 +336,27 @@ def finish(s, holes, op=0.62, vign=0.8):
     s.shade(vign, 800, 440, 1000, 0.35)
 
 
+def rim(s, points, col, sw=3, op=0.6):
+    """Light caught along an edge, a soft halo under a sharp line: in the dark
+    it is what shows a door."""
+    d = "M" + " L".join("%s %s" % (f(x), f(y)) for x, y in points)
+    s.path(d, stroke=col, sw=sw * 4, op=op * 0.35, extra='filter="%s"' % s.blur(sw * 1.5))
+    s.path(d, stroke=col, sw=sw, op=op)
+
+
+def glint(s, x, y, r, col="#d8d2c0", op=0.7):
+    """A point of light caught on metal."""
+    s.circle(x, y, r * 3, s.rad(x, y, r * 3, [(0, col, op * 0.5), (1, col, 0)]))
+    s.circle(x, y, r, col, op=op)
+
+
+def side_door_outline(cam, X, Za, Zb, top, fl):
+    """The frame of a side-wall door and the place of its handle, as side_door draws them."""
+    fr = wall_poly(cam, X, X, top - 0.12, fl, Za - 0.1, Zb + 0.1, "side")
+    hz = Zb - (Zb - Za) * 0.15 if X > 0 else Za + (Zb - Za) * 0.15
+    return fr, cam.p(X, 0.3, hz)
+
+
 def arrow_back(s):
     """Where the way back lies: the bottom edge of the frame."""
     s.box("way back (bottom edge)", 650, 790, 300, 110)
@@ -470,6 +491,43 @@ def hub_a(s, lit, intro=False):
         emergency_lamp(s, ep[0] + 10, ep[1], glow=260, op=0.45)
         finish(s, [(420, 400, 300, 380, 0.75), (800, 650, 420, 200, 0.35), (1150, 520, 200, 280, 0.3)],
                op=0.8 if not intro else 0.9, vign=0.9)
+        if intro:
+            s.rect(0, 0, W, H, "#000", op=0.35)
+        dark_hub_lights(s, cam, wl, wr, fl, ep, dim=0.7 if intro else 1.0)
+
+
+def dark_hub_lights(s, cam, wl, wr, fl, ep, dim=1.0):
+    """What the eye still makes out in the dark hub: the red lamp washing the
+    switch-room door, torchlight through its gap, a cold edge on the far door,
+    a glow round the corner at the tunnel's end and in the lift tunnel."""
+    s.light(ep[0] + 20, ep[1] + 260, 260, 440, "#ff3a1c", 0.32 * dim)
+    s.light(ep[0] + 10, ep[1], 70, 50, "#ff5a2a", 0.6 * dim)
+    fr, hp = side_door_outline(cam, wl, 2.5, 3.4, -0.75, fl)
+    rim(s, [fr[0], fr[1], fr[2]], "#b04a30", 3, 0.6 * dim)
+    gap = wall_poly(cam, wl, wl, -0.75, fl, 3.36, 3.4, "side")
+    s.poly(gap, "#ffcf7a", op=0.55 * dim)
+    g0, g1 = cam.p(wl, -0.2, 3.38), cam.p(wl, fl, 3.38)
+    s.light(g1[0] + 40, g1[1] - 30, 120, 40, "#ffc070", 0.35 * dim)
+    s.light(g0[0], (g0[1] + g1[1]) / 2, 40, 260, "#ffc070", 0.25 * dim)
+    glint(s, hp[0], hp[1], 4, "#ff8a6a", 0.7 * dim)
+    # The lift tunnel: a faint lamp far down it picks out the mouth and the sign.
+    lf = wall_poly(cam, wl, wl, -0.7, fl, 4.6, 5.5, "side")
+    rim(s, [lf[0], lf[1], lf[2]], "#8a8270", 2, 0.45 * dim)
+    bx = quad_box(lf)
+    s.light(bx[0] + bx[2] * 0.5, bx[1] + bx[3] * 0.75, bx[2] * 1.2, bx[3] * 0.35, "#c89a5a", 0.3 * dim)
+    lp = cam.p(wl, -0.95, 5.05)
+    hazard_sign(s, lp[0], lp[1], 26, "LIFT")
+    s.rect(lp[0] - 34, lp[1] - 13, 68, 26, "#000", op=0.45 * (1.2 - dim))
+    # The far end: grey light from round the corner.
+    bk = wall_poly(cam, -0.8, 0.8, -0.9, fl, 7.5, 7.5, "back")
+    rim(s, [bk[3], bk[0], bk[1], bk[2]], "#6e7888", 2, 0.4 * dim)
+    bx = quad_box(bk)
+    s.light(bx[0] + bx[2] * 0.75, bx[1] + bx[3] * 0.7, 90, 140, "#8a96a8", 0.3 * dim)
+    # The right door: cold light from the junction room along its edge.
+    fr, hp = side_door_outline(cam, wr, 2.4, 3.5, -0.8, fl)
+    rim(s, [fr[0], fr[1], fr[2]], "#7888a0", 3, 0.55 * dim)
+    s.light(fr[1][0], (fr[1][1] + fr[2][1]) / 2, 50, 300, "#8aa0b8", 0.2 * dim)
+    glint(s, hp[0], hp[1], 4, "#b8c4d0", 0.7 * dim)
 
 
 @room("room_0_2", "rm_ch2_1 in the dark (lights off)")
@@ -485,7 +543,6 @@ def hub_a_lit(s):
 @room("room_0_0", "rm_ch2_0, behind the intro stills: the arrival tunnel, darker still")
 def hub_a_intro(s):
     hub_a(s, False, intro=True)
-    s.rect(0, 0, W, H, "#000", op=0.35)
 
 
 # ---------------------------------------------------------------- the switch room (rm_ch2_4)
@@ -639,6 +696,22 @@ def junction(s, lit):
         # Light comes only from the lamp of the lift corridor behind the camera and the door window.
         s.light(d0[0] + (d1[0] - d0[0]) / 2, d0[1] + 60, 60, 40, "#e0b070", 0.35)
         finish(s, [(800, 600, 520, 320, 0.45), (800, 380, 180, 200, 0.45), (430, 560, 200, 250, 0.3)], op=0.8, vign=0.9)
+        # The kennel's lamp through the door window is the room's only light:
+        # it lays a patch on the floor and catches the edges of the doors and the bench.
+        dw, dh = d1[0] - d0[0], d1[1] - d0[1]
+        wx, wy = d0[0] + dw * 0.5, d0[1] + dh * 0.2
+        s.light(wx, wy, dw * 0.4, dh * 0.12, "#ffd08a", 0.55)
+        s.poly([(wx - dw * 0.15, wy), (wx + dw * 0.15, wy), (wx + dw * 1.3, d1[1] + 170), (wx - dw * 1.3, d1[1] + 170)],
+               "#ffd08a", op=0.06, extra='filter="%s"' % s.blur(18))
+        s.light(wx, d1[1] + 90, dw * 1.4, 70, "#ffc880", 0.22)
+        rim(s, [(d0[0] - 16, d1[1]), (d0[0] - 16, d0[1] - 16), (d1[0] + 16, d0[1] - 16), (d1[0] + 16, d1[1])], "#c8a070", 2, 0.3)
+        for X, Za, Zb in ((wl, 2.6, 3.7), (wr, 2.2, 3.3)):
+            fr, hp = side_door_outline(cam, X, Za, Zb, -0.8, fl)
+            rim(s, [fr[0], fr[1], fr[2]], "#8a8478", 3, 0.4)
+            s.light(fr[1][0], (fr[1][1] + fr[2][1]) / 2, 50, 300, "#b0a890", 0.16)
+            glint(s, hp[0], hp[1], 4, "#d0c8b0", 0.6)
+        rim(s, [t3, t2, t1], "#c8a878", 2, 0.4)
+        rim(s, [t0, t1], "#d8b888", 2.5, 0.55)
 
 
 @room("room_5_0", "rm_ch2_5 in the dark")
@@ -707,26 +780,59 @@ def store_corridor(s):
 
 
 def dead_dog(s, x, y, k):
-    """A starved dog lying on its side, head to the left."""
+    """A starved dog lying on its side, head to the left: a big square-muzzled
+    head with a floppy ear, a deep chest, paws and a brushy tail, so that it
+    reads as a dog at a glance."""
     s.open('transform="translate(%s %s) scale(%s)"' % (f(x), f(y), f(k)))
-    s.ellipse(0, 40, 230, 26, "#000", 0.45)
-    fur = s.lin(0, -80, 0, 40, [(0, "#6b5840"), (1, "#2e2418")])
-    # legs
-    for lx, ang in ((-110, -60), (-80, -30), (90, 40), (125, 80)):
-        s.path("M%s 10 L%s 46 L%s 58" % (f(lx), f(lx + ang), f(lx + ang * 1.3)), stroke="#3a2e20", sw=13)
-    s.path("M-150 -10 C-140 -50 -40 -62 60 -58 C140 -54 190 -30 185 0 C180 24 100 26 0 22 C-90 22 -155 20 -150 -10 Z", fill=fur, stroke="#16110a", sw=4)
-    # ribs showing through
-    for j in range(6):
-        xx = -60 + j * 24
-        s.path("M%s -50 Q%s -25 %s 8" % (f(xx), f(xx + 8), f(xx - 4)), stroke="#1e170e", sw=3, op=0.5)
-    # head and ear
-    s.path("M-150 -20 C-180 -46 -220 -44 -240 -30 L-300 -14 C-310 -6 -304 6 -290 8 L-230 14 C-190 16 -160 10 -150 -2 Z", fill=fur, stroke="#16110a", sw=4)
-    s.path("M-205 -42 L-180 -80 L-170 -36 Z", fill="#3a2e20", stroke="#16110a", sw=3)
-    s.circle(-228, -16, 4, "#0a0806")
-    s.circle(-300, -8, 6, "#0a0806")
-    s.path("M-296 4 L-262 8", stroke="#0a0806", sw=2.5)
-    # tail
-    s.path("M185 -10 C230 -20 250 10 270 30", stroke="#3a2e20", sw=12)
+    s.ellipse(-10, 52, 260, 26, "#000", 0.5)
+    out = "#140e08"
+    fur = s.lin(0, -90, 0, 50, [(0, "#8a7050"), (0.55, "#5e4a32"), (1, "#2e2418")])
+    pale = "#a08a66"
+    # The legs stretched stiffly out towards us, far pair darker and behind.
+    for (hx, hy), (kx, ky), (px, py), col in (
+            ((-95, 10), (-120, 40), (-150, 62), "#3e3020"), ((60, 8), (100, 40), (70, 64), "#3e3020"),
+            ((-70, 14), (-80, 44), (-60, 66), "#5a4630"), ((130, 6), (165, 38), (140, 66), "#5a4630")):
+        s.path("M%s %s L%s %s L%s %s" % (f(hx), f(hy), f(kx), f(ky), f(px), f(py)), stroke=out, sw=24)
+        s.path("M%s %s L%s %s L%s %s" % (f(hx), f(hy), f(kx), f(ky), f(px), f(py)), stroke=col, sw=17)
+        s.ellipse(px - 8, py + 2, 20, 10, col, extra='stroke="%s" stroke-width="3"' % out)
+        for t in (-9, -1, 7):
+            s.line(px - 8 + t, py - 2, px - 12 + t, py + 9, out, 1.6, 0.7)
+    # Tail: thick at the root, a brush of fur at the end.
+    s.path("M168 -22 C220 -30 248 0 262 34 C266 44 254 48 246 38 C232 12 212 -6 170 0 Z", fill=fur, stroke=out, sw=4)
+    for j in range(5):
+        s.line(238 + j * 5, 22 + j * 4, 252 + j * 5, 44 + j * 2, "#2e2418", 2, 0.7)
+    # Body: deep chest behind the shoulder, tucked belly, round haunch; ragged fur on the back.
+    body = ("M-130 -30 C-126 -60 -96 -78 -60 -74 C-30 -70 -6 -58 30 -54 C70 -52 100 -72 140 -64 "
+            "C184 -54 198 -10 176 14 C160 30 128 24 104 8 C80 -4 50 0 20 6 C-10 14 -40 30 -82 30 "
+            "C-122 30 -140 6 -130 -30 Z")
+    s.path(body, fill=fur, stroke=out, sw=4)
+    s.path("M-112 12 C-70 26 -30 16 10 6 C50 -2 80 -2 104 10 C80 4 50 6 16 14 C-20 22 -62 34 -112 22 Z", fill=pale, op=0.4)
+    # Shoulder blade and hip bone standing out, a few ribs: it starved.
+    s.path("M-96 -66 C-70 -52 -64 -30 -76 -6", stroke="#2a1f14", sw=3, op=0.6)
+    s.path("M118 -62 C146 -50 158 -28 150 -4", stroke="#2a1f14", sw=3, op=0.6)
+    for j in range(4):
+        xx = -46 + j * 20
+        s.path("M%s -58 Q%s -30 %s %s" % (f(xx), f(xx + 14), f(xx + 6), f(10 - j * 3)), stroke="#2a1f14", sw=2.5, op=0.4)
+    r = random.Random(2710)
+    for j in range(46):
+        fx, fy = r.uniform(-120, 180), r.uniform(-60, 10)
+        s.line(fx, fy, fx + r.uniform(4, 9), fy + r.uniform(1, 5), "#2a1f14", 1.5, 0.4)
+    # Head: a broad skull, a square muzzle with a black nose, the jaw slack.
+    s.path("M-120 -36 C-140 -58 -180 -72 -218 -58 C-240 -50 -252 -36 -256 -28 L-300 -22 "
+           "C-314 -20 -318 -6 -312 4 C-306 14 -296 16 -286 14 L-246 14 C-214 26 -170 28 -140 14 C-124 6 -112 -14 -120 -36 Z",
+           fill=fur, stroke=out, sw=4)
+    s.path("M-300 -22 C-312 -26 -320 -14 -316 -6 C-312 0 -302 -2 -298 -8 Z", fill="#0c0906", stroke=out, sw=2)
+    s.path("M-306 6 C-290 12 -268 12 -250 8", stroke=out, sw=3)
+    s.path("M-296 10 C-300 20 -286 26 -274 22", fill="#5a2a24", stroke=out, sw=2)
+    s.ellipse(-210, -32, 14, 8, "#1e150c", 0.7)
+    s.path("M-222 -31 L-199 -33", stroke="#0a0806", sw=3)
+    s.path("M-256 -26 L-236 -28", stroke="#2a1f14", sw=2.5, op=0.7)
+    for j in range(4):
+        s.circle(-282 + j * 7, -6 + (j % 2) * 5, 1.6, "#1a120b")
+    # The ear hangs limp over the neck.
+    s.path("M-182 -60 C-166 -70 -146 -62 -140 -40 C-134 -16 -144 6 -156 8 C-166 -6 -180 -34 -182 -60 Z",
+           fill="#3e2e1c", stroke=out, sw=3)
+    s.path("M-172 -52 C-160 -40 -156 -20 -156 0", stroke="#5e4a32", sw=3, op=0.6)
     s.close()
 
 
@@ -744,7 +850,7 @@ def kennel_room(s):
            fill="#060504")
     label(s, kx + kw / 2, ky + 80, "LUCKY", 34, col="#cfc4a4", op=0.5, family="DejaVu Serif")
     s.circle(900, 430, 12, "none", stroke="#6a6660", sw=5)
-    s.path("M900 442 Q880 560 760 640", stroke="#6d6a62", sw=4, extra='stroke-dasharray="9 5"')
+    s.path("M900 442 Q860 600 650 676", stroke="#6d6a62", sw=4, extra='stroke-dasharray="9 5"')
     # Bowl, empty.
     s.ellipse(520, 700, 70, 20, "#3c3f41", extra='stroke="#111" stroke-width="3"')
     s.ellipse(520, 694, 52, 12, "#1a1b1c")
