@@ -129,7 +129,10 @@ std::string bytes(const fs::path& p) {
 }
 
 TEST(Level3DeepPictures, EachPlaneShowsItsStatesOnScreen) {
-  const fs::path dir = ondtest::temp_dir("level3-deep-shots");
+  // One folder, emptied each run, to look at after it.
+  const fs::path dir = fs::temp_directory_path() / "ondrel-level3-deep-shots";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
   Game g;  // drawn: the planes are looked at
   for (const Shot& s : kShots) {
     SCOPED_TRACE(s.name);

@@ -184,15 +184,15 @@ def chest(s, x0, x1, top_back, top_front, bottom, depth_dx, seed, lock_at=None, 
           digits=(2, 9, 5)):
     """The old chest of drawers: top, front with its big drawer, feet."""
     top = [(x0 + depth_dx, top_back), (x1 - depth_dx, top_back), (x1, top_front), (x0, top_front)]
-    s.P(top, s.lin(0, top_back, 0, top_front, [(0, "#2f2218"), (1, "#5a4330")]), stroke="#100a05", sw=3)
+    s.P(top, s.lin(0, top_back, 0, top_front, [(0, "#4a3624"), (1, "#7a5a3c")]), stroke="#100a05", sw=3)
     dirt(s, top, seed, 10)
-    s.R(x0, top_front, x1 - x0, bottom - top_front, s.lin(0, top_front, 0, bottom, [(0, "#4a3626"), (1, "#2a1d13")]),
+    s.R(x0, top_front, x1 - x0, bottom - top_front, s.lin(0, top_front, 0, bottom, [(0, "#5e4430"), (1, "#3a2a1c")]),
         stroke="#100a05", sw=3)
     fh = bottom - top_front
     dr = (x0 + (x1 - x0) * 0.05, top_front + fh * 0.08, (x1 - x0) * 0.9, fh * 0.5)
-    s.R(*dr, fill="#3d2c1f", stroke="#140d07", sw=4)
+    s.R(*dr, fill="#54402c", stroke="#140d07", sw=4)
     s.R(dr[0] + 6, dr[1] + 6, dr[2] - 12, dr[3] - 12, "none", stroke="#6a5038", sw=1.5, a=0.4)
-    s.R(x0 + (x1 - x0) * 0.05, top_front + fh * 0.64, (x1 - x0) * 0.9, fh * 0.28, "#35261a", stroke="#140d07", sw=4)
+    s.R(x0 + (x1 - x0) * 0.05, top_front + fh * 0.64, (x1 - x0) * 0.9, fh * 0.28, "#4a3826", stroke="#140d07", sw=4)
     for sx in (0.25, 0.75):
         hx = x0 + (x1 - x0) * sx
         s.R(hx - fh * 0.08, top_front + fh * 0.76, fh * 0.16, fh * 0.04, "#6d5c40", stroke="#1a1208", sw=2, rx=3)
@@ -596,12 +596,12 @@ def under_tank(s, pipe_fitted=False, ladder_up=False, tap_open=False):
 def main_wheel(s, cx, cy, r):
     """The main tap's hand wheel, alone: the game turns it about its centre."""
     s.C(cx, cy, r, "none", stroke="#0d0c0b", sw=r * 0.2)
-    s.C(cx, cy, r, "none", stroke="#8a3422", sw=r * 0.13)
+    s.C(cx, cy, r, "none", stroke="#7a2e1e", sw=r * 0.13)
     s.C(cx - r * 0.02, cy - r * 0.03, r, "none", stroke="#c6664a", sw=r * 0.03)
     for a in (0, 60, 120):
         c, sn = math.cos(math.radians(a)), math.sin(math.radians(a))
         s.L(cx - c * r, cy - sn * r, cx + c * r, cy + sn * r, "#0d0c0b", r * 0.14)
-        s.L(cx - c * r, cy - sn * r, cx + c * r, cy + sn * r, "#8a3422", r * 0.09)
+        s.L(cx - c * r, cy - sn * r, cx + c * r, cy + sn * r, "#7a2e1e", r * 0.09)
     s.C(cx, cy, r * 0.22, "#3a3836", stroke="#0d0c0b", sw=3)
     s.C(cx, cy, r * 0.08, "#8d8f8c")
     # A paint dab on the rim shows the wheel turning.
