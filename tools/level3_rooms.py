@@ -105,7 +105,7 @@ PLANES = {
     },
     12: {
         # The reaction at the bath; its emitters lie around this point.
-        "chemics": (760, 540),
+        "chemics": (700, 510),
         "what": "the bath room: an old enamel bath in the middle, its tap, a recipe pinned to the wall",
         "regions": [(8, *BACK)],
         "parts": [(0, (760, 560, 120, 60), "rusted key lying in the bath"),
