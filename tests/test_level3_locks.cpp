@@ -14,6 +14,7 @@
 #include "scenes/level3/travel_effect.h"
 #include "tests/harness.h"
 #include "tests/play.h"
+#include "tests/play_level3.h"
 #include "ui/pickups.h"
 
 using namespace ond;
@@ -22,7 +23,6 @@ using ondtest::Game;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 Boot quick() {
   Boot b;
@@ -31,12 +31,7 @@ Boot quick() {
 }
 
 void enter(Game& g, int plane) {
-  ctr& c = CTR();
-  c.currentLevel = 3;
-  c.current_plane = plane;
-  c.Show_PP = 1;
-  g.e().room_goto("rm_ch1_location4");
-  g.frames(3);
+  ondplay::enter_level3(g, plane);
   ASSERT_EQ(g.room(), "rm_ch1_location4");
 }
 
@@ -62,37 +57,7 @@ o_code* open_dial(Game& g, bool plate) {
   return g.e().find<o_code>();
 }
 
-// Holds the dial at the knob's rim and turns it, 3 degrees a frame (under
-// one mark), `right` clockwise, until `until` holds or a full turn is done.
-struct Turner {
-  Game& g;
-  o_code& d;
-  double angle = 90;  // the pointer's direction from the centre
-  bool held = false;
-  void hold() {
-    if (held) return;
-    g.e().pointer_down(at_x(), at_y());
-    g.frames(1);
-    held = true;
-  }
-  double at_x() const { return d.x + 150 * std::cos(angle * kPi / 180); }
-  double at_y() const { return d.y - 150 * std::sin(angle * kPi / 180); }
-  bool turn(bool right, const std::function<bool()>& until, double step = 3) {
-    hold();
-    for (int i = 0; i < 130 * 3 / step + 10; ++i) {
-      angle += right ? -step : step;
-      g.e().pointer_move(at_x(), at_y());
-      g.frames(1);
-      if (until()) return true;
-    }
-    return false;
-  }
-  void release() {
-    g.e().pointer_up(at_x(), at_y());
-    g.frames(1);
-    held = false;
-  }
-};
+using Turner = ondplay::DialTurner;
 
 TEST(DialLock, TheFiveNumbersEachFromItsSideOpenTheSafeAndPutTheKeyIn) {
   Game g(quick());
@@ -217,12 +182,7 @@ o_lock* open_rings(Game& g) {
   return g.e().find<o_lock>();
 }
 
-// Drags ring r sideways by dx pointer pixels in small steps.
-void drag_ring(Game& g, o_lock& l, int r, double dx) {
-  const double y = l.yRot[static_cast<size_t>(r)];
-  g.drag(l.xRot, y, l.xRot + dx, y, static_cast<int>(std::fabs(dx) / 8) + 1);
-  g.frames(30);  // the ring settles
-}
+using ondplay::drag_ring;
 
 TEST(RingLock, TheRightDigitsOpenTheDrawerAndGoToItsPlane) {
   Game g(quick());

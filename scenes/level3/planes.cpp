@@ -158,8 +158,10 @@ int obj_walk_region::throw_pass_condition() {
       }
       if (item_used(kPicklock)) {
         if (!engine().instance_exists("zamok_controller")) {
+          // Level 3's lock opens a passage and listens on its own input layer.
           engine().instance_create(engine().room_width() / 2.0, engine().room_height() / 2.0,
-                                   -100, "zamok_controller");
+                                   -100, "zamok_controller",
+                                   {{"level", 3}, {"input_layer", kLockPickLayer}});
           c.clickable_layer = kLockPickLayer;
         }
         return 0;
