@@ -125,6 +125,37 @@ TEST(Level3PicturesA, EveryStatePictureIsCutToItsPartsBox) {
     }
 }
 
+TEST(Level3PicturesA, TapBoxesKeepClearOfTheHintEye) {
+  // The eye stands lower than the rest of the top right corner: a way out
+  // drawn under it could not be tapped there.
+  Boot b;
+  b.draw = false;
+  Game g(b);
+  ctr& c = CTR();
+  c.currentLevel = 3;
+  c.current_plane = 1;
+  g.e().room_goto(kRoom);
+  g.frames(3);
+  Instance* eye = g.find("obj_UI_eye");
+  ASSERT_NE(eye, nullptr);
+  const Instance::Box e = eye->bbox();
+  ASSERT_GT(e.bottom, e.top);
+  const nlohmann::json lay = layout();
+  for (int n = 1; n <= 14; ++n) {
+    const nlohmann::json& p = lay[std::to_string(n)];
+    std::vector<nlohmann::json> boxes;
+    for (const auto& r : p["regions"]) boxes.push_back(r["box"]);
+    for (const auto& t : p["triggers"]) boxes.push_back(t["box"]);
+    if (p.contains("keypad"))
+      for (const auto& k : p["keypad"]["keys"]) boxes.push_back(k["box"]);
+    for (const auto& bx : boxes) {
+      const double x0 = bx[0], y0 = bx[1], x1 = x0 + bx[2].get<double>(), y1 = y0 + bx[3].get<double>();
+      EXPECT_TRUE(x1 <= e.left || x0 >= e.right || y1 <= e.top || y0 >= e.bottom)
+          << "plane " << n << ": box " << bx << " under the eye";
+    }
+  }
+}
+
 // A plane shown with some story slots set, screenshot to look at.
 struct Shot {
   const char* file;

@@ -28,7 +28,7 @@ PLANES = {
         "what": "storage room where level 3 starts: steel door ahead with a code panel to its right, "
                 "a wall box with a lever on the right wall, an empty picture frame on the left wall",
         "regions": [(2, 660, 240, 240, 400, UP), (4, 130, 300, 180, 380, LEFT),
-                    (5, 1330, 380, 170, 360, RIGHT)],
+                    (5, 1330, 530, 170, 240, RIGHT)],
         "parts": [(0, (520, 700, 140, 90), "the mirror lying on the floor"),
                   (1, (240, 150, 130, 320), "mirror hung in the far picture frame"),
                   (2, (1120, 400, 70, 110), "lever on the far wall box, up or down"),
@@ -48,7 +48,7 @@ PLANES = {
     },
     4: {
         "what": "left wall: a large empty portrait frame and beside it the wall box with the big lever",
-        "regions": [(1, *BACK), (5, 1380, 360, 140, 380, RIGHT)],
+        "regions": [(1, *BACK), (5, 1330, 530, 170, 240, RIGHT)],
         "parts": [(0, (360, 240, 300, 380), "the mirror in the frame"),
                   (1, (930, 330, 140, 260), "the lever, up or down")],
         "triggers": [(0, (340, 220, 340, 420), "picture frame"), (1, (900, 300, 200, 320), "lever")],
@@ -57,7 +57,7 @@ PLANES = {
     },
     5: {
         "what": "right wall: numbers scratched on the concrete, a crate; the door to the left",
-        "regions": [(1, *BACK), (2, 150, 260, 220, 420, LEFT), (4, 1380, 380, 140, 340, RIGHT)],
+        "regions": [(1, *BACK), (2, 150, 260, 220, 420, LEFT), (4, 1330, 530, 170, 240, RIGHT)],
         "triggers": [(0, (620, 260, 420, 220), "writing on the wall")],
     },
     6: {
@@ -68,7 +68,7 @@ PLANES = {
     },
     7: {
         "what": "the painting close: a dark landscape in a heavy frame, a column of times written beside it",
-        "regions": [(6, *BACK), (11, 1400, 360, 150, 360, RIGHT)],
+        "regions": [(6, *BACK), (11, 1330, 530, 170, 240, RIGHT)],
         "parts": [(0, (520, 420, 260, 190), "the loose piece of the painting"),
                   (1, (880, 250, 240, 380), "the plate laid over the times")],
         "triggers": [(0, (300, 180, 560, 480), "painting"), (1, (880, 230, 260, 420), "rest of the painting")],
@@ -94,7 +94,7 @@ PLANES = {
         "cockroaches": [((400, 610, 900, 170), 0, 20, 0.3, 0.5)],
         "what": "the hall with the chest and the safe far away, a pipe on the wall, doors to all sides",
         "regions": [(6, *BACK), (13, 700, 330, 220, 260, UP), (8, 160, 320, 200, 380, LEFT),
-                    (19, 1330, 360, 170, 360, RIGHT)],
+                    (19, 1300, 530, 190, 240, RIGHT)],
         "parts": [(0, (190, 640, 100, 40), "the pipe piece, far"),
                   (1, (722, 527, 106, 48), "drawer open, far"),
                   (2, (855, 405, 70, 65), "safe open, far"),
@@ -126,7 +126,7 @@ PLANES = {
     },
     14: {
         "what": "the chest close with its drawer (open once the lock is off), a riddle sheet on top",
-        "regions": [(13, *BACK), (15, 1380, 360, 140, 340, RIGHT)],
+        "regions": [(13, *BACK), (15, 1330, 530, 170, 240, RIGHT)],
         "parts": [(0, (380, 400, 840, 380), "the drawer sliding open (animated)"),
                   (1, (660, 280, 140, 110), "the ring lock, open"),
                   (3, (640, 465, 320, 100), "the page lying in the drawer")],

@@ -660,8 +660,10 @@ def p11(s, st):
     # Left: the doorway to the junction (plane 8); right: the corridor (plane 19).
     lx, ly, lw, lh = region(11, 8)
     dark_doorway(s, [(lx + 20, ly + 10), (lx + lw - 20, ly + 40), (lx + lw - 20, ly + lh - 20), (lx + 20, ly + lh + 10)], 112)
+    # The corridor's doorway stands taller than its tap box, which keeps
+    # below the hint eye.
     rx, ry, rw, rh = region(11, 19)
-    dark_doorway(s, [(rx + 20, ry + 40), (rx + rw - 20, ry + 10), (rx + rw - 20, ry + rh + 10), (rx + 20, ry + rh - 20)], 113)
+    dark_doorway(s, [(rx + 30, 400), (rx + rw - 10, 370), (rx + rw - 10, ry + rh + 10), (rx + 30, ry + rh - 20)], 113)
     # Far ahead: the chest and the wall safe (plane 13).
     cx, cy, cw, ch = box(11, "parts", 1)
     chest_far(s, cx + 3, cy - 3, 100, 55, st["drawer"] > 0, st["lock_open"])
