@@ -108,7 +108,7 @@ PLANES = {
         "chemics": (700, 510),
         "what": "the bath room: an old enamel bath in the middle, its tap, a recipe pinned to the wall",
         "regions": [(8, *BACK)],
-        "parts": [(0, (760, 560, 120, 60), "rusted key lying in the bath"),
+        "parts": [(0, (760, 575, 120, 50), "rusted key lying in the bath"),
                   (1, (1160, 250, 120, 150), "a page pinned near the recipe")],
         "triggers": [(0, (560, 500, 520, 200), "bath"), (1, (592, 132, 120, 140), "the bath's tap"),
                      (2, (1000, 220, 150, 200), "recipe")],

@@ -818,13 +818,15 @@ def p12(s, st):
     # The bath.
     bx, by, bw, bh = box(12, "triggers", 0)
     s.E(bx + bw / 2, by + bh - 6, bw * 0.55, 26, "#000", 0.6)
+    # Seen from above, so what lies in it shows.
+    rim = by + 60
     s.D("M%s %s L%s %s C%s %s %s %s %s %s L%s %s C%s %s %s %s %s %s Z" % (
-        f(bx), f(by + 40), f(bx + bw), f(by + 40), f(bx + bw), f(by + bh * 0.9), f(bx + bw * 0.8), f(by + bh), f(bx + bw * 0.7), f(by + bh),
-        f(bx + bw * 0.3), f(by + bh), f(bx + bw * 0.2), f(by + bh), f(bx), f(by + bh * 0.9), f(bx), f(by + 40)),
+        f(bx), f(rim), f(bx + bw), f(rim), f(bx + bw), f(by + bh * 0.9), f(bx + bw * 0.8), f(by + bh), f(bx + bw * 0.7), f(by + bh),
+        f(bx + bw * 0.3), f(by + bh), f(bx + bw * 0.2), f(by + bh), f(bx), f(by + bh * 0.9), f(bx), f(rim)),
         fill=s.lin(0, by, 0, by + bh, [(0, "#c8c8bc"), (1, "#6a6a60")]), stroke="#121210", sw=4)
-    s.add('<ellipse cx="%s" cy="%s" rx="%s" ry="36" fill="#d0d0c4" stroke="#121210" stroke-width="4"/>' % (f(bx + bw / 2), f(by + 40), f(bw / 2)))
-    s.E(bx + bw / 2, by + 46, bw / 2 - 18, 26, s.rad(bx + bw / 2, by + 46, bw / 2, [(0, "#3a3a30"), (1, "#1a1a16")]))
-    rust_spots(s, [(bx + 20, by + 50), (bx + bw - 20, by + 50), (bx + bw - 40, by + bh - 20), (bx + 40, by + bh - 20)], 123, 16, 0.5)
+    s.add('<ellipse cx="%s" cy="%s" rx="%s" ry="62" fill="#d0d0c4" stroke="#121210" stroke-width="4"/>' % (f(bx + bw / 2), f(rim), f(bw / 2)))
+    s.E(bx + bw / 2, rim + 6, bw / 2 - 20, 50, s.rad(bx + bw / 2, rim + 20, bw / 2, [(0, "#4a4a3e"), (1, "#1e1e1a")]))
+    rust_spots(s, [(bx + 30, rim + 60), (bx + bw - 30, rim + 60), (bx + bw - 40, by + bh - 20), (bx + 40, by + bh - 20)], 123, 16, 0.5)
     for x in (bx + 40, bx + bw - 60):
         s.P([(x, by + bh - 10), (x + 20, by + bh - 10), (x + 24, by + bh + 18), (x - 4, by + bh + 18)], "#3a3a34", stroke="#0a0a09", sw=2)
     if st["rusty"]:
