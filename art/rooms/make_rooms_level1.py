@@ -282,12 +282,12 @@ def far_door(s, x, y, w, h, seed, base="#3b4043", handle="right", window=False, 
     return (x - 16, y - 16, w + 32, h + 16)
 
 
-def bulb(s, x, y, on=True, glow=520, op=0.5):
+def bulb(s, x, y, on=True, glow=520, op=0.5, col="#ffc283"):
     s.line(x, 0, x, y - 26, "#0d0c0b", 3)
     s.rect(x - 9, y - 30, 18, 16, "#2a2520", rx=2)
     if on:
-        s.light(x, y + 60, glow, glow * 0.75, "#ffc283", op)
-        s.circle(x, y + 6, 38, s.rad(x, y + 6, 38, [(0, "#fff6d8", 0.85), (0.4, "#ffc283", 0.4), (1, "#ffc283", 0)]))
+        s.light(x, y + 60, glow, glow * 0.75, col, op)
+        s.circle(x, y + 6, 38, s.rad(x, y + 6, 38, [(0, "#fff6d8", 0.85), (0.4, col, 0.4), (1, col, 0)]))
         s.ellipse(x, y + 6, 13, 16, s.rad(x - 3, y + 1, 16, [(0, "#ffffff"), (0.55, "#fff1c4"), (1, "#f0b45c")]))
     else:
         s.ellipse(x, y + 6, 13, 16, "#2c2a26", extra='stroke="#0c0b0a" stroke-width="2"')
@@ -473,6 +473,14 @@ def hub_a(s, lit, intro=False):
     s.path("M1130 760 L1210 700 M1150 800 L1250 740 M1120 760 L1150 800 M1210 700 L1250 740", stroke="#2c2118", sw=9)
     puddle(s, 780, 700, 140, 20)
     puddle(s, 560, 820, 90, 14)
+    # Something was dragged from the far end into the switch room, and a hand
+    # caught at the wall on the way.
+    trail = [cam.p(0.5, fl, 6.8), cam.p(0.2, fl, 5.0), cam.p(-0.6, fl, 3.9), cam.p(-1.5, fl, 3.2), cam.p(-2.0, fl, 3.0)]
+    s.smear(trail, 70, 2131, col="#2e0604", op=0.6 if lit else 0.3)
+    for i, (tx, ty) in enumerate(trail[1:]):
+        s.splat(tx, ty, 10 + i * 5, 2133 + i, col="#2a0503", op=0.55 if lit else 0.3)
+    hp = cam.p(wl, -0.1, 4.1)
+    s.handprint(hp[0], hp[1], 0.55, -15, 2132, op=0.5 if lit else 0.3, drag=40)
     debris(s, 260, 600, 1340, 890, 28, 2121)
     drips(s, 300, 1300, 60, 10, 2122, op=0.3, length=(30, 120))
     if lit:
@@ -629,9 +637,22 @@ def passage(s):
     puddle(s, 900, 780, 220, 30)
     s.path("M1110 780 C1130 720 1210 710 1240 750 C1270 790 1240 830 1190 835 C1140 840 1100 820 1110 780 Z", fill="#3a3122", stroke="#120e08", sw=3)
     debris(s, 300, 560, 1300, 890, 30, 2303)
+    # Someone counted days on the right wall; the roof leaks rust down the left one.
+    for g in range(5):
+        for k in range(5):
+            z = 2.2 + g * 0.35 + k * 0.05
+            a, b2 = cam.p(wr, 0.45, z), cam.p(wr, 0.8, z)
+            s.line(a[0], a[1], b2[0], b2[1], "#d0c8b2", 3, 0.5)
+        a, b2 = cam.p(wr, 0.5, 2.18 + g * 0.35), cam.p(wr, 0.75, 2.42 + g * 0.35)
+        s.line(a[0], a[1], b2[0], b2[1], "#d0c8b2", 3, 0.5)
+    for z in (1.6, 3.4, 4.1):
+        top, bot = cam.p(wl, cl, z), cam.p(wl, 0.9, z + 0.1)
+        s.path("M%s %s L%s %s" % (f(top[0]), f(top[1]), f(bot[0]), f(bot[1])), stroke="#5a3418", sw=800 * 0.05 / z, op=0.35,
+               extra='stroke-dasharray="%d 6"' % int(300 / z))
     for z in (2.4, 5.2, 8.0):
         p = cam.p(0, cl + 0.35, z)
-        bulb(s, p[0], p[1], True, glow=700 / z, op=0.4)
+        bulb(s, p[0], p[1], True, glow=700 / z, op=0.4, col="#d8e0a0")
+    tint(s, "#c4ccb0", 0.3)
     arrow_back(s)
     finish(s, [(800, 300, 300, 300, 0.9), (800, 600, 320, 260, 0.6), (430, 450, 200, 300, 0.55)])
 
@@ -733,12 +754,54 @@ def lit_tunnel(s, seed, Zf=6.0, wl=-2.2, wr=2.2, fl=1.5, cl=-1.5, wall="#4c4d50"
     return cam
 
 
-def hang_bulbs(s, cam, cl, zs, glow=1100):
+def hang_bulbs(s, cam, cl, zs, glow=1100, col="#ffc283"):
     for z in zs:
         p = cam.p(0, cl + 0.45, z)
         top = cam.p(0, cl, z)
         s.line(p[0], top[1], p[0], p[1] - 26, "#0d0c0b", 3)
-        bulb(s, p[0], p[1], True, glow=glow / z, op=0.45)
+        bulb(s, p[0], p[1], True, glow=glow / z, op=0.45, col=col)
+
+
+def tube_lamps(s, cam, cl, zs, col="#d6ecff", glow=1000, dead=()):
+    """Fluorescent tubes across the ceiling; a dead one stays grey."""
+    for i, z in enumerate(zs):
+        a0, a1 = cam.p(-0.6, cl + 0.02, z), cam.p(0.6, cl + 0.02, z)
+        t0, t1 = cam.p(-0.55, cl + 0.1, z), cam.p(0.55, cl + 0.1, z)
+        th = 800 * 0.05 / z
+        s.rect(a0[0], a0[1] - th * 0.4, a1[0] - a0[0], th * 1.4, "#1c1e20", stroke="#0a0a0a", sw=2)
+        if i in dead:
+            s.line(t0[0], t0[1] + th * 0.4, t1[0], t1[1] + th * 0.4, "#4a4c4c", th)
+            continue
+        m = cam.p(0, cl + 0.5, z)
+        s.light(m[0], m[1] + 40, glow / z, glow / z * 0.7, col, 0.42)
+        s.line(t0[0], t0[1] + th * 0.4, t1[0], t1[1] + th * 0.4, col, th * 2.6, 0.35)
+        s.line(t0[0], t0[1] + th * 0.4, t1[0], t1[1] + th * 0.4, "#f4fbff", th)
+
+
+def tint(s, col, op):
+    """The colour of a room's light laid over the whole picture."""
+    s.rect(0, 0, W, H, col, op=op, extra='style="mix-blend-mode:multiply"')
+
+
+def wall_tiles(s, cam, X, Y0, Y1, Z0, Z1, rows=6, cols=14, col="#8a9290", op=0.25):
+    """Old glazed tiles on a side wall: a faint grid and a few broken ones."""
+    q = wall_poly(cam, X, X, Y0, Y1, Z0, Z1, "side")
+    s.poly(q, col, op=op * 0.5)
+    for j in range(rows + 1):
+        Y = Y0 + (Y1 - Y0) * j / rows
+        a, b = cam.p(X, Y, Z0), cam.p(X, Y, Z1)
+        s.line(a[0], a[1], b[0], b[1], "#101212", 1.5, 0.5)
+    for j in range(cols + 1):
+        Z = Z0 + (Z1 - Z0) * (j / float(cols)) ** 1.6
+        a, b = cam.p(X, Y0, Z), cam.p(X, Y1, Z)
+        s.line(a[0], a[1], b[0], b[1], "#101212", 1.5, 0.5)
+    r = random.Random(int(X * 100) + rows)
+    for _ in range(6):
+        j, k = r.randrange(rows), r.randrange(cols)
+        Za = Z0 + (Z1 - Z0) * (k / float(cols)) ** 1.6
+        Zb = Z0 + (Z1 - Z0) * ((k + 1) / float(cols)) ** 1.6
+        Ya = Y0 + (Y1 - Y0) * j / rows
+        s.poly(wall_poly(cam, X, X, Ya, Ya + (Y1 - Y0) / rows, Za, Zb, "side"), "#0e0f0f", op=0.7)
 
 
 def crate(s, x, y, w, h, seed, col="#4d3b28"):
@@ -772,6 +835,28 @@ def store_corridor(s):
         s.line(a[0], a[1], b2[0], b2[1], "#5a4330", 9)
     crate(s, 300, 640, 150, 130, 2614)
     crate(s, 330, 560, 110, 84, 2615)
+    # The store's racks: steel shelves of tins along the near right wall, half of them fallen.
+    for Y in (-0.9, -0.3, 0.3, 0.9):
+        # They end short of the cabinet room's door, which stays clear.
+        q = [cam.p(wr - 0.02, Y, 1.2), cam.p(wr - 0.02, Y, 2.6), cam.p(wr - 0.5, Y, 2.6), cam.p(wr - 0.5, Y, 1.2)]
+        s.poly(q, "#3c4042", stroke="#101111", sw=2)
+        r = random.Random(int(Y * 10) + 2620)
+        for j in range(7):
+            z = 1.35 + j * 0.18
+            if r.random() < 0.35:
+                continue
+            p = cam.p(wr - 0.28, Y, z)
+            hh = 800 * r.uniform(0.14, 0.3) / z
+            ww = 800 * r.uniform(0.1, 0.16) / z
+            s.rect(p[0] - ww / 2, p[1] - hh, ww, hh, r.choice(["#5a5a50", "#6a5236", "#3e4a3a", "#7a6a48"]), stroke="#111", sw=1.5)
+            s.rect(p[0] - ww / 2, p[1] - hh * 0.7, ww, hh * 0.3, "#b8ae90", op=0.35)
+    for z in (1.2, 2.6):
+        a, b2 = cam.p(wr - 0.5, -1.2, z), cam.p(wr - 0.5, fl, z)
+        s.line(a[0], a[1], b2[0], b2[1], "#2a2d2e", 800 * 0.05 / z)
+    r = random.Random(2621)
+    for _ in range(7):
+        x0, y0 = r.uniform(1000, 1250), r.uniform(760, 860)
+        s.ellipse(x0, y0, 18, 10, r.choice(["#5a5a50", "#6a5236"]), extra='stroke="#111" stroke-width="1.5"')
     puddle(s, 820, 720, 170, 22)
     debris(s, 250, 600, 1350, 890, 26, 2616)
     hang_bulbs(s, cam, cl, (2.6, 5.4))
@@ -1180,7 +1265,9 @@ def hub_b(s):
     crate(s, 250, 650, 150, 140, 3514)
     puddle(s, 800, 720, 170, 22)
     debris(s, 250, 600, 1350, 890, 26, 3515)
-    hang_bulbs(s, cam, cl, (2.7, 5.6))
+    # Unlike the first hub, this one was fitted with tubes: a cold light, one of them dead.
+    tube_lamps(s, cam, cl, (3.0, 4.5, 6.1), glow=1500, dead=(1,))
+    tint(s, "#b4c6d4", 0.3)
     arrow_back(s)
     finish(s, [(800, 320, 460, 360, 0.9), (420, 520, 240, 320, 0.8), (1180, 520, 240, 320, 0.75), (800, 760, 360, 140, 0.5)])
 
@@ -1379,6 +1466,10 @@ def sudoku_room(s):
 def wet_corridor(s):
     Zf, wl, wr, fl, cl = 6.5, -2.0, 2.0, 1.5, -1.5
     cam = lit_tunnel(s, 4101, Zf, wl, wr, fl, cl, wall="#474a4b")
+    # The washrooms' corridor: glazed tiles up to the shoulder, green with damp.
+    for X in (wl, wr):
+        wall_tiles(s, cam, X, -0.3, fl, 1.0, Zf, rows=7, cols=18, col="#9aa8a0", op=0.3)
+    wall_tiles(s, cam, wl, -0.3, fl, Zf, Zf + 0.001, rows=7, cols=1, op=0.0)
     b = side_door(s, cam, wl, 3.0, 4.0, -0.8, fl, "#3b4245", 4111, sign="WC")
     s.box("door, left (to the drain room)", *b)
     bk = wall_poly(cam, -0.6, 0.6, -0.8, fl, Zf, Zf, "back")
@@ -1395,7 +1486,8 @@ def wet_corridor(s):
     pipe(s, [cam.p(wr - 0.15, -0.2, 1.0), cam.p(wr - 0.15, -0.2, Zf)], 9)
     drips(s, 900, 1500, 130, 14, 4113, op=0.4)
     debris(s, 300, 620, 1300, 890, 18, 4114)
-    hang_bulbs(s, cam, cl, (2.8, 5.6))
+    tube_lamps(s, cam, cl, (3.2, 5.6), col="#c8f0e0", glow=1500)
+    tint(s, "#a8c8c0", 0.3)
     arrow_back(s)
     finish(s, [(800, 320, 420, 360, 0.9), (460, 500, 220, 320, 0.75), (800, 760, 360, 140, 0.5)])
 
