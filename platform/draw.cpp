@@ -72,6 +72,7 @@ struct XEntry {
 };
 constexpr size_t kTransformCachePixels = 6u << 20;  // about 24 MiB
 constexpr long kTransformCacheIdleFrames = 120;
+constexpr size_t kLargePicture = 512 * 512;
 
 struct Transform {
   double ox = 0, oy = 0;  // room point drawn at the target's origin
@@ -317,6 +318,84 @@ void set_draw_colour(uint32_t c, double a) {
                          static_cast<Uint8>(std::clamp(a, 0.0, 1.0) * 255 + 0.5));
 }
 
+// The pixels of a texture, read back once for turning large pictures here.
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<Uint32> px;
+};
+std::unordered_map<SDL_Texture*, Pixels>& source_pixels() {
+  static std::unordered_map<SDL_Texture*, Pixels> m;
+  return m;
+}
+
+const Pixels* read_texture(SDL_Texture* t) {
+  auto& m = source_pixels();
+  auto it = m.find(t);
+  if (it != m.end()) return &it->second;
+  State& s = S();
+  Pixels p;
+  SDL_QueryTexture(t, nullptr, nullptr, &p.w, &p.h);
+  SDL_Texture* tmp = make_target(p.w, p.h);
+  if (!tmp) return nullptr;
+  SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
+  SDL_SetRenderTarget(s.ren, tmp);
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(s.ren, t, nullptr, nullptr);
+  p.px.resize(static_cast<size_t>(p.w) * p.h);
+  const bool ok = SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, p.px.data(), p.w * 4) == 0;
+  SDL_SetRenderTarget(s.ren, prev);
+  SDL_DestroyTexture(tmp);
+  if (!ok) return nullptr;
+  return &m.emplace(t, std::move(p)).first->second;
+}
+
+// Turns (and scales, and mirrors) part of a picture into out, a tw×th
+// ARGB8888 image, the drawn rectangle's corner at (ox, oy): each pixel
+// sampled between its four nearest source pixels, as SDL's smooth turning
+// does, in one pass instead of SDL's scale-then-turn through two surfaces.
+void turn_picture(const Pixels& src, const SDL_Rect& part, int w, int h, double angle,
+                  SDL_FPoint c, int flip, int ox, int oy, int tw, int th, std::vector<Uint32>& out) {
+  out.assign(static_cast<size_t>(tw) * th, 0);
+  const double r = angle * M_PI / 180, ca = std::cos(r), sa = std::sin(r);
+  const double kx = part.w / double(w), ky = part.h / double(h);
+  const double cx = ox + c.x, cy = oy + c.y;
+  auto sample = [&](double sx, double sy) -> Uint32 {
+    // sx, sy in source pixels, centres at .5
+    sx -= 0.5;
+    sy -= 0.5;
+    const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+    const int fx = static_cast<int>((sx - x0) * 256), fy = static_cast<int>((sy - y0) * 256);
+    auto at = [&](int x, int y) -> Uint32 {
+      if (x < part.x || y < part.y || x >= part.x + part.w || y >= part.y + part.h) return 0;
+      return src.px[static_cast<size_t>(y) * src.w + x];
+    };
+    const Uint32 p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1), p11 = at(x0 + 1, y0 + 1);
+    Uint32 outp = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+      const int a = (p00 >> sh) & 255, b = (p10 >> sh) & 255, cc = (p01 >> sh) & 255,
+                d = (p11 >> sh) & 255;
+      const int top = a * (256 - fx) + b * fx, bot = cc * (256 - fx) + d * fx;
+      outp |= static_cast<Uint32>(((top * (256 - fy) + bot * fy) >> 16) & 255) << sh;
+    }
+    return outp;
+  };
+  for (int py = 0; py < th; ++py) {
+    const double qy = py + 0.5 - cy;
+    Uint32* row = &out[static_cast<size_t>(py) * tw];
+    for (int px = 0; px < tw; ++px) {
+      const double qx = px + 0.5 - cx;
+      // Back from the turned place to the rectangle's own coordinates.
+      double ux = c.x + qx * ca + qy * sa, uy = c.y - qx * sa + qy * ca;
+      if (ux < -1 || uy < -1 || ux > w + 1 || uy > h + 1) continue;
+      if (flip & SDL_FLIP_HORIZONTAL) ux = w - ux;
+      if (flip & SDL_FLIP_VERTICAL) uy = h - uy;
+      row[px] = sample(part.x + ux * kx, part.y + uy * ky);
+    }
+  }
+}
+
 void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
   State& s = S();
   if (it->second.tex) SDL_DestroyTexture(it->second.tex);
@@ -336,12 +415,22 @@ void xcache_drop(SDL_Texture* t) {
   }
   for (auto it = s.xseen.begin(); it != s.xseen.end();)
     it = (t ? it->first.t == t : s.frame_no - it->second > 2) ? s.xseen.erase(it) : std::next(it);
+  if (t) source_pixels().erase(t);
 }
+
+}  // namespace
+
+void forget_texture(SDL_Texture* t) {
+  if (t) xcache_drop(t);
+}
+
+namespace {
 
 void xcache_clear() {
   State& s = S();
   while (!s.xcache.empty()) xcache_erase(s.xcache.begin());
   s.xseen.clear();
+  source_pixels().clear();
 }
 
 // The cached picture for the draw, made when the same draw was asked for in
@@ -358,12 +447,15 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     it->second.used = s.frame_no;
     return &it->second;
   }
+  // A large picture is turned into a texture at once: drawn directly it
+  // costs the same, and it seldom moves every frame.
+  const bool large = static_cast<size_t>(key.w) * key.h >= kLargePicture;
   auto seen = s.xseen.find(key);
-  if (seen == s.xseen.end() || seen->second < s.frame_no - 1) {
+  if (!large && (seen == s.xseen.end() || seen->second < s.frame_no - 1)) {
     s.xseen[key] = s.frame_no;
     return nullptr;
   }
-  s.xseen.erase(seen);
+  if (seen != s.xseen.end()) s.xseen.erase(seen);
   // The turned rectangle's bounds around its centre, with a margin for the
   // turning's own rounding.
   double minx = 0, miny = 0, maxx = key.w, maxy = key.h;
@@ -393,6 +485,20 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     for (auto i = s.xcache.begin(); i != s.xcache.end(); ++i)
       if (i->second.used < oldest->second.used) oldest = i;
     xcache_erase(oldest);
+  }
+  if (large && angle != 0) {
+    if (const Pixels* src = read_texture(t)) {
+      std::vector<Uint32> turned;
+      turn_picture(*src, part, key.w, key.h, angle, c, flip, e.ox, e.oy, e.tw, e.th, turned);
+      e.tex = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STATIC, e.tw, e.th);
+      if (e.tex) {
+        SDL_UpdateTexture(e.tex, nullptr, turned.data(), e.tw * 4);
+        SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+        e.used = s.frame_no;
+        s.xpixels += px;
+        return &s.xcache.emplace(key, e).first->second;
+      }
+    }
   }
   e.tex = make_target(e.tw, e.th);
   if (!e.tex) return nullptr;
@@ -1075,7 +1181,7 @@ void draw_text_lines(double x, double y, const std::vector<std::string>& lines, 
     // counter-clockwise around the anchor.
     double lx = left * xs, ly = (top + lh * i) * ys;
     double px = x + lx * ca + ly * sa, py = y - lx * sa + ly * ca;
-    blit(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle, s.colour, s.alpha);
+    blit(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle, s.colour, s.alpha, true);
   }
 }
 

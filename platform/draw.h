@@ -62,6 +62,8 @@ Decoded decode_picture(SDL_Surface* raw);
 // Takes d.surf; null on failure.
 SDL_Texture* upload_picture(Decoded d);
 bool texture_opaque(SDL_Texture* t);
+// Drops what the drawing layer keeps made from a texture about to be freed.
+void forget_texture(SDL_Texture* t);
 
 // ---- sprites
 struct SpriteInfo {

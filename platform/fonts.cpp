@@ -1,5 +1,7 @@
 #include "platform/fonts.h"
 
+#include "platform/draw.h"
+
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 #include <unicode/uchar.h>
@@ -456,7 +458,10 @@ Cache& cache() {
 
 void drop_oldest(Cache& c) {
   Entry& e = c.order.back();
-  if (e.line.tex) SDL_DestroyTexture(e.line.tex);
+  if (e.line.tex) {
+    gfx::forget_texture(e.line.tex);
+    SDL_DestroyTexture(e.line.tex);
+  }
   c.pixels -= static_cast<size_t>(e.line.w) * static_cast<size_t>(e.line.h);
   c.index.erase(e.key);
   c.order.pop_back();

@@ -197,7 +197,7 @@ TEST_F(DrawTest, DrawsTooFaintToShowLeaveTheFrameAsItWas) {
 TEST_F(DrawTest, ScaledCopiesPastTheEdgeDrawAsAWholeCopyWould) {
   // The reference is drawn where it fits whole, in a surface larger than the
   // screen; its middle is then copied onto the screen one to one.
-  const int spr = pixels::to_sprite(test_picture(400, 300, 200, false), 0, 0);
+  const int spr = pixels::to_sprite(test_picture(300, 200, 200, false), 0, 0);
   struct Case { const char* what; double x, y, scale; };
   for (Case c : {Case{"left and top", -130.25, -75.5, 1.5}, Case{"right and bottom", 1350, 700, 2.25},
                  Case{"everywhere", -900, -600, 7}}) {
@@ -301,4 +301,30 @@ TEST(PictureBudget, PicturesOfRoomsLeftAreFreedAndComeBackTheSame) {
   ASSERT_TRUE(g.screenshot(dir + "/again.png"));
   EXPECT_EQ(max_channel_difference(dir + "/first.png", dir + "/again.png"), 0);
   fs::remove_all(dir);
+}
+
+TEST_F(DrawTest, LargePicturesTurnedHereLookAsSdlTurnsThem) {
+  // SDL's own turning is reached through a surface, which is never kept;
+  // both turn around their top left corner.
+  const int spr = pixels::to_sprite(test_picture(800, 560, 255, false), 0, 0);
+  const int surf = gfx::surface_create(800, 560);
+  ASSERT_GE(surf, 0);
+  struct Case { const char* what; double xs, ys, angle; };
+  for (Case c : {Case{"turned", 1, 1, 9.7}, Case{"turned and shrunk", 0.87, 0.8, -4.2},
+                 Case{"turned and mirrored", -1.1, 1, 30}}) {
+    const double x = 700, y = 150;
+    const pixels::Image here =
+        frame([&] { gfx::draw_sprite_ext(spr, 0, x, y, c.xs, c.ys, c.angle, gfx::c_white, 1); });
+    const pixels::Image sdl = frame([&] {
+      gfx::surface_set_target(surf);
+      gfx::draw_sprite(spr, 0, 0, 0);
+      gfx::surface_reset_target();
+      gfx::draw_surface_ext(surf, x, y, c.xs, c.ys, c.angle, gfx::c_white, 1);
+    });
+    double sum = 0;
+    for (size_t i = 0; i < here.rgba.size(); ++i) sum += std::abs(int(here.rgba[i]) - int(sdl.rgba[i]));
+    // One resampling instead of two: the edges differ by a fraction of a pixel.
+    EXPECT_LT(sum / here.rgba.size(), 1.0) << c.what;
+  }
+  gfx::surface_free(surf);
 }

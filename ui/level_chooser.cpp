@@ -493,10 +493,19 @@ void obj_storypage::step() {
   if (timer >= 450) timer = sys::random(80);
 }
 
+// Steps the page is drawn in: about half a pixel at its corners.
+constexpr double kPageScaleStep = 0.0006;
+constexpr double kPageAngleStep = 0.03;
+
 void obj_storypage::draw() {
   Engine& e = engine();
   ctr* c = CTR_or_null();
   draw_sprite_named("spr_storyDesk", x, y, 1, 0, 1);
+  // The page settles far slower than a pixel a frame; drawn in steps a
+  // fraction of a pixel apart, each step's turned page and lines are made
+  // once and kept for the frames that show it.
+  const double scale = std::round(this->scale / kPageScaleStep) * kPageScaleStep;
+  const double angle = std::round(this->angle / kPageAngleStep) * kPageAngleStep;
   if (image_page >= 0)
     gfx::draw_sprite_ext(image_page, 0, x, y, scale, scale, angle, gfx::c_white, 1);
   if (c) {
