@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,31 +97,32 @@ struct Shot {
   int plane;
   std::vector<std::pair<int, double>> flags;  // level-3 slots set before arrival
   int frames;
+  bool arrows = false;
 };
 
 // Slots: 5 page and 6 plate taken, 10 drawer, 11 safe, 12 pipe fitted,
 // 13 ladder standing, 15 water (2: the tap turned), 16 picklock taken.
 const Shot kShots[] = {
-    {"15-safe-shut", 15, {}, 3},
+    {"15-safe-shut", 15, {}, 3, true},
     {"15-safe-open", 15, {{11, 2}, {16, 1}, {10, 3}}, 3},
     {"15-safe-opening", 15, {{11, 1}}, 6},
-    {"16", 16, {}, 3},
-    {"17-table", 17, {}, 3},
+    {"16", 16, {}, 3, true},
+    {"17-table", 17, {}, 3, true},
     {"17-taken", 17, {{5, 1}, {6, 1}}, 3},
-    {"18", 18, {}, 3},
-    {"19", 19, {}, 3},
-    {"20", 20, {}, 3},
-    {"21-dry", 21, {}, 3},
+    {"18", 18, {}, 3, true},
+    {"19", 19, {}, 3, true},
+    {"20", 20, {}, 3, true},
+    {"21-dry", 21, {}, 3, true},
     {"21-water", 21, {{13, 1}, {15, 2}}, 3},
-    {"22", 22, {}, 3},
-    {"23-broken", 23, {}, 3},
+    {"22", 22, {}, 3, true},
+    {"23-broken", 23, {}, 3, true},
     {"23-mended", 23, {{12, 1}, {13, 1}, {15, 2}}, 3},
-    {"24-socket", 24, {{13, 1}}, 3},
+    {"24-socket", 24, {{13, 1}}, 3, true},
     {"24-turned", 24, {{13, 1}, {12, 1}, {15, 2}}, 3},
-    {"25", 25, {}, 3},
-    {"26", 26, {{27, 1}}, 3},
-    {"27", 27, {}, 3},
-    {"28", 28, {}, 3},
+    {"25", 25, {}, 3, true},
+    {"26", 26, {{27, 1}}, 3, true},
+    {"27", 27, {}, 3, true},
+    {"28", 28, {}, 3, true},
 };
 
 std::string bytes(const fs::path& p) {
@@ -129,10 +131,9 @@ std::string bytes(const fs::path& p) {
 }
 
 TEST(Level3DeepPictures, EachPlaneShowsItsStatesOnScreen) {
-  // One folder, emptied each run, to look at after it.
-  const fs::path dir = fs::temp_directory_path() / "ondrel-level3-deep-shots";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  // A folder of its own: runs side by side never share one.
+  const fs::path dir = ondtest::temp_dir("level3-deep-shots");
+  std::printf("level-3 deep wing screenshots in %s\n", dir.string().c_str());
   Game g;  // drawn: the planes are looked at
   for (const Shot& s : kShots) {
     SCOPED_TRACE(s.name);
@@ -147,6 +148,16 @@ TEST(Level3DeepPictures, EachPlaneShowsItsStatesOnScreen) {
     ASSERT_EQ(g.room(), "rm_ch1_location4");
     ASSERT_EQ(c.current_plane, s.plane);
     EXPECT_TRUE(g.screenshot((dir / (std::string(s.name) + ".png")).string()));
+    if (s.arrows) {
+      // Held, the HUD's hider brings the arrows up over the ways out.
+      ond::Instance* hider = g.find("obj_ui_hider");
+      ASSERT_NE(hider, nullptr);
+      g.e().pointer_down(hider->x, hider->y);
+      g.frames(40);
+      EXPECT_TRUE(g.screenshot((dir / (std::string(s.name) + "-arrows.png")).string()));
+      g.e().pointer_up(hider->x, hider->y);
+      g.frames(1);
+    }
   }
   // A changed flag changes what the plane shows.
   for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{

@@ -137,7 +137,7 @@ PLANES = {
     },
     15: {
         "what": "the wall safe close: round dial door; the chest's drawer seen below left",
-        "regions": [(13, *BACK), (14, 130, 420, 200, 300, LEFT)],
+        "regions": [(13, *BACK), (14, 120, 560, 220, 180, LEFT)],
         "parts": [(0, (560, 180, 480, 480), "the safe door opening (animated)"),
                   (1, (255, 750, 125, 50), "picklock seen from the safe, on the floor by the chest"),
                   (2, (380, 612, 90, 120), "the drawer lock seen from the safe")],
