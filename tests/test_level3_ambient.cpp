@@ -408,12 +408,13 @@ TEST(Level3Cockroaches, LooksLikeACockroachOnItsPlane) {
   const std::string dir = shot_dir();
   Game g;
   l3_set(CTR(), 0, 1);
-  ondplay::enter_level3(g, 19);
-  o_tarakan* t = nullptr;
-  for (o_tarakan* r : roaches(g))
-    if (r->current_layer == 19) t = r;
-  ASSERT_NE(t, nullptr);
-  g.frames(60);
-  if (!dir.empty()) EXPECT_TRUE(g.screenshot(dir + "/cockroach.png"));
-  EXPECT_GE(t->ready, 1);
+  for (int plane : {11, 17, 19, 21}) {
+    ondplay::enter_level3(g, plane);
+    g.frames(60);
+    int shown = 0;
+    for (o_tarakan* t : roaches(g)) shown += t->current_layer == plane && t->ready == 1;
+    EXPECT_EQ(shown, 1) << "plane " << plane;
+    if (!dir.empty())
+      EXPECT_TRUE(g.screenshot(dir + "/cockroach-" + std::to_string(plane) + ".png"));
+  }
 }
