@@ -1077,6 +1077,26 @@ def table_room(s):
     cam = Cam(800, 380, 760)
     Zn, Zb, wl, wr, fl, cl = 1.0, 4.6, -2.5, 2.5, 1.5, -1.6
     shell(s, cam, 3001, Zn, Zb, wl, wr, fl, cl, wall="#4b4946")
+    # Tiled like a surgery, to the height of a man, and a drain in the floor under the table.
+    for X in (wl, wr):
+        wall_tiles(s, cam, X, -0.4, fl, Zn, Zb, rows=8, cols=12, col="#a0aaa4", op=0.35)
+    bq = wall_poly(cam, wl, wr, -0.4, fl, Zb, Zb, "back")
+    s.poly(bq, "#a0aaa4", op=0.17)
+    for j in range(9):
+        Y = -0.4 + (fl + 0.4) * j / 8
+        a, b2 = cam.p(wl, Y, Zb), cam.p(wr, Y, Zb)
+        s.line(a[0], a[1], b2[0], b2[1], "#101212", 1.5, 0.5)
+    for j in range(21):
+        X = wl + (wr - wl) * j / 20
+        a, b2 = cam.p(X, -0.4, Zb), cam.p(X, fl, Zb)
+        s.line(a[0], a[1], b2[0], b2[1], "#101212", 1.5, 0.5)
+    dc = cam.p(0, fl, 3.2)
+    s.ellipse(dc[0], dc[1], 46, 12, "#0a0a0a", extra='stroke="#5a5e5e" stroke-width="3"')
+    for k in range(-3, 4):
+        s.line(dc[0] + k * 11, dc[1] - 9, dc[0] + k * 11, dc[1] + 9, "#4a4e4e", 2.5)
+    for k in range(3):
+        a = cam.p(-0.9 + k * 0.9, fl, 2.0)
+        s.line(a[0], a[1], dc[0] + (k - 1) * 20, dc[1], "#2a0806", 10, 0.35)
     # The table, a steel slab on legs, with leather straps.
     t = [cam.p(-1.1, 0.5, 2.6), cam.p(1.1, 0.5, 2.6), cam.p(1.1, 0.5, 3.8), cam.p(-1.1, 0.5, 3.8)]
     s.poly(t, s.lin(0, t[2][1], 0, t[0][1], [(0, "#5d6062"), (1, "#34383a")]), stroke="#0f1010", sw=3)
@@ -1105,7 +1125,8 @@ def table_room(s):
         s.line(400 + k * 38, 596, 430 + k * 38, 582, "#a0a4a6", 4)
     s.box("corner by the tray (the toy car can lie here)", 320, 760, 220, 110)
     debris(s, 200, 640, 1400, 890, 24, 3005)
-    hang_bulbs(s, cam, cl, (2.9,), glow=1400)
+    tube_lamps(s, cam, cl, (3.6,), col="#d8f0e8", glow=1900)
+    tint(s, "#b8c8c0", 0.3)
     arrow_back(s)
     finish(s, [(800, 420, 520, 380, 0.9), (800, 700, 400, 180, 0.6)])
 
