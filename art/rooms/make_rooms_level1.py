@@ -687,6 +687,16 @@ def junction(s, lit):
         a, bb = cam.p(X, 0.68, 4.62), cam.p(X, fl, 4.62)
         s.line(a[0], a[1], bb[0], bb[1], "#22190f", 8)
     s.box("workbench top (magnet lies here)", t0[0], t3[1] - 10, t1[0] - t0[0], t0[1] - t3[1] + 30)
+    # A pegboard over the bench, the tools' painted outlines left where the tools were taken.
+    p0, p1 = cam.p(-2.25, -0.75, Zf), cam.p(-1.05, 0.35, Zf)
+    s.rect(p0[0], p0[1], p1[0] - p0[0], p1[1] - p0[1], "#4a3e2c", stroke="#1a140c", sw=3)
+    holes = "".join("M%s %sh2v2h-2z" % (f(p0[0] + 8 + i * 12), f(p0[1] + 8 + j * 12))
+                    for i in range(int((p1[0] - p0[0] - 10) / 12)) for j in range(int((p1[1] - p0[1] - 10) / 12)))
+    s.path(holes, fill="#15110b", op=0.7)
+    ox, oy = p0[0], p0[1]
+    s.path("M%s %s l0 70 M%s %s l36 0 l0 16 l-36 0 z" % (f(ox + 30), f(oy + 30), f(ox + 12), f(oy + 20)), stroke="#d8d0b0", sw=3, op=0.5)
+    s.path("M%s %s l60 0 l-8 60 l-52 0 z M%s %s l0 -14" % (f(ox + 70), f(oy + 24), f(ox + 72), f(oy + 24)), stroke="#d8d0b0", sw=3, op=0.5)
+    s.path("M%s %s l0 80 m-8 -90 a10 10 0 1 0 16 0" % (f(ox + 138), f(oy + 40)), stroke="#d8d0b0", sw=3, op=0.5)
     # A vice, tins and a coil of wire on it.
     s.rect(t1[0] - 60, t1[1] - 38, 40, 30, "#3b3e40", stroke="#101111", sw=2)
     for k in range(3):
@@ -966,7 +976,30 @@ def crt(s, x, y, w, h, screen_fill, glow=True):
 def office(s):
     cam = Cam(800, 380, 760)
     Zn, Zb, wl, wr, fl, cl = 1.0, 4.2, -2.4, 2.4, 1.5, -1.6
-    shell(s, cam, 2801, Zn, Zb, wl, wr, fl, cl, wall="#4a4a48")
+    shell(s, cam, 2801, Zn, Zb, wl, wr, fl, cl, wall="#565040", back="#4a4536")
+    # The office was papered once: faded stripes hang in strips from the walls.
+    for X in (wl, wr):
+        for j in range(9):
+            z0 = 1.2 + j * 0.33
+            q = wall_poly(cam, X, X, cl + 0.1, 0.35, z0, z0 + 0.16, "side")
+            s.poly(q, "#6a6048", op=0.35)
+    # A cork board of notices on the left wall and a clock stopped at twenty to four.
+    pb = [cam.p(wl, -0.75, 2.3), cam.p(wl, -0.75, 3.3), cam.p(wl, -0.05, 3.3), cam.p(wl, -0.05, 2.3)]
+    s.poly(pb, "#5a4028", stroke="#1a120a", sw=4)
+    for k in range(5):
+        z = 2.4 + k * 0.17
+        Y = -0.65 + (k % 2) * 0.3
+        s.poly([cam.p(wl, Y, z), cam.p(wl, Y, z + 0.13), cam.p(wl, Y + 0.28, z + 0.13), cam.p(wl, Y + 0.28, z)], "#b8b098", op=0.7)
+        pin = cam.p(wl, Y + 0.02, z + 0.065)
+        s.circle(pin[0], pin[1], 3, "#a02018")
+    cc = cam.p(1.2, -0.9, Zb)
+    s.circle(cc[0], cc[1], 34, "#cfc6a8", stroke="#1a1814", sw=5)
+    for k in range(12):
+        a = k * math.pi / 6
+        s.line(cc[0] + math.cos(a) * 26, cc[1] + math.sin(a) * 26, cc[0] + math.cos(a) * 30, cc[1] + math.sin(a) * 30, "#2a2620", 2)
+    s.line(cc[0], cc[1], cc[0] - 16, cc[1] + 6, "#1a1814", 4)
+    s.line(cc[0], cc[1], cc[0] - 10, cc[1] - 22, "#1a1814", 2.5)
+    s.path("M%s %s l8 30" % (f(cc[0] + 20), f(cc[1] + 10)), stroke="#1a1814", sw=1.5, op=0.7)
     # Desk against the back wall.
     t = [cam.p(-1.5, 0.45, 3.4), cam.p(0.9, 0.45, 3.4), cam.p(0.9, 0.45, 4.1), cam.p(-1.5, 0.45, 4.1)]
     fr = [t[0], t[1], cam.p(0.9, 0.58, 3.4), cam.p(-1.5, 0.58, 3.4)]
