@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
       o.saw = ondplay::SawRoute::mop;
 
   ondbench::Floor floor;
+  size_t most_pictures = 0;
   double peak_after_drawn = 0;
   // One playthrough; false on a stuck route.
   auto play = [&](bool draw, std::vector<double>& ms, int& step, double& seconds) {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     if (draw && floor.copy_ms == 0) floor = ondbench::measure_floor();
     g.frame_timer = [&](double t) {
       ms.push_back(t);
+      most_pictures = std::max(most_pictures, ond::gfx::picture_memory());
       // Long frames are the hitches a player feels: say where they happen.
       if (draw && t > 16) std::printf("slow frame %zu: %.1f ms in %s\n", ms.size(), t, g.room().c_str());
     };
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
   std::printf("drawn: mean %.3f ms (%.1fx floor)  p99 %.3f ms (%.1fx)  worst %.3f ms (%.1fx)\n", d.mean,
               ratio(d.mean), d.p99, ratio(d.p99), d.worst, ratio(d.worst));
   std::printf("not drawn: mean %.3f ms (%.2fx floor)\n", u.mean, ratio(u.mean));
-  std::printf("peak memory %.1f MiB\n", peak_after_drawn);
+  std::printf("peak memory %.1f MiB (loaded pictures at most %.1f MiB)\n", peak_after_drawn,
+              most_pictures / 1048576.0);
   return step == 21 && step2 == 21 ? 0 : 1;
 }

@@ -33,8 +33,8 @@ struct Sprite {
 
 // Pictures not asked for lately are freed once the loaded ones pass this;
 // those from files come back on their next use.
-constexpr size_t kPictureBudget = 48u << 20;
-constexpr long kPictureKeepFrames = 90;
+constexpr size_t kPictureBudget = 32u << 20;
+constexpr long kPictureKeepFrames = 60;
 
 struct Surface {
   SDL_Texture* tex = nullptr;
@@ -70,7 +70,7 @@ struct XEntry {
   int tw = 0, th = 0;
   long used = 0;
 };
-constexpr size_t kTransformCachePixels = 6u << 20;  // about 24 MiB
+constexpr size_t kTransformCachePixels = 4u << 20;  // 16 MiB
 constexpr long kTransformCacheIdleFrames = 120;
 constexpr size_t kLargePicture = 512 * 512;
 
@@ -448,8 +448,9 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     return &it->second;
   }
   // A large picture is turned into a texture at once: drawn directly it
-  // costs the same, and it seldom moves every frame.
-  const bool large = static_cast<size_t>(key.w) * key.h >= kLargePicture;
+  // costs more, and it seldom turns every frame. One only scaled waits for
+  // a second frame, as a zoom changes its size every frame.
+  const bool large = static_cast<size_t>(key.w) * key.h >= kLargePicture && angle != 0;
   auto seen = s.xseen.find(key);
   if (!large && (seen == s.xseen.end() || seen->second < s.frame_no - 1)) {
     s.xseen[key] = s.frame_no;
@@ -698,10 +699,8 @@ int design_height() { return S().dh; }
 
 void begin_frame(const ViewDef& view) {
   State& s = S();
-  if (++s.frame_no % 60 == 0) {
-    xcache_drop(nullptr);
-    keep_picture_budget();
-  }
+  if (++s.frame_no % 60 == 0) xcache_drop(nullptr);
+  if (s.frame_no % 15 == 0) keep_picture_budget();
   s.target_stack.clear();
   s.blend = Blend::Normal;
   s.bright_on = false;

@@ -295,7 +295,7 @@ TEST(PictureBudget, PicturesOfRoomsLeftAreFreedAndComeBackTheSame) {
     g.frames(100);
     most = std::max(most, gfx::picture_memory());
   }
-  EXPECT_LT(most, size_t(64) << 20) << "pictures of rooms left are kept";
+  EXPECT_LT(most, size_t(48) << 20) << "pictures of rooms left are kept";
   ondtest::rooms::go(g, "rm_ch1_5");
   g.frames(5);
   ASSERT_TRUE(g.screenshot(dir + "/again.png"));
