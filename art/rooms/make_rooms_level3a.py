@@ -154,6 +154,23 @@ def wall_box(s, x, y, w, h, seed):
         s.P([(xx, y + h * 0.12), (xx + w * 0.06, y + h * 0.12), (xx + w * 0.02, y + h * 0.2), (xx - w * 0.04, y + h * 0.2)], "#111", a=0.8)
 
 
+def crate(s, cam, X0, Z0, k, floor, col):
+    """A wooden crate on the floor, its near face, top and inner side seen."""
+    X1, Z1, top = X0 + k, Z0 + k, floor - k
+    front = cam.quad((X0, top, Z0), (X1, top, Z0), (X1, floor, Z0), (X0, floor, Z0))
+    lid = cam.quad((X0, top, Z1), (X1, top, Z1), (X1, top, Z0), (X0, top, Z0))
+    side = cam.quad((X0, top, Z1), (X0, top, Z0), (X0, floor, Z0), (X0, floor, Z1))
+    s.P(side, darken(col, 0.6), stroke="#120d08", sw=2)
+    s.P(lid, lighten(col, 1.3), stroke="#120d08", sw=2)
+    s.P(front, col, stroke="#120d08", sw=3)
+    for t in (1 / 3.0, 2 / 3.0):
+        a = (front[0][0], front[0][1] + (front[3][1] - front[0][1]) * t)
+        b = (front[1][0], front[1][1] + (front[2][1] - front[1][1]) * t)
+        s.L(a[0], a[1], b[0], b[1], "#1e150c", 2)
+    s.L(front[0][0], front[0][1], front[2][0], front[2][1], "#1e150c", 5)
+    s.E((front[2][0] + front[3][0]) / 2, front[2][1] + 4, (front[2][0] - front[3][0]) * 0.6, 8, "#000", 0.5)
+
+
 def lever(s, cx, cy, L, k, down):
     """A lever in its slot: (cx, cy) the pivot, L the arm's length."""
     s.R(cx - 9 * k, cy - L * 0.75, 18 * k, L * 1.5, "#050606", rx=8 * k)
@@ -228,8 +245,11 @@ def p1(s, st):
     s.P(fr, "#0c0a08")
     if st["mirror_hung"]:
         s.P(fr, s.lin(fr[0][0], fr[0][1], fr[2][0], fr[2][1], [(0, "#7d878b"), (0.5, "#343c3f"), (1, "#5e686c")]))
-        s.L(fr[0][0] + 8, fr[0][1] + 20, fr[2][0] - 10, fr[2][1] - 30, "#0e1213", 2)
-        s.L(fr[1][0] - 6, fr[1][1] + 14, fr[3][0] + 12, fr[3][1] - 12, "#0e1213", 2)
+        hx, hy = fr[0][0] + (fr[1][0] - fr[0][0]) * 0.55, (fr[0][1] + fr[3][1]) / 2
+        for ex, ey in ((fr[0][0] + 6, fr[0][1] + 30), (fr[1][0] - 4, fr[1][1] + 40), (fr[2][0] - 4, fr[2][1] - 50),
+                       (fr[3][0] + 8, fr[3][1] - 20), (fr[1][0] - 4, hy + 20)):
+            s.L(hx, hy, ex, ey, "#0e1213", 2)
+        s.L(fr[0][0] + 12, fr[0][1] + 30, fr[0][0] + 40, fr[0][1] + 24, "#e8eef0", 3, 0.4)
         s.glow((fr[0][0] + fr[2][0]) / 2, (fr[0][1] + fr[2][1]) / 2, 70, 90, "#dfe8ec", 0.2)
     # The right wall: the lever box (plane 5 side).
     lx, ly, lw, lh = box(1, "parts", 2)
@@ -237,15 +257,11 @@ def p1(s, st):
     s.P(wb, "#3b3f3d", stroke="#0c0d0d", sw=3)
     s.P([(wb[0][0] + 6, wb[0][1] + 8), (wb[1][0] - 6, wb[1][1] + 10), (wb[2][0] - 6, wb[2][1] - 10), (wb[3][0] + 6, wb[3][1] - 8)], "#2b2e2d")
     lever(s, lx + lw / 2, ly + lh / 2, lh * 0.62, 0.42, st["lever_down"])
-    # Shelves of rotten boxes by the right wall, a drain in the floor.
-    for z, yy in ((2.0, 0.2), (2.0, 0.75)):
-        a, b = cam.p(1.6, yy, z), cam.p(1.6, yy, z + 0.8)
-        s.L(a[0], a[1], b[0], b[1], "#1d1a15", 8)
-    for X, Z, c in ((1.1, 2.3, "#4d3b27"), (1.25, 2.6, "#3e3020")):
-        a, b = cam.p(X, 0.72, Z), cam.p(X + 0.4, 1.2, Z)
-        s.R(a[0], a[1], b[0] - a[0], b[1] - a[1], c, stroke="#120d08", sw=3)
+    # Old crates stacked by the right wall.
+    for X0, Z0, k, c in ((1.0, 3.2, 0.5, "#3e3020"), (0.95, 2.4, 0.55, "#4d3b27")):
+        crate(s, cam, X0, Z0, k, 1.2, c)
     debris(s, faces["floor"], 13, 34)
-    puddle(s, 1050, 760, 150, 22)
+    puddle(s, 860, 830, 120, 16)
     # Where the mirror lies: a glint on the dusty floor.
     mx, my, mw, mh = box(1, "parts", 0)
     if st["mirror_floor"]:
@@ -255,7 +271,6 @@ def p1(s, st):
             x0 = mx + mw / 2 + math.cos(a) * mw * 0.42
             y0 = my + mh / 2 + math.sin(a) * mh * 0.38
             s.P([(x0, y0), (x0 + 10, y0 - 3), (x0 + 4, y0 + 6)], "#b8c4c8", a=0.8)
-        s.glow(240, 300, 60, 40, "#dfe8ec", 0.12)
     lamp_light(s, 780, 380, 700, 420, 0.22)
     vignette(s, 0.85, 800, 440, 980, 0.3)
 
