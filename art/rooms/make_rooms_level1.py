@@ -946,9 +946,24 @@ def kennel_room(s):
     label(s, kx + kw / 2, ky + 80, "LUCKY", 34, col="#cfc4a4", op=0.5, family="DejaVu Serif")
     s.circle(900, 430, 12, "none", stroke="#6a6660", sw=5)
     s.path("M900 442 Q860 600 650 676", stroke="#6d6a62", sw=4, extra='stroke-dasharray="9 5"')
+    # It was shut in here: claw marks gouged low on the wall, straw and a torn blanket.
+    r = random.Random(2704)
+    for g in range(6):
+        gx, gy = 170 + g * 42 + r.uniform(-8, 8), 520 + r.uniform(-30, 30)
+        for k in range(4):
+            s.path("M%s %s q%s %s %s %s" % (f(gx + k * 9), f(gy), f(r.uniform(-4, 4)), f(40), f(r.uniform(-6, 2)), f(80 + r.uniform(-15, 15))),
+                   stroke="#17120c", sw=3, op=0.8)
+            s.path("M%s %s l%s %s" % (f(gx + k * 9 + 2), f(gy + 4), f(r.uniform(-3, 1)), f(70)), stroke="#8a8272", sw=1.2, op=0.4)
+    s.path("M1000 650 C1060 630 1180 640 1260 656 C1300 670 1280 700 1220 704 C1140 710 1040 700 1000 690 C980 676 984 658 1000 650 Z",
+           fill="#4a3f3a", stroke="#15110d", sw=3)
+    s.path("M1030 672 C1090 664 1160 668 1230 680", stroke="#2a2320", sw=3, op=0.7)
+    for _ in range(40):
+        x0, y0 = r.uniform(380, 1300), r.uniform(650, 860)
+        a = r.uniform(0, math.pi)
+        s.line(x0, y0, x0 + math.cos(a) * 22, y0 + math.sin(a) * 6, "#8a7446", 2, 0.45)
     # Bowl, empty.
-    s.ellipse(520, 700, 70, 20, "#3c3f41", extra='stroke="#111" stroke-width="3"')
-    s.ellipse(520, 694, 52, 12, "#1a1b1c")
+    s.ellipse(340, 720, 70, 20, "#3c3f41", extra='stroke="#111" stroke-width="3"')
+    s.ellipse(340, 714, 52, 12, "#1a1b1c")
     dead_dog(s, 760, 720, 1.05)
     s.box("the dead dog", 460, 620, 520, 200)
     s.box("floor by the dog (the collar can lie here)", 960, 720, 140, 90)
