@@ -16,9 +16,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
-from shelter import Cam, W, H, f, pts, lighten, darken  # noqa: E402
-from make_rooms_level2 import (Pic, box_room, quad, surface, dirt, streaks, specks, rust_spots,  # noqa: E402
-                               vignette, doorway, debris, puddle, pipe, wheel_valve, drip)
+from shelter import Cam, W, H, f, lighten, darken  # noqa: E402
+from make_rooms_level2 import (Pic, box_room, surface, dirt, streaks, rust_spots,  # noqa: E402
+                               vignette, doorway, debris, puddle, pipe)
 
 OUT = os.path.join(HERE, "Room1_4")
 PARTS = os.path.join(ROOT, "art", "level3a")
@@ -373,7 +373,6 @@ def p4(s, st):
 
 @plane(5)
 def p5(s, st):
-    cam = Cam(800, 420, 800)
     # The right wall face on, the steel door's edge at the far left.
     flat_wall(s, 51, "#48463f", 790)
     dx, dy, dw, dh = region(5, 2)
@@ -401,7 +400,6 @@ def p5(s, st):
     s.L(cx, cy, cx + 240, cy + 190, "#1e150c", 8)
     s.E(cx + 120, 795, 150, 14, "#000", 0.5)
     finish(s, [(0, 800), (W, 800), (W, H), (0, H)], 54, 30, (820, 360, 720, 460, 0.24), (0.82, 800, 430, 980, 0.32))
-    del cam
 
 
 # ---------------------------------------------------------------- planes 6 and 7: the painting
@@ -491,7 +489,6 @@ def p6(s, st):
         "#4a3320", stroke="#120a05", sw=3)
     s.P(pa, s.lin(0, pa[0][1], 0, pa[3][1], [(0, "#2a0e0a"), (0.45, "#5a2412"), (0.6, "#1a1510"), (1, "#0e0c0a")]))
     s.P([pa[3], (pa[0][0] + (pa[1][0] - pa[0][0]) * 0.5, pa[0][1] + (pa[3][1] - pa[0][1]) * 0.55), pa[2]], "#100e0b")
-    cx0, cy0, cw, ch = box(6, "parts", 0)
     corner = cam.quad((X, -0.05, 2.45), (X, -0.05, 2.9), (X, 0.35, 2.9), (X, 0.35, 2.45))
     if st["piece_in"]:
         s.L(corner[0][0], corner[0][1], corner[1][0], corner[1][1], "#000", 1.5, 0.5)
@@ -504,7 +501,6 @@ def p6(s, st):
         s.P([(fl[0] - 30, fl[1] - 6), (fl[0] + 20, fl[1] - 16), (fl[0] + 40, fl[1] + 4), (fl[0] - 12, fl[1] + 14)], "#3a1a0e",
             stroke="#0e0905", sw=2)
         s.L(fl[0] - 24, fl[1] - 4, fl[0] + 30, fl[1] - 4, "#6a3a18", 2, 0.6)
-    bx, by, bw, bh = box(6, "parts", 1)
     for i in range(5):
         z = 3.15
         a = cam.p(X, -0.62 + i * 0.2, z)
@@ -525,7 +521,6 @@ def p6(s, st):
         s.L(a[0], a[1], b[0], b[1], "#3e4346", 14)
     puddle(s, 820, 700, 130, 18)
     finish(s, faces["floor"], 63, 30, (560, 380, 620, 420, 0.22), (0.85, 800, 420, 980, 0.3))
-    del cx0, cy0, cw, ch, bx, by, bw, bh
 
 
 # ---------------------------------------------------------------- plane 8: the junction
@@ -600,9 +595,6 @@ def p9(s, st):
         a = cam.p(0, -1.3, z)
         s.L(a[0], a[1], a[0], a[1] + 60 / z, "#0b0b0a", 2)
         s.E(a[0], a[1] + 70 / z, 20 / z, 24 / z, "#3a3a36")
-    for k in range(6):
-        z = 1.5 + k * 1.2
-        a, b = cam.p(-1.4, 0.9, z), cam.p(1.4, 0.9, z)
     puddle(s, 760, 720, 200, 24)
     s.D("M760 900 C780 760 790 640 800 560", stroke="#2c0504", sw=18, a=0.4)
     finish(s, faces["floor"], 93, 40, (800, 420, 520, 360, 0.2), (0.88, 800, 420, 950, 0.28))
