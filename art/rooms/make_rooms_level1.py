@@ -1566,12 +1566,9 @@ def drain_room(s):
     cam = Cam(800, 300, 760)
     Zn, Zb, wl, wr, fl, cl = 1.0, 4.2, -2.4, 2.4, 1.6, -1.2
     shell(s, cam, 4201, Zn, Zb, wl, wr, fl, cl, wall="#44474a")
-    # Tiled lower walls.
+    # Tiled lower walls, the grout black with damp.
     for X in (wl, wr):
-        for j in range(10):
-            z = 1.1 + j * 0.31
-            a, b = cam.p(X, 0.3, z), cam.p(X, fl, z)
-            s.line(a[0], a[1], b[0], b[1], "#1e2120", 1.5, 0.5)
+        wall_tiles(s, cam, X, 0.0, fl, Zn, Zb, rows=6, cols=12, col="#8aa098", op=0.3)
     # The drain: a round grate in the middle of the floor, the dark below.
     c = cam.p(0, fl, 2.9)
     s.ellipse(c[0], c[1], 190, 70, "#1a1b1b", extra='stroke="#0a0a0a" stroke-width="6"')
@@ -1591,12 +1588,20 @@ def drain_room(s):
     s.path("M%s %s L%s %s L%s %s L%s %s Z" % (f(sk[0] - 90), f(sk[1]), f(sk[0] + 90), f(sk[1]), f(sk[0] + 70), f(sk[1] + 60), f(sk[0] - 70), f(sk[1] + 60)),
            fill="#8a8676", stroke="#1a1914", sw=3)
     rusty(s, [(sk[0] - 90, sk[1]), (sk[0] + 90, sk[1]), (sk[0] + 70, sk[1] + 60), (sk[0] - 70, sk[1] + 60)], 4202, 1.2)
+    # A mirror over the sink, cracked from one blow.
+    mc = cam.p(-1.2, -0.45, Zb)
+    s.rect(mc[0] - 62, mc[1] - 80, 124, 150, "#1a1c1c", stroke="#8a8a80", sw=4)
+    s.rect(mc[0] - 56, mc[1] - 74, 112, 138, s.lin(0, mc[1] - 74, 0, mc[1] + 64, [(0, "#4a5654"), (1, "#1e2422")]))
+    for a in range(7):
+        ang = a * 0.9 + 0.3
+        s.cracks(mc[0] + 14, mc[1] - 10, 70, ang, 4210 + a, col="#c8d0cc", sw=1.5, op=0.55)
     ci = cam.p(1.2, -0.6, Zb)
     s.rect(ci[0] - 70, ci[1] - 40, 140, 70, "#6a6a60", stroke="#151512", sw=3)
     pipe(s, [(ci[0], ci[1] + 30), (ci[0], cam.p(1.2, fl, Zb)[1])], 6)
     s.box("floor by the sink (an item can lie here)", sk[0] - 110, sk[1] + 140, 220, 90)
     debris(s, 200, 620, 1400, 890, 20, 4203)
-    hang_bulbs(s, cam, cl, (2.4,), glow=1200)
+    tube_lamps(s, cam, cl, (2.6,), col="#c8f0e0", glow=1500)
+    tint(s, "#a8c4bc", 0.3)
     arrow_back(s)
     finish(s, [(800, 420, 520, 420, 0.9), (800, 700, 300, 160, 0.6)])
 
