@@ -135,8 +135,8 @@ TEST(Level3Layout, RegionsMakeTheMapStandApartAndClearOfTheHud) {
   ASSERT_TRUE(lay.is_object());
   ASSERT_EQ(lay.size(), 28u);
   // The corners the HUD keeps.
-  const std::vector<Rect> hud = {{1270, 0, 1600, 320}, {0, 0, 120, 120}, {0, 780, 120, 900},
-                                 {1480, 780, 1600, 900}};
+  const std::vector<Rect> hud = {{1270, 0, 1600, 320}, {1400, 320, 1600, 530}, {0, 0, 120, 120},
+                                 {0, 780, 120, 900}, {1480, 780, 1600, 900}};
   std::map<int, int> into;
   int regions = 0;
   for (const auto& [name, p] : lay.items()) {

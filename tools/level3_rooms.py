@@ -5,7 +5,8 @@
 #   data/rooms/rm_ch1_location4.json and its parts (.planes, .regions, .triggers, ...)
 # Boxes are x, y, w, h in room coordinates over the plane's 1600 x 900
 # picture; (x, y) is the top left corner. The HUD keeps the corners: top
-# right up to y 320 from x 1270, and 120 px squares in the other three.
+# right up to y 320 from x 1270, the hint eye below it (x 1400 on, down to
+# y 530), and 120 px squares in the other three.
 #   python3 tools/level3_rooms.py
 import json
 import os
@@ -151,7 +152,7 @@ PLANES = {
     17: {
         "cockroaches": [((400, 140, 560, 220), 1, 5, 0.7, 0.7)],
         "what": "a side room with a table; a page and a plate on the table, far; doors back and on",
-        "regions": [(18, 620, 420, 360, 240, UP), (9, 150, 260, 200, 420, LEFT), (19, 1350, 360, 160, 360, RIGHT)],
+        "regions": [(18, 620, 420, 360, 240, UP), (9, 150, 260, 200, 420, LEFT), (19, 1350, 535, 160, 235, RIGHT)],
         "parts": [(0, (700, 470, 60, 40), "the page on the table, far"),
                   (1, (840, 480, 60, 30), "the plate on the table, far")],
     },
@@ -213,7 +214,7 @@ PLANES = {
     },
     28: {
         "what": "the chest close with its drawer locked by a ring lock, a riddle sheet on top",
-        "regions": [(13, *BACK), (15, 1380, 360, 140, 340, RIGHT)],
+        "regions": [(13, *BACK), (15, 1380, 535, 140, 235, RIGHT)],
         "triggers": [(0, (700, 420, 200, 180), "lock of the chest"),
                      (1, (1000, 200, 260, 160), "riddle sheet on the chest")],
         "pickups": [(5, (300, 700), None)],
