@@ -1598,7 +1598,8 @@ def drain_room(s):
     ci = cam.p(1.2, -0.6, Zb)
     s.rect(ci[0] - 70, ci[1] - 40, 140, 70, "#6a6a60", stroke="#151512", sw=3)
     pipe(s, [(ci[0], ci[1] + 30), (ci[0], cam.p(1.2, fl, Zb)[1])], 6)
-    s.box("floor by the sink (an item can lie here)", sk[0] - 110, sk[1] + 140, 220, 90)
+    # On the floor in front of the wall, left of the grate: a thing put down there.
+    s.box("floor by the sink (an item can lie here)", sk[0] - 260, sk[1] + 290, 220, 90)
     debris(s, 200, 620, 1400, 890, 20, 4203)
     tube_lamps(s, cam, cl, (2.6,), col="#c8f0e0", glow=1500)
     tint(s, "#a8c4bc", 0.3)
