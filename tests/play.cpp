@@ -244,15 +244,9 @@ void continue_from_menu(Game& g) {
   ond::CTR().Show_PP = 1;  // the privacy prompt is played by its own tests
   if (!g.run_until([&] { return g.room() == "rm_mainMenu"; }, 600)) throw Stuck{"no main menu"};
   g.frames(160);  // the buttons fade in
-  for (ond::Instance* i : g.e().instances_of("obj_menu_button"))
-    if (i->get_field("type") == 7) {  // Continue
-      ond::Instance::Box b = i->bbox();
-      g.tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-      g.run_until([&] { return g.room() != "rm_mainMenu"; }, 300);
-      g.settle(200);
-      return;
-    }
-  throw Stuck{"no Continue in the menu"};
+  tap_where(g, "obj_menu_button", "type", 7);  // Continue
+  g.run_until([&] { return g.room() != "rm_mainMenu"; }, 300);
+  g.settle(200);
 }
 
 }  // namespace ondplay

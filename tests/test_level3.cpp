@@ -19,6 +19,7 @@
 #include "scenes/level3/story.h"
 #include "scenes/level3/travel_effect.h"
 #include "tests/harness.h"
+#include "tests/playthrough.h"
 #include "tests/play.h"
 #include "tests/play_level3.h"
 #include "text/txt.h"
@@ -34,12 +35,7 @@ namespace {
 
 constexpr const char* kRoom = "rm_ch1_location4";
 
-Boot quick(const std::string& dir = "") {
-  Boot b;
-  b.draw = false;
-  b.save_dir = dir;
-  return b;
-}
+using ondtest::undrawn;
 
 nlohmann::json layout() {
   std::ifstream f(fs::path(ONDREL_SOURCE_DIR) / "art/rooms/Room1_4/layout.json");
@@ -178,7 +174,7 @@ TEST(Level3Layout, RegionsMakeTheMapStandApartAndClearOfTheHud) {
 TEST(Level3Room, EnteringTakesTheKnifeAndShowsTheEyeButKeepsAnyOtherItem) {
   for (int first : {8, 38}) {
     SCOPED_TRACE(first);
-    Game g(quick());
+    Game g(undrawn());
     CTR().cell_index[0][0] = first;
     CTR().eye_activate = 0;
     enter(g);
@@ -192,7 +188,7 @@ TEST(Level3Room, EnteringTakesTheKnifeAndShowsTheEyeButKeepsAnyOtherItem) {
 // Every plane is reached from plane 1 by taps, each gate opened the way a
 // player opens it.
 TEST(Level3Walk, EveryPlaneIsReachedByTapsWithItsGate) {
-  Game g(quick());
+  Game g(undrawn());
   enter(g);
   std::set<int> seen = {1};
   auto go = [&](int to, int expect = -1) {
@@ -275,12 +271,12 @@ TEST(Level3Walk, EveryPlaneIsReachedByTapsWithItsGate) {
 
 TEST(Level3Walk, TheWayToTenLeadsToSeventeenOncePickedAndTheDrawerPlaneFollowsItsLock) {
   {
-    Game g(quick());
+    Game g(undrawn());
     enter(g, 20);
     l3_set(CTR(), 19, 1);
     walk_to(g, 10, 17);
   }
-  Game g(quick());
+  Game g(undrawn());
   enter(g, 13);
   walk_to(g, 14, 28);
   walk_to(g, 13);
@@ -292,7 +288,7 @@ TEST(Level3Walk, TheWayToTenLeadsToSeventeenOncePickedAndTheDrawerPlaneFollowsIt
 // Plane 26 shows its film once, then the player flees to plane 17; only
 // after it does the last door open to the cleaned key.
 TEST(Level3Walk, TheFilmOfPlaneTwentySixEndsOnSeventeenAndOpensTheLastDoor) {
-  Game g(quick());
+  Game g(undrawn());
   enter(g, 26);
   in_hand(g, 57);
   walk_to(g, 27, 26);
@@ -314,13 +310,13 @@ TEST(Level3Walk, ThePlaneAndItsStateComeBackWithContinue) {
     SCOPED_TRACE(p);
     std::string dir = ondtest::temp_dir("l3-continue");
     {
-      Game g(quick(dir));
+      Game g(undrawn(dir));
       enter(g, p);
       l3_set(CTR(), 2, 1);
       l3_set(CTR(), 13, 1);
       game_ini_save();
     }
-    Game g(quick(dir));
+    Game g(undrawn(dir));
     ondplay::continue_from_menu(g);
     ASSERT_EQ(g.room(), kRoom);
     EXPECT_EQ(plane(), p);
@@ -331,7 +327,7 @@ TEST(Level3Walk, ThePlaneAndItsStateComeBackWithContinue) {
 }
 
 TEST(Level3Walk, TheWaterLoopFollowsThePassages) {
-  Game g(quick());
+  Game g(undrawn());
   enter(g, 24);
   l3_set(CTR(), 12, 1);
   l3_set(CTR(), 13, 1);
@@ -355,7 +351,7 @@ TEST(Level3Walk, TheWaterLoopFollowsThePassages) {
 // ---------------------------------------------------------------- triggers
 
 TEST(Level3Triggers, TheLeverTogglesPowerAndPlaneThreeFollowsAtArrival) {
-  Game g(quick());
+  Game g(undrawn());
   enter(g, 4);
   tap_trigger(g, 1);
   EXPECT_EQ(flag(0), 1);
@@ -369,7 +365,7 @@ TEST(Level3Triggers, TheLeverTogglesPowerAndPlaneThreeFollowsAtArrival) {
 }
 
 TEST(Level3Triggers, ThePaintingFirstDropsItsPieceThenTakesThePlate) {
-  Game g(quick());
+  Game g(undrawn());
   enter(g, 7);
   in_hand(g, 53);
   tap_trigger(g, 0);
@@ -385,7 +381,7 @@ TEST(Level3Triggers, ThePaintingFirstDropsItsPieceThenTakesThePlate) {
 TEST(Level3Triggers, TheBathCleansTheKeyBeforeOrAfterTheReaction) {
   for (bool key_first : {true, false}) {
     SCOPED_TRACE(key_first ? "key first" : "reaction first");
-    Game g(quick());
+    Game g(undrawn());
     enter(g, 12);
     l3_set(CTR(), 15, 1);  // water runs
     auto key = [&] {
@@ -419,7 +415,7 @@ TEST(Level3Triggers, TheBathCleansTheKeyBeforeOrAfterTheReaction) {
 }
 
 TEST(Level3Triggers, LadderPipeAndTapOpenTheWayToTheWater) {
-  Game g(quick());
+  Game g(undrawn());
   enter(g, 23);
   tap_trigger(g, 0);
   EXPECT_EQ(flag(13), 0) << "nothing in hand does nothing";
@@ -441,7 +437,7 @@ TEST(Level3Triggers, LadderPipeAndTapOpenTheWayToTheWater) {
 }
 
 TEST(Level3Triggers, StatePicturesFollowTheirFlags) {
-  Game g(quick());
+  Game g(undrawn());
   enter(g, 1);
   auto part = [&](int p, int k) {
     obj_room_parts_render* out = nullptr;
@@ -471,7 +467,7 @@ TEST(Level3Triggers, StatePicturesFollowTheirFlags) {
 }
 
 TEST(Level3Pages, APageIsTakenIntoTheDiaryAndReadUntilAReleaseFarOut) {
-  Game g(quick());
+  Game g(undrawn());
   CTR().note[0][3] = 0;
   enter(g, 18);
   obj_note_item* page = nullptr;
@@ -530,7 +526,7 @@ TEST(Level3Keypad, TypesOnlyWithPowerChecksAtTheFifthAndOpensTheDoor) {
       {"wrong", 1, 0, "12345", "", 0, -1, true},
       {"right", 1, 0, "58316", "", 1, -1, false},
   };
-  Game g(quick());
+  Game g(undrawn());
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.what);
     // A new room starts the pad with an empty input.

@@ -13,6 +13,7 @@
 #include "scenes/level3/story.h"
 #include "scenes/level3/travel_effect.h"
 #include "tests/harness.h"
+#include "tests/playthrough.h"
 #include "tests/play.h"
 #include "tests/play_level3.h"
 #include "ui/pickups.h"
@@ -24,11 +25,7 @@ using ondtest::Game;
 namespace {
 
 
-Boot quick() {
-  Boot b;
-  b.draw = false;
-  return b;
-}
+using ondtest::undrawn;
 
 void enter(Game& g, int plane) {
   ondplay::enter_level3(g, plane);
@@ -36,12 +33,6 @@ void enter(Game& g, int plane) {
 }
 
 double flag(int slot) { return l3(CTR(), slot); }
-
-bool sound_playing(int snd) {
-  for (const auto& v : audio::playing())
-    if (v.sound == snd) return true;
-  return false;
-}
 
 // The dial opened from the safe's tap spot on plane 15.
 o_code* open_dial(Game& g, bool plate) {
@@ -60,7 +51,7 @@ o_code* open_dial(Game& g, bool plate) {
 using Turner = ondplay::DialTurner;
 
 TEST(DialLock, TheFiveNumbersEachFromItsSideOpenTheSafeAndPutTheKeyIn) {
-  Game g(quick());
+  Game g(undrawn());
   o_code* d = open_dial(g, true);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(CTR().clickable_layer, kLockLayer);
@@ -96,7 +87,7 @@ TEST(DialLock, TheFiveNumbersEachFromItsSideOpenTheSafeAndPutTheKeyIn) {
 TEST(DialLock, AWrongSideResetsWithThePlateAndOnlyRecountsWithout) {
   for (bool plate : {true, false}) {
     SCOPED_TRACE(plate ? "with the plate" : "without");
-    Game g(quick());
+    Game g(undrawn());
     o_code* d = open_dial(g, plate);
     ASSERT_NE(d, nullptr);
     Turner t{g, *d};
@@ -105,11 +96,11 @@ TEST(DialLock, AWrongSideResetsWithThePlateAndOnlyRecountsWithout) {
     ASSERT_TRUE(t.turn(false, [&] { return d->curNum != 11; }));
     EXPECT_EQ(d->codePart, 0);
     if (plate) {
-      EXPECT_TRUE(sound_playing(58));
+      EXPECT_TRUE(audio::is_playing(58));
       EXPECT_EQ(d->curNum, 0) << "turned back to 0";
       EXPECT_EQ(d->rotating, 0) << "the drag ends";
     } else {
-      EXPECT_FALSE(sound_playing(58));
+      EXPECT_FALSE(audio::is_playing(58));
       EXPECT_EQ(d->curNum, 12) << "keeps its place and goes on";
       EXPECT_EQ(d->rotating, 1);
     }
@@ -117,7 +108,7 @@ TEST(DialLock, AWrongSideResetsWithThePlateAndOnlyRecountsWithout) {
 }
 
 TEST(DialLock, EachMarkTicksOnceAtAPitchThatNeverFallsToNothing) {
-  Game g(quick());
+  Game g(undrawn());
   o_code* d = open_dial(g, true);
   ASSERT_NE(d, nullptr);
   Turner t{g, *d};
@@ -128,7 +119,7 @@ TEST(DialLock, EachMarkTicksOnceAtAPitchThatNeverFallsToNothing) {
     if (d->curNum != last) {
       ++changes;
       last = d->curNum;
-      EXPECT_TRUE(sound_playing(55));
+      EXPECT_TRUE(audio::is_playing(55));
       for (const auto& v : audio::playing())
         if (v.sound == 55) EXPECT_GE(v.pitch, 0.25);
     }
@@ -137,11 +128,11 @@ TEST(DialLock, EachMarkTicksOnceAtAPitchThatNeverFallsToNothing) {
   EXPECT_EQ(changes, 6);
   // Held still: no new tick.
   for (int i = 0; i < 40; ++i) g.frames(1);
-  EXPECT_FALSE(sound_playing(55));
+  EXPECT_FALSE(audio::is_playing(55));
 }
 
 TEST(DialLock, APressAndReleaseFarOutCloseItAndTheEyeHintsOnce) {
-  Game g(quick());
+  Game g(undrawn());
   o_code* d = open_dial(g, false);
   ASSERT_NE(d, nullptr);
   // Out and back in: ready to close, still open.
@@ -185,7 +176,7 @@ o_lock* open_rings(Game& g) {
 using ondplay::drag_ring;
 
 TEST(RingLock, TheRightDigitsOpenTheDrawerAndGoToItsPlane) {
-  Game g(quick());
+  Game g(undrawn());
   o_lock* l = open_rings(g);
   ASSERT_NE(l, nullptr);
   const RingAnswer& a = ring_answer();
@@ -210,7 +201,7 @@ TEST(RingLock, TheRightDigitsOpenTheDrawerAndGoToItsPlane) {
 }
 
 TEST(RingLock, AReleasePastAThirdStepsOnceMoreAndATapOffTheRingsDoesNothing) {
-  Game g(quick());
+  Game g(undrawn());
   o_lock* l = open_rings(g);
   ASSERT_NE(l, nullptr);
   const int start = l->num[1];

@@ -7,6 +7,7 @@
 #include "core/save.h"
 #include "ui/main_menu.h"
 #include "tests/harness.h"
+#include "tests/playthrough.h"
 #include "tests/play_level0.h"
 
 using namespace ond;
@@ -15,39 +16,22 @@ using ondtest::Game;
 
 namespace {
 
-Boot fresh(const std::string& dir = "") {
-  Boot b;
-  b.draw = false;
-  b.save_dir = dir;
-  return b;
-}
+using ondtest::has;
+using ondtest::undrawn;
+using ondtest::unstuck;
 
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-// Runs the route, turning a broken path into a test failure with its place.
 int play(Game& g, const ondplay::Level0Options& o, int from = 1) {
-  try {
-    return ondplay::play_level0(g, o, from);
-  } catch (const ondplay::Stuck& s) {
-    ADD_FAILURE() << "stuck: " << s.what;
-    return -1;
-  }
+  return unstuck([&] { return ondplay::play_level0(g, o, from); });
 }
 
 void start(Game& g) {
-  try {
-    ondplay::start_level0(g);
-  } catch (const ondplay::Stuck& s) {
-    FAIL() << "stuck: " << s.what;
-  }
+  unstuck([&] { ondplay::start_level0(g); });
 }
 
 }  // namespace
 
 TEST(PlaythroughLevel0, FromAFreshStartByTheValvesToTheNextStoryPage) {
-  Game g(fresh());
+  Game g(undrawn());
   start(g);
   ondplay::Level0Options o;
   // What a player leaving at these points would find in the saves.
@@ -76,7 +60,7 @@ TEST(PlaythroughLevel0, FromAFreshStartByTheValvesToTheNextStoryPage) {
 }
 
 TEST(PlaythroughLevel0, TheSawCanBeTakenWithTheMopInsteadOfTheValves) {
-  Game g(fresh());
+  Game g(undrawn());
   start(g);
   ondplay::Level0Options o;
   o.saw = ondplay::SawRoute::mop;
@@ -88,14 +72,14 @@ TEST(PlaythroughLevel0, TheSawCanBeTakenWithTheMopInsteadOfTheValves) {
 TEST(PlaythroughLevel0, QuitInTheMiddleAndContinueFromTheMainMenu) {
   const std::string dir = ondtest::temp_dir("play0-continue");
   {
-    Game g(fresh(dir));
+    Game g(undrawn(dir));
     start(g);
     ondplay::Level0Options o;
     o.after_step = [](int step) { return step < 12; };
     ASSERT_EQ(play(g, o), 12);
   }
   {
-    Game g(fresh(dir));  // a new start on the same saves
+    Game g(undrawn(dir));  // a new start on the same saves
     ondplay::continue_from_menu(g);
     EXPECT_EQ(g.room(), "rm_ch1_12") << "back where the run was saved";
     EXPECT_EQ(CTR().condition[0][6], 2) << "the power and the card kept";

@@ -8,6 +8,7 @@
 
 #include "core/ctr.h"
 #include "tests/harness.h"
+#include "tests/playthrough.h"
 #include "tests/play_level1.h"
 
 using namespace ond;
@@ -16,33 +17,16 @@ using ondtest::Game;
 
 namespace {
 
-Boot fresh(const std::string& dir = "") {
-  Boot b;
-  b.draw = false;
-  b.save_dir = dir;
-  return b;
-}
+using ondtest::has;
+using ondtest::undrawn;
+using ondtest::unstuck;
 
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-// Runs the route, turning a broken path into a test failure with its place.
 int play(Game& g, const ondplay::Level1Options& o, int from = 1) {
-  try {
-    return ondplay::play_level1(g, o, from);
-  } catch (const ondplay::Stuck& s) {
-    ADD_FAILURE() << "stuck: " << s.what;
-    return -1;
-  }
+  return unstuck([&] { return ondplay::play_level1(g, o, from); });
 }
 
 void start(Game& g) {
-  try {
-    ondplay::start_level1(g);
-  } catch (const ondplay::Stuck& s) {
-    FAIL() << "stuck: " << s.what;
-  }
+  unstuck([&] { ondplay::start_level1(g); });
 }
 
 }  // namespace
@@ -50,7 +34,7 @@ void start(Game& g) {
 TEST(PlaythroughLevel1, ByTheKnifeToTheNextStoryPageWithAQuitAfterTheSudoku) {
   const std::string dir = ondtest::temp_dir("play1-continue");
   {
-    Game g(fresh(dir));
+    Game g(undrawn(dir));
     start(g);
     ondplay::Level1Options o;
     o.after_step = [&](int step) {
@@ -63,12 +47,9 @@ TEST(PlaythroughLevel1, ByTheKnifeToTheNextStoryPageWithAQuitAfterTheSudoku) {
     EXPECT_EQ(CTR().condition[1][11], 1);
   }
   {
-    Game g(fresh(dir));  // a new start on the same saves
-    CTR().Show_PP = 1;   // the privacy prompt is played by its own tests
-    ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_mainMenu"; }, 600));
+    Game g(undrawn(dir));  // a new start on the same saves
     try {
-      g.frames(160);  // the buttons fade in
-      ondplay::tap_where(g, "obj_menu_button", "type", 7);  // Continue
+      ondplay::continue_from_menu(g);
       // The way out saved the run before it left: back in the sudoku room.
       ondplay::expect_room(g, "rm_ch2_19", 600);
       EXPECT_TRUE(ondplay::has_item(36));
@@ -90,7 +71,7 @@ TEST(PlaythroughLevel1, ByTheKnifeToTheNextStoryPageWithAQuitAfterTheSudoku) {
 }
 
 TEST(PlaythroughLevel1, TheOldKeyFromTheCabinetOpensTheBoxToTheNextStoryPage) {
-  Game g(fresh());
+  Game g(undrawn());
   start(g);
   ondplay::Level1Options o;
   o.box = ondplay::BoxRoute::old_key;

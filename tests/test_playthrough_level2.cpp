@@ -6,6 +6,7 @@
 #include "platform/ads.h"
 #include "puzzles/pipes/pipes.h"
 #include "tests/harness.h"
+#include "tests/playthrough.h"
 #include "tests/play_level2.h"
 
 using namespace ond;
@@ -14,46 +15,22 @@ using ondtest::Game;
 
 namespace {
 
-Boot fresh() {
-  Boot b;
-  b.draw = false;
-  return b;
-}
-
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using ondtest::has;
+using ondtest::undrawn;
+using ondtest::unstuck;
 
 int play(Game& g, const ondplay::Level2Options& o, int from = 1) {
-  try {
-    return ondplay::play_level2(g, o, from);
-  } catch (const ondplay::Stuck& s) {
-    ADD_FAILURE() << "stuck: " << s.what;
-    return -1;
-  }
+  return unstuck([&] { return ondplay::play_level2(g, o, from); });
 }
 
 void start(Game& g) {
-  try {
-    ondplay::start_level2(g);
-  } catch (const ondplay::Stuck& s) {
-    FAIL() << "stuck: " << s.what;
-  }
-}
-
-template <class F>
-void step(Game& g, F&& f) {
-  try {
-    f();
-  } catch (const ondplay::Stuck& s) {
-    FAIL() << "stuck: " << s.what;
-  }
+  unstuck([&] { ondplay::start_level2(g); });
 }
 
 }  // namespace
 
 TEST(PlaythroughLevel2, TheStraightWayToTheStoryPageOfLevel3) {
-  Game g(fresh());
+  Game g(undrawn());
   start(g);
   ondplay::Level2Options o;
   o.after_step = [&](int s) {
@@ -79,13 +56,13 @@ TEST(PlaythroughLevel2, TheStraightWayToTheStoryPageOfLevel3) {
 }
 
 TEST(PlaythroughLevel2, BleedingToDeathStartsAgainInTheLiftAndTheWayOnStillLeadsOut) {
-  Game g(fresh());
+  Game g(undrawn());
   start(g);
   ondplay::Level2Options o;
   o.after_step = [](int s) { return s < 2; };
   ASSERT_EQ(play(g, o), 2);
   // The rebar is out and nothing is done: the minute runs out.
-  step(g, [&] {
+  unstuck([&] {
     ondplay::need(g, g.run_until([&] { return ondplay::remark_open(g); }, 3700),
                   "the bleeding-death message");
     ondplay::close_remark(g);
@@ -107,12 +84,12 @@ TEST(PlaythroughLevel2, BleedingToDeathStartsAgainInTheLiftAndTheWayOnStillLeads
 }
 
 TEST(PlaythroughLevel2, DrowningSendsThePlayerToTheBoardOneTileShort) {
-  Game g(fresh());
+  Game g(undrawn());
   start(g);
   ondplay::Level2Options o;
   o.after_step = [](int s) { return s < 12; };
   ASSERT_EQ(play(g, o), 12);
-  step(g, [&] {
+  unstuck([&] {
     ondplay::expect_room(g, "rm_ch3_10", 1200);
     // Forty seconds in the sewer without picking the lock.
     ondplay::need(g, g.run_until([&] { return ondplay::remark_open(g); }, 2500),
@@ -128,7 +105,7 @@ TEST(PlaythroughLevel2, DrowningSendsThePlayerToTheBoardOneTileShort) {
   g.tap(p->tile_x(24), p->tile_y(24));
   g.frames(1);
   EXPECT_EQ(p->SOBRANO, 39);
-  step(g, [&] {
+  unstuck([&] {
     ondplay::expect_room(g, "rm_ch3_9", 300);
     ondplay::expect_room(g, "rm_ch3_10", 1200);
   });
@@ -140,7 +117,7 @@ TEST(PlaythroughLevel2, DrowningSendsThePlayerToTheBoardOneTileShort) {
 }
 
 TEST(PlaythroughLevel2, WithoutThePicklockTheSewerLockOffersOneForAVideo) {
-  Game g(fresh());
+  Game g(undrawn());
   start(g);
   ondplay::Level2Options o;
   o.take_picklock = false;
@@ -150,7 +127,7 @@ TEST(PlaythroughLevel2, WithoutThePicklockTheSewerLockOffersOneForAVideo) {
   ASSERT_FALSE(ondplay::has_item(40));
   const int shows = ads::shows_count();
   g.frames(200);  // the sewer fills a little
-  step(g, [&] {
+  unstuck([&] {
     ondplay::tap(g, "obj_room3_PRESStrigger3");
     ondplay::close_remark(g);  // nothing to pick the lock with
     ondplay::need(g, g.run_until([&] { return ondplay::remark_open(g); }, 10), "the offer");
@@ -168,7 +145,7 @@ TEST(PlaythroughLevel2, WithoutThePicklockTheSewerLockOffersOneForAVideo) {
   ASSERT_TRUE(g.run_until([&] { return ondplay::has_item(40); }, 120)) << "the reward";
   EXPECT_EQ(ads::shows_count(), shows + 1);
   EXPECT_NEAR(CTR().r3_2timer, 40, 0.2) << "the sewer set back to forty seconds";
-  step(g, [&] {
+  unstuck([&] {
     ondplay::hold(g, 40);
     ondplay::tap(g, "obj_room3_PRESStrigger3");
     ondplay::expect_room(g, "rm_ch3_11");
