@@ -120,6 +120,7 @@ struct State {
   bool low_on = false;
   SDL_Texture* low_return = nullptr;
   Transform low_return_tf;
+  std::map<uint32_t, SDL_Texture*> strips;  // solid colours, for translucent fills
 };
 
 State& S() {
@@ -433,6 +434,53 @@ void xcache_clear() {
   source_pixels().clear();
 }
 
+// Frees the copies drawn longest ago until px more pixels fit; false for a
+// copy too large to keep.
+bool xcache_make_room(size_t px) {
+  State& s = S();
+  if (px > kTransformCachePixels / 2) return false;
+  while (!s.xcache.empty() && s.xpixels + px > kTransformCachePixels) {
+    auto oldest = s.xcache.begin();
+    for (auto i = s.xcache.begin(); i != s.xcache.end(); ++i)
+      if (i->second.used < oldest->second.used) oldest = i;
+    xcache_erase(oldest);
+  }
+  return true;
+}
+
+// SDL blends a picture without an alpha channel under one alpha for the
+// whole picture several times faster than one with it. An opaque picture
+// faded in or out on the frame is drawn through such a copy, kept among the
+// turned ones; the frame's alpha is 255 everywhere, so nothing is lost.
+constexpr int kNoAlphaCopy = -1;  // the flip of their keys
+
+const XEntry* no_alpha_copy(SDL_Texture* t) {
+  State& s = S();
+  XKey key{t, 0, 0, 0, 0, 0, 0, 0, 0, 0, kNoAlphaCopy};
+  auto it = s.xcache.find(key);
+  if (it != s.xcache.end()) {
+    it->second.used = s.frame_no;
+    return &it->second;
+  }
+  XEntry e;
+  SDL_QueryTexture(t, nullptr, nullptr, &e.tw, &e.th);
+  const size_t px = static_cast<size_t>(e.tw) * e.th;
+  if (px == 0 || !xcache_make_room(px)) return nullptr;
+  e.tex = SDL_CreateTexture(s.ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, e.tw, e.th);
+  if (!e.tex) return nullptr;
+  SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
+  SDL_SetRenderTarget(s.ren, e.tex);
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(s.ren, t, nullptr, nullptr);
+  SDL_SetRenderTarget(s.ren, prev);
+  SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+  e.used = s.frame_no;
+  s.xpixels += px;
+  return &s.xcache.emplace(key, e).first->second;
+}
+
 // The cached picture for the draw, made when the same draw was asked for in
 // the frame before too (a picture whose scale moves every frame is never
 // cached); null when it should be drawn directly.
@@ -480,13 +528,7 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   e.tw = static_cast<int>(std::ceil(maxx)) + e.ox + 2;
   e.th = static_cast<int>(std::ceil(maxy)) + e.oy + 2;
   const size_t px = static_cast<size_t>(e.tw) * e.th;
-  if (px > kTransformCachePixels / 2) return nullptr;
-  while (!s.xcache.empty() && s.xpixels + px > kTransformCachePixels) {
-    auto oldest = s.xcache.begin();
-    for (auto i = s.xcache.begin(); i != s.xcache.end(); ++i)
-      if (i->second.used < oldest->second.used) oldest = i;
-    xcache_erase(oldest);
-  }
+  if (!xcache_make_room(px)) return nullptr;
   if (large && angle != 0) {
     if (const Pixels* src = read_texture(t)) {
       std::vector<Uint32> turned;
@@ -584,6 +626,14 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
   SDL_FPoint c{static_cast<float>(ax), static_cast<float>(ay)};
   int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
   const double sdl_angle = turned ? -angle : 0;
+  if (!turned && !scaled && a8 < 255 && (colour & 0xFFFFFF) == c_white &&
+      S().blend == Blend::Normal && S().current_target == S().frame && texture_opaque(t)) {
+    if (const XEntry* e = no_alpha_copy(t)) {
+      SDL_SetTextureAlphaMod(e->tex, a8);
+      SDL_RenderCopyF(S().ren, e->tex, &part, &dst);
+      return;
+    }
+  }
   if (cacheable && !copy && (scaled || turned)) {
     if (const XEntry* e = xcache_get(t, part, dst, sdl_angle, c, flip)) {
       apply_mods(e->tex, colour, alpha);
@@ -679,6 +729,7 @@ void shutdown() {
   if (s.bright) SDL_DestroyTexture(s.bright);
   if (s.low) SDL_DestroyTexture(s.low);
   if (s.low_up) SDL_DestroyTexture(s.low_up);
+  for (auto& [c, t] : s.strips) SDL_DestroyTexture(t);
   if (s.frame) SDL_DestroyTexture(s.frame);
   if (s.ren) SDL_DestroyRenderer(s.ren);
   if (s.win) SDL_DestroyWindow(s.win);
@@ -1058,18 +1109,71 @@ void draw_rectangle(double x1, double y1, double x2, double y2, bool outline) {
   draw_rectangle_colour(x1, y1, x2, y2, S().colour, S().alpha, outline);
 }
 
+namespace {
+
+// SDL fills with blending pixel by pixel; blending copies of a strip in the
+// colour that has no alpha channel is several times faster. Only on the
+// frame, whose alpha is 255 everywhere.
+constexpr int kStripW = 2048, kStripH = 16;
+
+SDL_Texture* solid_strip(uint32_t c) {
+  State& s = S();
+  auto it = s.strips.find(c);
+  if (it != s.strips.end()) return it->second;
+  if (s.strips.size() >= 16) {
+    for (auto& [col, t] : s.strips) SDL_DestroyTexture(t);
+    s.strips.clear();
+  }
+  SDL_Texture* t =
+      SDL_CreateTexture(s.ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kStripW, kStripH);
+  if (!t) return nullptr;
+  std::vector<Uint32> px(static_cast<size_t>(kStripW) * kStripH, 0xFF000000u | c);
+  SDL_UpdateTexture(t, nullptr, px.data(), kStripW * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  s.strips[c] = t;
+  return t;
+}
+
+bool fill_with_strips(const SDL_FRect& f, uint32_t c, Uint8 a8) {
+  State& s = S();
+  if (s.current_target != s.frame || s.blend != Blend::Normal) return false;
+  // The rectangle SDL's own fill would cover.
+  const int x0 = std::max(0, static_cast<int>(f.x)), y0 = std::max(0, static_cast<int>(f.y));
+  const int x1 = std::min(s.target_w, static_cast<int>(f.x) + std::max(1, static_cast<int>(f.w)));
+  const int y1 = std::min(s.target_h, static_cast<int>(f.y) + std::max(1, static_cast<int>(f.h)));
+  if (x0 >= x1 || y0 >= y1) return true;
+  SDL_Texture* t = solid_strip(c & 0xFFFFFF);
+  if (!t) return false;
+  SDL_SetTextureAlphaMod(t, a8);
+  for (int y = y0; y < y1; y += kStripH)
+    for (int x = x0; x < x1; x += kStripW) {
+      const SDL_Rect src{0, 0, std::min(kStripW, x1 - x), std::min(kStripH, y1 - y)};
+      const SDL_Rect dst{x, y, src.w, src.h};
+      SDL_RenderCopy(s.ren, t, &src, &dst);
+    }
+  return true;
+}
+
+}  // namespace
+
 void draw_rectangle_colour(double x1, double y1, double x2, double y2, uint32_t c, double a,
                            bool outline) {
-  if (!S().ren || alpha8(a) == 0) return;
+  const Uint8 a8 = alpha8(a);
+  if (!S().ren || a8 == 0) return;
   set_draw_colour(c, a);
   double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
   SDL_FRect rect{static_cast<float>(tx(l)), static_cast<float>(ty(t)),
                  static_cast<float>((r - l + (outline ? 0 : 1)) * S().tf.kx),
                  static_cast<float>((b - t + (outline ? 0 : 1)) * S().tf.ky)};
-  if (outline)
+  if (outline) {
     SDL_RenderDrawRectF(S().ren, &rect);
-  else
-    SDL_RenderFillRectF(S().ren, &rect);
+    return;
+  }
+  // Blending at full alpha gives the colour itself, which a plain fill
+  // writes without the per-pixel blend.
+  if (a8 == 255 && S().blend == Blend::Normal) SDL_SetRenderDrawBlendMode(S().ren, SDL_BLENDMODE_NONE);
+  else if (a8 < 255 && fill_with_strips(rect, c, a8)) return;
+  SDL_RenderFillRectF(S().ren, &rect);
 }
 
 void draw_line(double x1, double y1, double x2, double y2, double width) {

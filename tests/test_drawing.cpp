@@ -184,6 +184,55 @@ TEST_F(DrawTest, OpaquePicturesCopiedDrawAsBlended) {
   }
 }
 
+TEST_F(DrawTest, FadedOpaquePicturesDrawAsBlended) {
+  // As above: one picture copied through its copy without alpha, the other
+  // (a corner pixel off opaque, kept under a cover) blended as it is.
+  pixels::Image img = test_picture(400, 300, 255);
+  const int opaque = pixels::to_sprite(img, 0, 0);
+  img.at(0, 0)[3] = 254;
+  const int plain = pixels::to_sprite(img, 0, 0);
+  for (double alpha : {0.02, 0.3, 0.55, 0.97}) {
+    auto draw = [&](int spr) {
+      return frame([&] {
+        for (int n = 0; n < 2; ++n)  // a second fade over the first
+          gfx::draw_sprite_ext(spr, 0, 100.5 + 300 * n, 80 + 100 * n, 1, 1, 0, gfx::c_white, alpha);
+        gfx::draw_rectangle_colour(98, 78, 108, 88, gfx::c_black, 1, false);
+      });
+    };
+    EXPECT_LE(worst(draw(opaque), draw(plain)), 2) << alpha;
+  }
+}
+
+TEST_F(DrawTest, TranslucentFillsOnTheFrameDrawAsSdlFills) {
+  // The reference is filled in a surface, which SDL fills itself, and then
+  // copied onto the frame.
+  const int surf = gfx::surface_create(1600, 900);
+  ASSERT_GE(surf, 0);
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255), 0, 0);
+  struct Case { const char* what; double x1, y1, x2, y2; uint32_t colour; double alpha; };
+  for (Case c : {Case{"veil", 0, 0, 1600, 900, gfx::c_black, 0.55},
+                 Case{"between pixels", 100.6, 50.3, 777.2, 612.9, 0xC08040, 0.3},
+                 Case{"past the edges", -40.5, -10, 2500, 950.5, gfx::c_white, 0.9},
+                 Case{"thinner than a pixel", 300.2, 100, 300.5, 700, gfx::c_red, 0.5},
+                 Case{"off screen", 1700, 100, 1800, 200, gfx::c_red, 0.5}}) {
+    auto fill = [&] {
+      gfx::draw_sprite(ground, 0, 0, 0);
+      gfx::draw_rectangle_colour(c.x1, c.y1, c.x2, c.y2, c.colour, c.alpha, false);
+      gfx::draw_rectangle_colour(c.x1 + 30, c.y1 + 30, c.x2 - 30, c.y2 - 30, c.colour, c.alpha,
+                                 false);
+    };
+    const pixels::Image here = frame(fill);
+    const pixels::Image sdl = frame([&] {
+      gfx::surface_set_target(surf);
+      fill();
+      gfx::surface_reset_target();
+      gfx::draw_surface(surf, 0, 0);
+    });
+    EXPECT_LE(worst(here, sdl), 2) << c.what;
+  }
+  gfx::surface_free(surf);
+}
+
 TEST_F(DrawTest, DrawsTooFaintToShowLeaveTheFrameAsItWas) {
   const int spr = pixels::to_sprite(test_picture(200, 200, 255), 0, 0);
   const pixels::Image plain = frame([] {});
