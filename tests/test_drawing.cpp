@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "core/ctr.h"
 #include "platform/draw.h"
 #include "platform/pixels.h"
+#include "scenes/back.h"
 #include "tests/harness.h"
 
 using namespace ond;
@@ -376,4 +378,27 @@ TEST_F(DrawTest, LargePicturesTurnedHereLookAsSdlTurnsThem) {
     EXPECT_LT(sum / here.rgba.size(), 1.0) << c.what;
   }
   gfx::surface_free(surf);
+}
+
+TEST(RoomGrounds, PicturesBehindLevelZeroAndOneRoomsAreCopied) {
+  // A room's ground with one see-through pixel is blended, several times
+  // the cost of a copy, in every frame of the room; over the black frame
+  // solid ground looks the same.
+  std::set<std::string> files;
+  for (int v = 0; v <= 3; ++v) {
+    ctr c;
+    for (int g : {0, 1}) c.condition[g].assign(c.condition[g].size(), v);
+    for (int n = 0; n <= 23; ++n)
+      for (const char* level : {"rm_ch1_", "rm_ch2_"}) files.insert(back_picture(level + std::to_string(n), c));
+    files.insert(back_picture("rm_ch2_puzzle1", c));
+  }
+  files.erase("");
+  EXPECT_GT(files.size(), 40u);
+  for (const std::string& rel : files) {
+    pixels::Image img;
+    ASSERT_TRUE(pixels::load(std::string(ONDREL_ASSET_DIR) + "/" + rel, img)) << rel;
+    int see_through = 0;
+    for (size_t i = 3; i < img.rgba.size(); i += 4) see_through += img.rgba[i] != 255;
+    EXPECT_EQ(see_through, 0) << rel;
+  }
 }

@@ -1255,7 +1255,7 @@ def last_door_room(s):
 def main(argv):
     names = argv[1:] or sorted(ROOMS)
     for n in names:
-        s = Svg(seed=sum(map(ord, n)))
+        s = Svg(seed=sum(map(ord, n)), ground="#000")
         ROOMS[n](s)
         out = os.path.join(HERE, n + ".svg")
         os.makedirs(os.path.dirname(out), exist_ok=True)

@@ -36,7 +36,7 @@ class Pic(Svg):
     """An Svg with tiled dirt and a list of tappable boxes."""
 
     def __init__(self, seed):
-        Svg.__init__(self, seed)
+        Svg.__init__(self, seed, ground="#000")
         self.boxes = []
         self._pat = {}
 

@@ -19,9 +19,13 @@ def pts(points):
 
 
 class Svg:
-    def __init__(self, seed=1):
+    def __init__(self, seed=1, ground=None):
         self.defs = []
         self.body = []
+        # A room picture is laid on solid ground: the seams between its
+        # shapes come out as they look on the game's black frame, and the
+        # picture has no see-through pixel, so the game copies it.
+        self.ground = ground
         self.n = 0
         self.rng = random.Random(seed)
         self.seed = seed
@@ -41,9 +45,12 @@ class Svg:
         self.body.append("</g>")
 
     def text(self):
+        body = self.body
+        if self.ground:
+            body = ['<rect width="%d" height="%d" fill="%s"/>' % (W, H, self.ground)] + body
         return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
                 'width="%d" height="%d" viewBox="0 0 %d %d">\n<defs>\n%s\n</defs>\n%s\n</svg>\n'
-                % (W, H, W, H, "\n".join(self.defs), "\n".join(self.body)))
+                % (W, H, W, H, "\n".join(self.defs), "\n".join(body)))
 
     def save(self, path):
         with open(path, "w") as out:
