@@ -380,20 +380,27 @@ TEST_F(DrawTest, LargePicturesTurnedHereLookAsSdlTurnsThem) {
   gfx::surface_free(surf);
 }
 
-TEST(RoomGrounds, PicturesBehindLevelZeroAndOneRoomsAreCopied) {
+TEST(RoomGrounds, PicturesBehindEveryRoomAreCopied) {
   // A room's ground with one see-through pixel is blended, several times
   // the cost of a copy, in every frame of the room; over the black frame
   // solid ground looks the same.
   std::set<std::string> files;
   for (int v = 0; v <= 3; ++v) {
     ctr c;
-    for (int g : {0, 1}) c.condition[g].assign(c.condition[g].size(), v);
+    for (int g : {0, 1, 2}) c.condition[g].assign(c.condition[g].size(), v);
     for (int n = 0; n <= 23; ++n)
-      for (const char* level : {"rm_ch1_", "rm_ch2_"}) files.insert(back_picture(level + std::to_string(n), c));
-    files.insert(back_picture("rm_ch2_puzzle1", c));
+      for (const char* level : {"rm_ch1_", "rm_ch2_", "rm_ch3_"}) files.insert(back_picture(level + std::to_string(n), c));
+    for (const char* room : {"rm_ch2_puzzle1", "rm_ch3_0_1", "rm_ch3_1_1", "rm_ch3_2_2"})
+      files.insert(back_picture(room, c));
   }
   files.erase("");
-  EXPECT_GT(files.size(), 40u);
+  EXPECT_GT(files.size(), 40u + 15u);
+  // Level 2's second opening fades a view of its own over the room's; level
+  // 3 shows one picture a plane.
+  files.insert("rooms/Room1_3/blur_render0_1.png");
+  for (const auto& f : fs::directory_iterator(fs::path(ONDREL_ASSET_DIR) / "rooms/Room1_4"))
+    if (f.path().extension() == ".png") files.insert("rooms/Room1_4/" + f.path().filename().string());
+  EXPECT_GT(files.size(), 40u + 16u + 29u);
   for (const std::string& rel : files) {
     pixels::Image img;
     ASSERT_TRUE(pixels::load(std::string(ONDREL_ASSET_DIR) + "/" + rel, img)) << rel;

@@ -1257,6 +1257,7 @@ def main(argv):
     for n in names:
         s = Pic(seed=sum(map(ord, n)))
         CURRENT[0] = n
+        s.ground = "#000"
         ROOMS[n](s)
         out = os.path.join(HERE, n + ".svg")
         os.makedirs(os.path.dirname(out), exist_ok=True)

@@ -866,6 +866,7 @@ def p12(s, st):
 # ---------------------------------------------------------------- output
 
 def save(s, path):
+    s.ground = "#000"
     os.makedirs(os.path.dirname(path), exist_ok=True)
     s.save(path)
 

@@ -835,6 +835,7 @@ def state_pictures():
 def main():
     for plane in sorted(SCENES):
         s = draw(plane)
+        s.ground = "#000"
         out = os.path.join(HERE, "Room1_4", "render%d.svg" % plane)
         s.save(out)
         print("render%-4d %7d bytes" % (plane, os.path.getsize(out)))
