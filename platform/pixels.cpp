@@ -51,6 +51,12 @@ int to_sprite(const Image& img, int ox, int oy) {
   return gfx::sprite_add_surface(s, ox, oy);  // takes the surface
 }
 
+void tint(Image& img, uint32_t colour) {
+  const int m[3] = {int((colour >> 16) & 255), int((colour >> 8) & 255), int(colour & 255)};
+  for (size_t i = 0; i < img.rgba.size(); i += 4)
+    for (int k = 0; k < 3; ++k) img.rgba[i + k] = static_cast<uint8_t>(img.rgba[i + k] * m[k] / 255);
+}
+
 void blend_over(Image& dst, const Image& src, int dx, int dy) {
   for (int y = 0; y < src.h; ++y) {
     const int ty = y + dy;

@@ -27,6 +27,10 @@ bool load(const std::string& path, Image& out);
 // Free it with gfx::sprite_delete.
 int to_sprite(const Image& img, int ox, int oy);
 
+// Multiplies every colour by `colour` (0xRRGGBB) as a tinted draw does, so a
+// picture always drawn with one tint can be tinted once and copied.
+void tint(Image& img, uint32_t colour);
+
 // Draws src over dst with its top left at (dx, dy), straight-alpha "over".
 void blend_over(Image& dst, const Image& src, int dx, int dy);
 

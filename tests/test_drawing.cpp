@@ -235,6 +235,21 @@ TEST_F(DrawTest, TranslucentFillsOnTheFrameDrawAsSdlFills) {
   gfx::surface_free(surf);
 }
 
+TEST_F(DrawTest, PicturesTintedOnceDrawAsTintedEveryFrame) {
+  const pixels::Image img = test_picture(400, 300, 255);
+  const int plain = pixels::to_sprite(img, 0, 0);
+  for (uint32_t tint : {0x333333u, 0xC08040u, 0x000000u}) {
+    pixels::Image tinted = img;
+    pixels::tint(tinted, tint);
+    const int once = pixels::to_sprite(tinted, 0, 0);
+    const pixels::Image every =
+        frame([&] { gfx::draw_sprite_ext(plain, 0, 120, 80, 1, 1, 0, tint, 1); });
+    const pixels::Image copied = frame([&] { gfx::draw_sprite(once, 0, 120, 80); });
+    EXPECT_LE(worst(every, copied), 1) << std::hex << tint;
+    gfx::sprite_delete(once);
+  }
+}
+
 TEST_F(DrawTest, DrawsTooFaintToShowLeaveTheFrameAsItWas) {
   const int spr = pixels::to_sprite(test_picture(200, 200, 255), 0, 0);
   const pixels::Image plain = frame([] {});

@@ -11,6 +11,7 @@
 #include "platform/draw.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/pixels.h"
 #include "platform/system.h"
 #include "scenes/back.h"
 #include "ui/items.h"
@@ -46,6 +47,8 @@ constexpr int kTapFrames = 12;   // a release this soon after its press is a tap
 constexpr double kPushPoints[4] = {0, 20, 40, 60};
 constexpr double kHitSide = 100;  // spr_block_stena is 100 x 100, centred
 constexpr double kButtonDx = 450;
+// The shaft's picture under black at 0.8.
+constexpr uint32_t kBackTint = 0x333333;
 constexpr uint16_t kCatWall = 0x0002, kCatKey = 0x0004, kCatMagnet = 0x0008, kCatNone = 0x0010;
 
 double frame_scale() {
@@ -457,18 +460,22 @@ void obj_puzzle1_back::step() {
   if (location != "noone") return;
   const std::string file = back_picture("rm_ch2_puzzle1", CTR());
   std::error_code ec;
-  if (!file.empty() && std::filesystem::exists(gfx::asset_dir() + "/" + file, ec))
-    location_image = gfx::sprite_add(file, 1, 800, 450);
+  // The picture lies under black at 0.8: tinted once here, it is copied in
+  // every frame instead of tinted there.
+  pixels::Image img;
+  if (!file.empty() && std::filesystem::exists(gfx::asset_dir() + "/" + file, ec) &&
+      pixels::load(file, img)) {
+    pixels::tint(img, kBackTint);
+    location_image = pixels::to_sprite(img, 800, 450);
+  }
   location = file.empty() ? std::string("none") : file;
 }
 
 void obj_puzzle1_back::draw() {
   Engine& e = engine();
   const double cx = e.view().x + e.view().w / 2, cy = e.view().y + e.view().h / 2;
-  // The picture under black at 0.8, drawn as one tinted copy: no second
-  // full-screen pass to blend.
   if (location_image >= 0 && gfx::sprite_exists(location_image))
-    gfx::draw_sprite_ext(location_image, 0, cx, cy, 1, 1, 0, gfx::rgb(51, 51, 51), 1);
+    gfx::draw_sprite(location_image, 0, cx, cy);
   else
     gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::c_black, 1, false);
 }
