@@ -2,7 +2,10 @@
 // the drawn frame (mean, p99, worst), the first frame after entering it, the
 // frame without drawing, and memory, beside the floor measured in the same
 // run (one opaque full-screen copy).
-//   ondrel_bench [--room NAME] [--frames N] [--script FILE]
+// Level 3's room gets a row for each of its planes, and for the screens
+// opened on them (the reaction started, the dial, the ring lock).
+//   ondrel_bench [--room NAME] [--plane N|reaction|dial|rings] [--frames N] [--script FILE]
+// (--plane benches only the planes named, in level 3's room.)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +18,10 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_common.h"
+#include "core/ctr.h"
 #include "platform/app.h"
 #include "platform/script.h"
+#include "scenes/level3/travel_effect.h"
 
 namespace {
 
@@ -40,15 +45,53 @@ std::vector<std::string> bench_rooms() {
   return out;
 }
 
+constexpr const char* kLevel3 = "rm_ch1_location4";
+
+// A row of level 3: its plane, and what is opened there.
+struct PlaneRow {
+  std::string label;
+  int plane = 1;
+  std::string open;  // "", "reaction", "dial", "rings"
+};
+
+std::vector<PlaneRow> plane_rows(const std::vector<std::string>& asked) {
+  std::vector<PlaneRow> all;
+  for (int p = 1; p <= 28; ++p) all.push_back({"p" + std::to_string(p), p, ""});
+  all.push_back({"p12 reaction", 12, "reaction"});
+  all.push_back({"p15 dial", 15, "dial"});
+  all.push_back({"p28 rings", 28, "rings"});
+  if (asked.empty()) return all;
+  std::vector<PlaneRow> out;
+  for (const std::string& a : asked)
+    for (const PlaneRow& r : all)
+      if (r.open == a || (r.open.empty() && a == std::to_string(r.plane))) out.push_back(r);
+  return out;
+}
+
+// Shows the row's plane at once (no fade) and opens what it names.
+void show_plane(ond::Engine& e, const PlaneRow& r) {
+  ond::ctr& c = ond::CTR();
+  for (const char* kind : {"o_code", "o_lock"})
+    while (ond::Instance* i = e.instance_find(kind)) e.instance_destroy(i);
+  c.current_plane = r.plane;
+  c.clickable_layer = 0;
+  ond::l3_set(c, 21, r.open == "reaction" ? 1 : 0);  // the reaction in the bath
+  if (ond::obj_render* pic = e.find<ond::obj_render>()) pic->render_update();
+  const double cx = e.room_width() / 2.0, cy = e.room_height() / 2.0;
+  if (r.open == "dial") e.instance_create(cx, cy, -100, "o_code", {{"layCode", std::string("Plane_15")}});
+  if (r.open == "rings") e.instance_create(cx, cy, -100, "o_lock");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> rooms;
+  std::vector<std::string> rooms, planes;
   long frames = 120;
   std::string script_path;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--room") rooms.push_back(argv[i + 1]);
+    else if (a == "--plane") planes.push_back(argv[i + 1]);
     else if (a == "--frames") frames = std::max(1L, std::atol(argv[i + 1]));
     else if (a == "--script") script_path = argv[i + 1];
   }
@@ -84,7 +127,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (rooms.empty()) rooms = bench_rooms();
+  if (rooms.empty()) rooms = planes.empty() ? bench_rooms() : std::vector<std::string>{kLevel3};
   std::printf("%-22s %8s %6s %8s %8s %8s %9s %9s %8s\n", "room", "mean ms", "xfloor", "p99",
               "worst", "enter", "no-draw", "xfloor", "RSS MiB");
   double worst_ratio = 0;
@@ -95,31 +138,46 @@ int main(int argc, char** argv) {
       std::printf("%-22s (no such room)\n", room.c_str());
       continue;
     }
+    // The first frame after a change (entering the room, or showing a
+    // plane), then the drawn and the undrawn frames.
+    auto measure = [&](const std::string& label, double enter) {
+      for (int n = 0; n < 10; ++n) app.step();
+      std::vector<double> drawn, undrawn;
+      for (long n = 0; n < frames; ++n) {
+        const double t0 = ondbench::now_ms();
+        app.step();
+        drawn.push_back(ondbench::now_ms() - t0);
+      }
+      e.drawing_enabled = false;
+      for (long n = 0; n < frames; ++n) {
+        const double t0 = ondbench::now_ms();
+        app.step();
+        undrawn.push_back(ondbench::now_ms() - t0);
+      }
+      e.drawing_enabled = true;
+      const ondbench::Stats d = ondbench::stats(drawn), u = ondbench::stats(undrawn);
+      std::printf("%-22s %8.3f %6.1f %8.3f %8.3f %8.3f %9.3f %9.2f %8.1f\n", label.c_str(), d.mean,
+                  ratio(d.mean), d.p99, d.worst, enter, u.mean, ratio(u.mean), resident_mib());
+      if (ratio(d.mean) > worst_ratio) {
+        worst_ratio = ratio(d.mean);
+        worst_room = label;
+      }
+    };
+    auto timed_step = [&] {
+      const double t0 = ondbench::now_ms();
+      app.step();
+      return ondbench::now_ms() - t0;
+    };
     e.room_goto(room);
     app.step();  // leaves the old room
-    double t0 = ondbench::now_ms();
-    app.step();  // the first frame in the new one
-    const double enter = ondbench::now_ms() - t0;
-    for (int n = 0; n < 10; ++n) app.step();
-    std::vector<double> drawn, undrawn;
-    for (long n = 0; n < frames; ++n) {
-      t0 = ondbench::now_ms();
-      app.step();
-      drawn.push_back(ondbench::now_ms() - t0);
+    const double enter = timed_step();  // the first frame in the new one
+    if (room != kLevel3) {
+      measure(room, enter);
+      continue;
     }
-    e.drawing_enabled = false;
-    for (long n = 0; n < frames; ++n) {
-      t0 = ondbench::now_ms();
-      app.step();
-      undrawn.push_back(ondbench::now_ms() - t0);
-    }
-    e.drawing_enabled = true;
-    const ondbench::Stats d = ondbench::stats(drawn), u = ondbench::stats(undrawn);
-    std::printf("%-22s %8.3f %6.1f %8.3f %8.3f %8.3f %9.3f %9.2f %8.1f\n", room.c_str(), d.mean,
-                ratio(d.mean), d.p99, d.worst, enter, u.mean, ratio(u.mean), resident_mib());
-    if (ratio(d.mean) > worst_ratio) {
-      worst_ratio = ratio(d.mean);
-      worst_room = room;
+    for (const PlaneRow& r : plane_rows(planes)) {
+      show_plane(e, r);
+      measure("location4 " + r.label, timed_step());
     }
   }
   std::printf("slowest room: %s at %.1fx the floor; peak memory %.1f MiB\n", worst_room.c_str(),
