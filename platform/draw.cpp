@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -114,9 +115,9 @@ struct State {
   // The low-resolution layer: where it is drawn, its straight-alpha copy,
   // the CPU side of that copy, and what it lands on.
   SDL_Texture* low = nullptr;
-  SDL_Texture* low_up = nullptr;
+  SDL_Texture* low_up = nullptr;  // the copy scaled up to the target's size
   std::vector<Uint32> low_pixels;
-  int low_w = 0, low_h = 0, low_div = 1;
+  int low_w = 0, low_h = 0, low_div = 1, low_fw = 0, low_fh = 0;
   bool low_on = false;
   SDL_Texture* low_return = nullptr;
   Transform low_return_tf;
@@ -1443,18 +1444,88 @@ bool brightness_active() { return S().bright_on; }
 
 // ---------------------------------------------------------------- low resolution
 
+namespace {
+
+// Where each pixel of a row scaled up k times samples the small row: its two
+// nearest pixels and the weight (of 256) of the second.
+struct Taps {
+  std::vector<int> a, b, f;
+};
+Taps scale_taps(int small, int k, int big) {
+  Taps t;
+  t.a.resize(big);
+  t.b.resize(big);
+  t.f.resize(big);
+  for (int i = 0; i < big; ++i) {
+    const double at = std::clamp((i + 0.5) / k - 0.5, 0.0, small - 1.0);
+    const int a = static_cast<int>(at);
+    t.a[i] = a;
+    t.b[i] = std::min(a + 1, small - 1);
+    t.f[i] = static_cast<int>((at - a) * 256 + 0.5);
+  }
+  return t;
+}
+
+// Scales src (w×h) up k times, bilinearly, into the fw×fh picture at out:
+// each small row is widened once, and the rows between two widened rows
+// are mixed from them.
+void scale_up_smooth(const Uint32* src, int w, int h, int k, Uint8* out, int pitch, int fw, int fh) {
+  const Taps tx = scale_taps(w, k, fw), ty = scale_taps(h, k, fh);
+  // Two channels at a time in one word: weights sum to 256, so no lane
+  // overflows into the next.
+  auto mix = [](Uint32 a, Uint32 b, Uint32 f) {
+    const Uint32 g = 256 - f;
+    const Uint32 rb = (((a & 0xFF00FF) * g + (b & 0xFF00FF) * f + 0x800080) >> 8) & 0xFF00FF;
+    const Uint32 ag = ((((a >> 8) & 0xFF00FF) * g + ((b >> 8) & 0xFF00FF) * f + 0x800080)) & 0xFF00FF00;
+    return rb | ag;
+  };
+  std::vector<Uint32> top(fw), bottom(fw);
+  auto widen = [&](int row, std::vector<Uint32>& to) {
+    const Uint32* r = src + static_cast<size_t>(row) * w;
+    for (int x = 0; x < fw; ++x) to[x] = mix(r[tx.a[x]], r[tx.b[x]], tx.f[x]);
+  };
+  // The two widened rows in hand; rows are asked for top to bottom.
+  int top_row = -1, bottom_row = -1;
+  for (int y = 0; y < fh; ++y) {
+    const int ra = ty.a[y], rb = ty.b[y];
+    if (ra != top_row) {
+      if (ra == bottom_row) std::swap(top, bottom);
+      else widen(ra, top);
+      top_row = ra;
+      bottom_row = -1;
+    }
+    if (rb != bottom_row) {
+      if (rb == top_row) bottom = top;
+      else widen(rb, bottom);
+      bottom_row = rb;
+    }
+    Uint32* o = reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch);
+    const Uint32 f = ty.f[y];
+    if (f == 0) {
+      std::memcpy(o, top.data(), static_cast<size_t>(fw) * 4);
+      continue;
+    }
+    for (int x = 0; x < fw; ++x) o[x] = mix(top[x], bottom[x], f);
+  }
+}
+
+}  // namespace
+
 bool lowres_begin(int divisor) {
   State& s = S();
   if (!s.ren || s.low_on || s.bright_on || divisor < 1) return false;
   const int w = std::max(1, (s.target_w + divisor - 1) / divisor);
   const int h = std::max(1, (s.target_h + divisor - 1) / divisor);
-  if (!s.low || s.low_w != w || s.low_h != h) {
+  if (!s.low || s.low_w != w || s.low_h != h || s.low_fw != s.target_w || s.low_fh != s.target_h) {
     if (s.low) SDL_DestroyTexture(s.low);
     if (s.low_up) SDL_DestroyTexture(s.low_up);
     s.low = make_target(w, h);
-    s.low_up = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    s.low_up = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, s.target_w,
+                                 s.target_h);
     s.low_w = w;
     s.low_h = h;
+    s.low_fw = s.target_w;
+    s.low_fh = s.target_h;
     s.low_pixels.assign(static_cast<size_t>(w) * h, 0);
     if (!s.low || !s.low_up) return false;
     SDL_SetTextureBlendMode(s.low_up, SDL_BLENDMODE_BLEND);
@@ -1498,13 +1569,18 @@ void lowres_end() {
     p = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
   }
   if (!any) return;
-  SDL_UpdateTexture(s.low_up, nullptr, s.low_pixels.data(), w * 4);
+  // Scaled up here, smoothly as SDL would: SDL scales a blended copy
+  // through temporary surfaces of the whole screen in every frame.
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(s.low_up, nullptr, &out, &pitch) != 0) return;
+  scale_up_smooth(s.low_pixels.data(), w, h, s.low_div, static_cast<Uint8*>(out), pitch, s.low_fw,
+                  s.low_fh);
+  SDL_UnlockTexture(s.low_up);
   SDL_SetTextureColorMod(s.low_up, 255, 255, 255);
   SDL_SetTextureAlphaMod(s.low_up, 255);
   SDL_SetTextureBlendMode(s.low_up, SDL_BLENDMODE_BLEND);
-  SDL_Rect src{0, 0, w, h};
-  SDL_FRect dst{0, 0, static_cast<float>(w * s.low_div), static_cast<float>(h * s.low_div)};
-  if (crop_to_target(src, dst)) SDL_RenderCopyF(s.ren, s.low_up, &src, &dst);
+  SDL_RenderCopy(s.ren, s.low_up, nullptr, nullptr);
 }
 
 }  // namespace ond::gfx

@@ -325,6 +325,23 @@ TEST_F(DrawTest, FaintWideEffectsDrawnSmallLookAsDrawnFull) {
   EXPECT_LE(worst(full, small), 24);
 }
 
+TEST_F(DrawTest, TheSmallLayerIsScaledUpAsSdlScalesAPicture) {
+  // A picture drawn 4 times larger lands one to one in the layer 4 times
+  // smaller, and must come back as SDL scales it when drawn directly.
+  for (bool sharp : {false, true}) {
+    const int spr = pixels::to_sprite(test_picture(400, 225, 255, sharp), 0, 0);
+    auto draw = [&] { gfx::draw_sprite_ext(spr, 0, 0, 0, 4, 4, 0, gfx::c_white, 1); };
+    const pixels::Image sdl = frame(draw);
+    const pixels::Image layer = frame([&] {
+      ASSERT_TRUE(gfx::lowres_begin(4));
+      draw();
+      gfx::lowres_end();
+    });
+    EXPECT_LE(worst(sdl, layer), 2) << (sharp ? "sharp" : "smooth");
+    gfx::sprite_delete(spr);
+  }
+}
+
 TEST_F(DrawTest, PicturesTurnedOrScaledOnceDrawAsTurnedEveryFrame) {
   // The first frame draws directly; from the second on the same draw comes
   // from the turned or scaled copy kept for it.
