@@ -453,8 +453,16 @@ std::vector<Instance*> Engine::instances_of(const std::string& kind) const {
 }
 
 Instance* Engine::instance_find(const std::string& kind, int n) const {
-  auto v = instances_of(kind);
-  return n >= 0 && n < static_cast<int>(v.size()) ? v[n] : nullptr;
+  if (kind.empty()) return instance_find(static_cast<const Kind*>(nullptr), n);
+  const Kind* k = Registry::get().find(kind);
+  return k ? instance_find(k, n) : nullptr;
+}
+
+Instance* Engine::instance_find(const Kind* k, int n) const {
+  if (n < 0) return nullptr;
+  for (const auto& i : instances_)
+    if (!i->destroyed_ && (!k || i->kind->is(k)) && n-- == 0) return i.get();
+  return nullptr;
 }
 
 Instance* Engine::instance_by_id(int id) const {

@@ -249,13 +249,15 @@ class Engine {
   std::vector<Instance*> instances_of(const std::string& kind) const;
   std::vector<Instance*> instances_of(const Kind* kind) const;
   Instance* instance_find(const std::string& kind, int n = 0) const;
+  // The n-th live instance of a kind, found without listing them all (asked
+  // for many times a frame, as for the controller).
+  Instance* instance_find(const Kind* kind, int n = 0) const;
   Instance* instance_by_id(int id) const;
   int instance_number(const std::string& kind) const;
   bool instance_exists(const std::string& kind) const { return instance_find(kind) != nullptr; }
   template <class T>
   T* find(int n = 0) const {
-    auto v = instances_of(KindOf<T>::slot());
-    return n >= 0 && n < static_cast<int>(v.size()) ? static_cast<T*>(v[n]) : nullptr;
+    return static_cast<T*>(instance_find(KindOf<T>::slot(), n));
   }
   template <class T>
   bool exists() const { return find<T>() != nullptr; }

@@ -173,6 +173,25 @@ TEST_F(EngineTest, ParentHandlerRunsFirstAndKindQueriesIncludeChildren) {
   EXPECT_FALSE(e().instance_find("t_logger", 1)->is("t_child"));
 }
 
+TEST_F(EngineTest, FindingTheNthOfAKindAgreesWithTheListOfThem) {
+  e().add_room(room_with(0, "r0", {{"t_logger", 0, 0, "Instances", {{"tag", "a"}}},
+                                    {"t_child", 0, 0, "Instances", {{"tag", "b"}}},
+                                    {"t_logger", 0, 0, "Instances", {{"tag", "c"}}},
+                                    {"t_child", 0, 0, "Instances", {{"tag", "d"}}}}));
+  e().start(0);
+  e().instance_destroy(e().instance_find("t_logger", 2));  // "c"
+  for (const char* kind : {"t_logger", "t_child", "", "no_such_kind"}) {
+    const std::vector<Instance*> all = e().instances_of(kind);
+    for (int n : {-1, 0, 1, 2, 3, 9}) {
+      Instance* want = n >= 0 && n < static_cast<int>(all.size()) ? all[n] : nullptr;
+      EXPECT_EQ(e().instance_find(kind, n), want) << kind << " " << n;
+      if (std::string(kind) == "t_logger") EXPECT_EQ(e().find<t_logger>(n), want) << n;
+      if (std::string(kind) == "t_child") EXPECT_EQ(e().find<t_child>(n), want) << n;
+    }
+  }
+  EXPECT_EQ(e().instances_of("t_logger").size(), 3u);
+}
+
 TEST_F(EngineTest, LowerDepthIsDrawnOnTop) {
   struct Case { int red_depth, blue_depth; uint32_t expect; };
   for (Case c : {Case{10, -10, 0x0000FF}, Case{-10, 10, 0xFF0000}}) {
