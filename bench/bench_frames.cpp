@@ -168,6 +168,9 @@ int main(int argc, char** argv) {
       app.step();
       return ondbench::now_ms() - t0;
     };
+    // The story page types the story of the level chosen: level 0's, as a
+    // player first sees it.
+    if (ond::ctr* c = ond::CTR_or_null(); c && room == "rm_StoryPage") c->currentLevel = 0;
     e.room_goto(room);
     app.step();  // leaves the old room
     const double enter = timed_step();  // the first frame in the new one

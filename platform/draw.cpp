@@ -4,11 +4,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -109,6 +113,13 @@ struct State {
   SDL_Texture* bright_return = nullptr;
   std::unordered_map<XKey, XEntry, XKeyHash> xcache;
   std::unordered_map<XKey, long, XKeyHash> xseen;  // asked for once, at this frame
+  // Turnings started ahead of their draw, on another thread.
+  struct Pending {
+    XEntry e;  // where it goes; no texture yet
+    long started = 0;
+    std::future<std::vector<Uint32>> px;
+  };
+  std::unordered_map<XKey, Pending, XKeyHash> pending;
   size_t xpixels = 0;
   long frame_no = 0;
   size_t picture_bytes = 0;
@@ -320,20 +331,40 @@ void set_draw_colour(uint32_t c, double a) {
                          static_cast<Uint8>(std::clamp(a, 0.0, 1.0) * 255 + 0.5));
 }
 
-// The pixels of a texture, read back once for turning large pictures here.
+// The pixels of a texture, read back once for turning large pictures here,
+// and the smallest rectangle holding all that is not fully transparent.
 struct Pixels {
   int w = 0, h = 0;
   std::vector<Uint32> px;
+  SDL_Rect lit{0, 0, 0, 0};
 };
-std::unordered_map<SDL_Texture*, Pixels>& source_pixels() {
-  static std::unordered_map<SDL_Texture*, Pixels> m;
+// Shared, so a turning on another thread keeps them while it runs.
+std::unordered_map<SDL_Texture*, std::shared_ptr<const Pixels>>& source_pixels() {
+  static std::unordered_map<SDL_Texture*, std::shared_ptr<const Pixels>> m;
   return m;
 }
 
-const Pixels* read_texture(SDL_Texture* t) {
+SDL_Rect lit_bounds(const Pixels& p) {
+  int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
+  for (int y = 0; y < p.h; ++y) {
+    const Uint32* row = &p.px[static_cast<size_t>(y) * p.w];
+    int l = 0, r = p.w - 1;
+    while (l < p.w && (row[l] >> 24) == 0) ++l;
+    if (l == p.w) continue;
+    while ((row[r] >> 24) == 0) --r;
+    x0 = std::min(x0, l);
+    x1 = std::max(x1, r);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  if (x1 < 0) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
   auto& m = source_pixels();
   auto it = m.find(t);
-  if (it != m.end()) return &it->second;
+  if (it != m.end()) return it->second;
   State& s = S();
   Pixels p;
   SDL_QueryTexture(t, nullptr, nullptr, &p.w, &p.h);
@@ -350,52 +381,130 @@ const Pixels* read_texture(SDL_Texture* t) {
   SDL_SetRenderTarget(s.ren, prev);
   SDL_DestroyTexture(tmp);
   if (!ok) return nullptr;
-  return &m.emplace(t, std::move(p)).first->second;
+  p.lit = lit_bounds(p);
+  return m.emplace(t, std::make_shared<const Pixels>(std::move(p))).first->second;
+}
+
+// What of part is sampled when it is turned: its pixels that are not fully
+// transparent and a ring of one around them, which bilinear sampling reaches.
+SDL_Rect sampled_part(const Pixels& src, const SDL_Rect& part) {
+  const int x0 = std::max(part.x, src.lit.x - 1), y0 = std::max(part.y, src.lit.y - 1);
+  const int x1 = std::min(part.x + part.w, src.lit.x + src.lit.w + 1);
+  const int y1 = std::min(part.y + part.h, src.lit.y + src.lit.h + 1);
+  if (x0 >= x1 || y0 >= y1) return {part.x, part.y, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Where the corners of a source rectangle (in pixels of the picture) land
+// when part is drawn w×h, mirrored and turned about c: minx, miny, maxx, maxy
+// relative to the drawn rectangle's corner.
+std::array<double, 4> turned_bounds(const SDL_Rect& r, const SDL_Rect& part, int w, int h,
+                                    double angle, SDL_FPoint c, int flip) {
+  const double rad = angle * M_PI / 180, ca = std::cos(rad), sa = std::sin(rad);
+  const double kx = part.w / double(w), ky = part.h / double(h);
+  std::array<double, 4> b{1e9, 1e9, -1e9, -1e9};
+  for (int sx : {r.x, r.x + r.w})
+    for (int sy : {r.y, r.y + r.h}) {
+      double u = (sx - part.x) / kx, v = (sy - part.y) / ky;
+      if (flip & SDL_FLIP_HORIZONTAL) u = w - u;
+      if (flip & SDL_FLIP_VERTICAL) v = h - v;
+      const double du = u - c.x, dv = v - c.y;
+      const double qx = c.x + du * ca - dv * sa, qy = c.y + du * sa + dv * ca;
+      b = {std::min(b[0], qx), std::min(b[1], qy), std::max(b[2], qx), std::max(b[3], qy)};
+    }
+  return b;
 }
 
 // Turns (and scales, and mirrors) part of a picture into out, a tw×th
 // ARGB8888 image, the drawn rectangle's corner at (ox, oy): each pixel
 // sampled between its four nearest source pixels, as SDL's smooth turning
 // does, in one pass instead of SDL's scale-then-turn through two surfaces.
-void turn_picture(const Pixels& src, const SDL_Rect& part, int w, int h, double angle,
-                  SDL_FPoint c, int flip, int ox, int oy, int tw, int th, std::vector<Uint32>& out) {
+// Only pixels of `lit` (within part) are read; the rest count as transparent.
+void turn_picture(const Pixels& src, const SDL_Rect& part, const SDL_Rect& lit, int w, int h,
+                  double angle, SDL_FPoint c, int flip, int ox, int oy, int tw, int th,
+                  std::vector<Uint32>& out) {
   out.assign(static_cast<size_t>(tw) * th, 0);
+  if (lit.w <= 0 || lit.h <= 0) return;
   const double r = angle * M_PI / 180, ca = std::cos(r), sa = std::sin(r);
   const double kx = part.w / double(w), ky = part.h / double(h);
   const double cx = ox + c.x, cy = oy + c.y;
-  auto sample = [&](double sx, double sy) -> Uint32 {
-    // sx, sy in source pixels, centres at .5
-    sx -= 0.5;
-    sy -= 0.5;
-    const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
-    const int fx = static_cast<int>((sx - x0) * 256), fy = static_cast<int>((sy - y0) * 256);
-    auto at = [&](int x, int y) -> Uint32 {
-      if (x < part.x || y < part.y || x >= part.x + part.w || y >= part.y + part.h) return 0;
-      return src.px[static_cast<size_t>(y) * src.w + x];
-    };
-    const Uint32 p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1), p11 = at(x0 + 1, y0 + 1);
-    Uint32 outp = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-      const int a = (p00 >> sh) & 255, b = (p10 >> sh) & 255, cc = (p01 >> sh) & 255,
-                d = (p11 >> sh) & 255;
-      const int top = a * (256 - fx) + b * fx, bot = cc * (256 - fx) + d * fx;
-      outp |= static_cast<Uint32>(((top * (256 - fy) + bot * fy) >> 16) & 255) << sh;
-    }
-    return outp;
+  // The source point (pixel centres at .5, less the half) is linear in the
+  // target pixel: walked in 16.16 fixed point along each row.
+  const double hx = (flip & SDL_FLIP_HORIZONTAL) ? -1 : 1, hy = (flip & SDL_FLIP_VERTICAL) ? -1 : 1;
+  const double dsx = hx * ca * kx, dsy = -hy * sa * ky;  // per target pixel
+  const double bx = (flip & SDL_FLIP_HORIZONTAL) ? w : 0, by = (flip & SDL_FLIP_VERTICAL) ? h : 0;
+  auto source_at = [&](double qx, double qy, double& sx, double& sy) {
+    const double ux = c.x + qx * ca + qy * sa, uy = c.y - qx * sa + qy * ca;
+    sx = part.x + (bx + hx * ux) * kx - 0.5;
+    sy = part.y + (by + hy * uy) * ky - 0.5;
   };
-  for (int py = 0; py < th; ++py) {
-    const double qy = py + 0.5 - cy;
+  constexpr double kOne = 65536;
+  const int lx0 = lit.x, ly0 = lit.y, lx1 = lit.x + lit.w, ly1 = lit.y + lit.h;
+  auto tap = [&](int x, int y) -> Uint32 {
+    if (x < lx0 || y < ly0 || x >= lx1 || y >= ly1) return 0;
+    return src.px[static_cast<size_t>(y) * src.w + x];
+  };
+  auto mix = [](Uint32 a, Uint32 b, Uint32 f) -> Uint32 {
+    // Two channels at a time, each in its own 16 bits.
+    const Uint32 g = 256 - f;
+    const Uint32 rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const Uint32 ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    return rb | (ag << 8);
+  };
+  auto rows = [&](int first, int last) {
+  for (int py = first; py < last; ++py) {
+    double sx, sy;
+    source_at(0.5 - cx, py + 0.5 - cy, sx, sy);
+    // The span of the row whose samples can touch lit: x0 in [lx0-1, lx1-1]
+    // and y0 in [ly0-1, ly1-1].
+    double lo = 0, hi = tw;
+    auto clip = [&](double s0, double d, double mn, double mx) {
+      if (std::fabs(d) < 1e-12) {
+        if (s0 < mn || s0 >= mx) hi = lo;
+        return;
+      }
+      double a = (mn - s0) / d, b = (mx - s0) / d;
+      if (a > b) std::swap(a, b);
+      lo = std::max(lo, std::floor(a) - 1);
+      hi = std::min(hi, std::ceil(b) + 1);
+    };
+    clip(sx, dsx, lx0 - 1, lx1);
+    clip(sy, dsy, ly0 - 1, ly1);
+    if (hi <= lo) continue;
+    const int pa = static_cast<int>(lo), pb = static_cast<int>(hi);
+    int64_t fx = std::llround((sx + pa * dsx) * kOne), fy = std::llround((sy + pa * dsy) * kOne);
+    const int64_t ix = std::llround(dsx * kOne), iy = std::llround(dsy * kOne);
     Uint32* row = &out[static_cast<size_t>(py) * tw];
-    for (int px = 0; px < tw; ++px) {
-      const double qx = px + 0.5 - cx;
-      // Back from the turned place to the rectangle's own coordinates.
-      double ux = c.x + qx * ca + qy * sa, uy = c.y - qx * sa + qy * ca;
-      if (ux < -1 || uy < -1 || ux > w + 1 || uy > h + 1) continue;
-      if (flip & SDL_FLIP_HORIZONTAL) ux = w - ux;
-      if (flip & SDL_FLIP_VERTICAL) uy = h - uy;
-      row[px] = sample(part.x + ux * kx, part.y + uy * ky);
+    for (int px = pa; px < pb; ++px, fx += ix, fy += iy) {
+      const int x0 = static_cast<int>(fx >> 16), y0 = static_cast<int>(fy >> 16);
+      if (x0 < lx0 - 1 || y0 < ly0 - 1 || x0 >= lx1 || y0 >= ly1) continue;
+      const Uint32 wx = static_cast<Uint32>((fx >> 8) & 255), wy = static_cast<Uint32>((fy >> 8) & 255);
+      Uint32 p00, p10, p01, p11;
+      if (x0 >= lx0 && y0 >= ly0 && x0 + 1 < lx1 && y0 + 1 < ly1) {
+        const Uint32* q = &src.px[static_cast<size_t>(y0) * src.w + x0];
+        p00 = q[0];
+        p10 = q[1];
+        p01 = q[src.w];
+        p11 = q[src.w + 1];
+      } else {
+        p00 = tap(x0, y0);
+        p10 = tap(x0 + 1, y0);
+        p01 = tap(x0, y0 + 1);
+        p11 = tap(x0 + 1, y0 + 1);
+      }
+      row[px] = mix(mix(p00, p10, wx), mix(p01, p11, wx), wy);
     }
   }
+  };
+  // A whole page is turned in bands on a few threads at once: each row
+  // comes out the same whichever thread makes it.
+  const int bands = static_cast<size_t>(tw) * th < (1u << 16)
+                        ? 1
+                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  std::vector<std::thread> workers;
+  for (int b = 1; b < bands; ++b) workers.emplace_back(rows, th * b / bands, th * (b + 1) / bands);
+  rows(0, th / bands);
+  for (std::thread& w : workers) w.join();
 }
 
 void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
@@ -417,6 +526,10 @@ void xcache_drop(SDL_Texture* t) {
   }
   for (auto it = s.xseen.begin(); it != s.xseen.end();)
     it = (t ? it->first.t == t : s.frame_no - it->second > 2) ? s.xseen.erase(it) : std::next(it);
+  for (auto it = s.pending.begin(); it != s.pending.end();)
+    it = (t ? it->first.t == t : s.frame_no - it->second.started > kTransformCacheIdleFrames)
+             ? s.pending.erase(it)
+             : std::next(it);
   if (t) source_pixels().erase(t);
 }
 
@@ -432,6 +545,7 @@ void xcache_clear() {
   State& s = S();
   while (!s.xcache.empty()) xcache_erase(s.xcache.begin());
   s.xseen.clear();
+  s.pending.clear();
   source_pixels().clear();
 }
 
@@ -482,19 +596,83 @@ const XEntry* no_alpha_copy(SDL_Texture* t) {
   return &s.xcache.emplace(key, e).first->second;
 }
 
+XKey xkey(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, double angle,
+          const SDL_FPoint& c, int flip) {
+  return {t, part.x, part.y, part.w, part.h, static_cast<int>(dst.w), static_cast<int>(dst.h),
+          static_cast<float>(angle), c.x, c.y, flip};
+}
+
+// Where a turned picture made here goes: what of it is not transparent,
+// turned, with a margin for the turning's own rounding.
+bool plan_turning(const XKey& key, const Pixels& src, SDL_Rect& lit, XEntry& e) {
+  const SDL_Rect part{key.sx, key.sy, key.sw, key.sh};
+  lit = sampled_part(src, part);
+  if (lit.w <= 0 || lit.h <= 0) return false;
+  const auto b = turned_bounds(lit, part, key.w, key.h, key.angle, {key.cx, key.cy}, key.flip);
+  e.ox = 2 - static_cast<int>(std::floor(b[0]));
+  e.oy = 2 - static_cast<int>(std::floor(b[1]));
+  e.tw = static_cast<int>(std::ceil(b[2])) + e.ox + 2;
+  e.th = static_cast<int>(std::ceil(b[3])) + e.oy + 2;
+  return static_cast<size_t>(e.tw) * e.th <= kTransformCachePixels / 2;
+}
+
+std::vector<Uint32> run_turning(const XKey& key, const Pixels& src, const SDL_Rect& lit,
+                                const XEntry& e) {
+  std::vector<Uint32> out;
+  turn_picture(src, {key.sx, key.sy, key.sw, key.sh}, lit, key.w, key.h, key.angle,
+               {key.cx, key.cy}, key.flip, e.ox, e.oy, e.tw, e.th, out);
+  return out;
+}
+
+const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& px) {
+  State& s = S();
+  const size_t n = static_cast<size_t>(e.tw) * e.th;
+  if (px.size() != n || !xcache_make_room(n)) return nullptr;
+  e.tex = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STATIC, e.tw, e.th);
+  if (!e.tex) return nullptr;
+  SDL_UpdateTexture(e.tex, nullptr, px.data(), e.tw * 4);
+  SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+  e.used = s.frame_no;
+  s.xpixels += n;
+  return &s.xcache.emplace(key, e).first->second;
+}
+
+// Starts turning a picture on another thread for a draw still to come.
+void xcache_prepare(const XKey& key, SDL_Texture* t) {
+  State& s = S();
+  if (key.w <= 0 || key.h <= 0 || key.angle == 0 || s.xcache.count(key) || s.pending.count(key) ||
+      s.pending.size() >= 4)
+    return;
+  std::shared_ptr<const Pixels> src = read_texture(t);
+  if (!src) return;
+  State::Pending p;
+  SDL_Rect lit;
+  if (!plan_turning(key, *src, lit, p.e)) return;
+  p.started = s.frame_no;
+  p.px = std::async(std::launch::async,
+                    [key, src, lit, e = p.e] { return run_turning(key, *src, lit, e); });
+  s.pending.emplace(key, std::move(p));
+}
+
 // The cached picture for the draw, made when the same draw was asked for in
 // the frame before too (a picture whose scale moves every frame is never
-// cached); null when it should be drawn directly.
+// cached), or turned ahead; null when it should be drawn directly.
 const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, double angle,
                          const SDL_FPoint& c, int flip) {
   State& s = S();
-  const XKey key{t, part.x, part.y, part.w, part.h, static_cast<int>(dst.w),
-                 static_cast<int>(dst.h), static_cast<float>(angle), c.x, c.y, flip};
+  const XKey key = xkey(t, part, dst, angle, c, flip);
   if (key.w <= 0 || key.h <= 0) return nullptr;
   auto it = s.xcache.find(key);
   if (it != s.xcache.end()) {
     it->second.used = s.frame_no;
     return &it->second;
+  }
+  auto pend = s.pending.find(key);
+  if (pend != s.pending.end()) {
+    const XEntry e = pend->second.e;
+    const std::vector<Uint32> px = pend->second.px.get();
+    s.pending.erase(pend);
+    if (const XEntry* kept = keep_turned(key, e, px)) return kept;
   }
   // A large picture is turned into a texture at once: drawn directly it
   // costs more, and it seldom turns every frame. One only scaled waits for
@@ -506,6 +684,14 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     return nullptr;
   }
   if (seen != s.xseen.end()) s.xseen.erase(seen);
+  if (large) {
+    if (std::shared_ptr<const Pixels> src = read_texture(t)) {
+      XEntry e;
+      SDL_Rect lit;
+      if (!plan_turning(key, *src, lit, e)) return nullptr;
+      return keep_turned(key, e, run_turning(key, *src, lit, e));
+    }
+  }
   // The turned rectangle's bounds around its centre, with a margin for the
   // turning's own rounding.
   double minx = 0, miny = 0, maxx = key.w, maxy = key.h;
@@ -530,20 +716,6 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   e.th = static_cast<int>(std::ceil(maxy)) + e.oy + 2;
   const size_t px = static_cast<size_t>(e.tw) * e.th;
   if (!xcache_make_room(px)) return nullptr;
-  if (large && angle != 0) {
-    if (const Pixels* src = read_texture(t)) {
-      std::vector<Uint32> turned;
-      turn_picture(*src, part, key.w, key.h, angle, c, flip, e.ox, e.oy, e.tw, e.th, turned);
-      e.tex = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STATIC, e.tw, e.th);
-      if (e.tex) {
-        SDL_UpdateTexture(e.tex, nullptr, turned.data(), e.tw * 4);
-        SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
-        e.used = s.frame_no;
-        s.xpixels += px;
-        return &s.xcache.emplace(key, e).first->second;
-      }
-    }
-  }
   e.tex = make_target(e.tw, e.th);
   if (!e.tex) return nullptr;
   SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
@@ -599,6 +771,40 @@ void keep_picture_budget() {
   }
 }
 
+// Where a draw lands in the target, by the engine's origin, scale and
+// rotation rules, in SDL's terms.
+struct Placing {
+  SDL_Rect part;
+  SDL_FRect dst;
+  SDL_FPoint c;
+  int flip;
+  double sdl_angle;
+  bool turned, scaled;
+};
+
+Placing place(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x,
+              double y, double xs, double ys, double angle) {
+  Placing p;
+  p.turned = std::fmod(angle, 360.0) != 0 || xs < 0 || ys < 0;
+  double kx = S().tf.kx, ky = S().tf.ky;
+  double w = sw * std::fabs(xs) * kx, h = sh * std::fabs(ys) * ky;
+  double ax = (xs < 0 ? (sw - ox) : ox) * std::fabs(xs) * kx;
+  double ay = (ys < 0 ? (sh - oy) : oy) * std::fabs(ys) * ky;
+  p.dst = {static_cast<float>(tx(x) - ax), static_cast<float>(ty(y) - ay), static_cast<float>(w),
+           static_cast<float>(h)};
+  p.part = {0, 0, sw, sh};
+  if (src) {
+    p.part = *src;
+  } else {
+    SDL_QueryTexture(t, nullptr, nullptr, &p.part.w, &p.part.h);
+  }
+  p.scaled = p.part.w != static_cast<int>(p.dst.w) || p.part.h != static_cast<int>(p.dst.h);
+  p.c = {static_cast<float>(ax), static_cast<float>(ay)};
+  p.flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
+  p.sdl_angle = p.turned ? -angle : 0;
+  return p;
+}
+
 // Draws a texture region with the engine's origin, scale and rotation rules.
 // Sprite pictures (cacheable) may be scaled and turned once for many frames.
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
@@ -607,50 +813,35 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
   if (!t || xs == 0 || ys == 0) return;
   const Uint8 a8 = alpha8(alpha);
   if (a8 == 0) return;  // every blend mode leaves the target as it was
-  const bool turned = std::fmod(angle, 360.0) != 0 || xs < 0 || ys < 0;
-  const bool copy = !turned && a8 == 255 && (colour & 0xFFFFFF) == c_white &&
+  Placing p = place(t, src, sw, sh, ox, oy, x, y, xs, ys, angle);
+  const bool copy = !p.turned && a8 == 255 && (colour & 0xFFFFFF) == c_white &&
                     S().blend == Blend::Normal && texture_opaque(t);
   apply_mods(t, colour, alpha, copy);
-  double kx = S().tf.kx, ky = S().tf.ky;
-  double w = sw * std::fabs(xs) * kx, h = sh * std::fabs(ys) * ky;
-  double ax = (xs < 0 ? (sw - ox) : ox) * std::fabs(xs) * kx;
-  double ay = (ys < 0 ? (sh - oy) : oy) * std::fabs(ys) * ky;
-  SDL_FRect dst{static_cast<float>(tx(x) - ax), static_cast<float>(ty(y) - ay),
-                static_cast<float>(w), static_cast<float>(h)};
-  SDL_Rect part{0, 0, sw, sh};
-  if (src) {
-    part = *src;
-  } else {
-    SDL_QueryTexture(t, nullptr, nullptr, &part.w, &part.h);
-  }
-  const bool scaled = part.w != static_cast<int>(dst.w) || part.h != static_cast<int>(dst.h);
-  SDL_FPoint c{static_cast<float>(ax), static_cast<float>(ay)};
-  int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
-  const double sdl_angle = turned ? -angle : 0;
-  if (!turned && !scaled && a8 < 255 && (colour & 0xFFFFFF) == c_white &&
+  if (!p.turned && !p.scaled && a8 < 255 && (colour & 0xFFFFFF) == c_white &&
       S().blend == Blend::Normal && S().current_target == S().frame && texture_opaque(t)) {
     if (const XEntry* e = no_alpha_copy(t)) {
       SDL_SetTextureAlphaMod(e->tex, a8);
-      SDL_RenderCopyF(S().ren, e->tex, &part, &dst);
+      SDL_RenderCopyF(S().ren, e->tex, &p.part, &p.dst);
       return;
     }
   }
-  if (cacheable && !copy && (scaled || turned)) {
-    if (const XEntry* e = xcache_get(t, part, dst, sdl_angle, c, flip)) {
+  if (cacheable && !copy && (p.scaled || p.turned)) {
+    if (const XEntry* e = xcache_get(t, p.part, p.dst, p.sdl_angle, p.c, p.flip)) {
       apply_mods(e->tex, colour, alpha);
       // SDL places a drawn rectangle at its corner rounded toward zero.
-      const SDL_Rect at{static_cast<int>(dst.x) - e->ox, static_cast<int>(dst.y) - e->oy, e->tw,
-                        e->th};
+      const SDL_Rect at{static_cast<int>(p.dst.x) - e->ox, static_cast<int>(p.dst.y) - e->oy,
+                        e->tw, e->th};
       SDL_RenderCopy(S().ren, e->tex, nullptr, &at);
       return;
     }
   }
-  if (!turned) {
-    if (scaled && !crop_to_target(part, dst)) return;
-    SDL_RenderCopyF(S().ren, t, &part, &dst);
+  if (!p.turned) {
+    if (p.scaled && !crop_to_target(p.part, p.dst)) return;
+    SDL_RenderCopyF(S().ren, t, &p.part, &p.dst);
     return;
   }
-  SDL_RenderCopyExF(S().ren, t, src, &dst, sdl_angle, &c, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(S().ren, t, src, &p.dst, p.sdl_angle, &p.c,
+                    static_cast<SDL_RendererFlip>(p.flip));
 }
 
 }  // namespace
@@ -1041,6 +1232,17 @@ void draw_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
   int f = ((sub % n) + n) % n;
   blit(sp->tex[f], nullptr, sp->info.width, sp->info.height, sp->info.origin_x, sp->info.origin_y,
        x, y, xs, ys, angle, colour, alpha, true);
+}
+
+void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
+                        double angle) {
+  Sprite* sp = get_sprite(spr);
+  if (!sp || sp->tex.empty() || !S().ren || xs == 0 || ys == 0) return;
+  int n = static_cast<int>(sp->tex.size());
+  SDL_Texture* t = sp->tex[((sub % n) + n) % n];
+  const Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
+                          sp->info.origin_y, x, y, xs, ys, angle);
+  if (p.turned) xcache_prepare(xkey(t, p.part, p.dst, p.sdl_angle, p.c, p.flip), t);
 }
 
 void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys, double angle,

@@ -94,6 +94,11 @@ void sprite_set_offset(int spr, int ox, int oy);
 void draw_sprite(int spr, int sub, double x, double y);
 void draw_sprite_ext(int spr, int sub, double x, double y, double xscale, double yscale,
                      double angle, uint32_t colour, double alpha);
+// Starts making, away from the drawing thread, the turned picture a later
+// draw_sprite_ext with the same values (and view) draws from, so a slowly
+// turning large picture changes step without a hitch.
+void prepare_sprite_ext(int spr, int sub, double x, double y, double xscale, double yscale,
+                        double angle);
 // The sprite's shape in one solid colour (an outline or glow drawn under it).
 void draw_sprite_flat(int spr, int sub, double x, double y, double xscale, double yscale,
                       double angle, uint32_t colour, double alpha);

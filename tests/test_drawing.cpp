@@ -388,8 +388,13 @@ TEST(PictureBudget, PicturesOfRoomsLeftAreFreedAndComeBackTheSame) {
 
 TEST_F(DrawTest, LargePicturesTurnedHereLookAsSdlTurnsThem) {
   // SDL's own turning is reached through a surface, which is never kept;
-  // both turn around their top left corner.
-  const int spr = pixels::to_sprite(test_picture(800, 560, 255, false), 0, 0);
+  // both turn around their top left corner. The picture has a clear border,
+  // which is left out of what is turned here.
+  pixels::Image img = test_picture(800, 560, 255, false);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (x < 90 || y < 40 || x >= 700 || y >= 530) img.at(x, y)[3] = 0;
+  const int spr = pixels::to_sprite(img, 0, 0);
   const int surf = gfx::surface_create(800, 560);
   ASSERT_GE(surf, 0);
   struct Case { const char* what; double xs, ys, angle; };
@@ -439,5 +444,46 @@ TEST(RoomGrounds, PicturesBehindEveryRoomAreCopied) {
     int see_through = 0;
     for (size_t i = 3; i < img.rgba.size(); i += 4) see_through += img.rgba[i] != 255;
     EXPECT_EQ(see_through, 0) << rel;
+  }
+}
+
+TEST_F(DrawTest, PicturesTurnedAheadDrawAsTurnedAtOnce) {
+  // The next step of a slowly turning page is made on another thread while
+  // the frames before it are drawn; it must be the picture made at once
+  // (from a second picture with the same pixels, which has no copy yet).
+  const pixels::Image img = test_picture(900, 700, 255, false);
+  const int spr = pixels::to_sprite(img, 450, 350), twin = pixels::to_sprite(img, 450, 350);
+  const pixels::Image empty = frame([] {});
+  struct Case { const char* what; double x, y, xs, ys, angle; };
+  for (Case c : {Case{"turned", 800.5, 450, 1, 1, 7.31},
+                 Case{"turned and shrunk", 700.25, 420, 0.8506, 0.8506, 9.97},
+                 Case{"mirrored", 820, 400.75, -0.9, 1, 3.5}}) {
+    auto draw = [&](int sprite) {
+      return frame([&] {
+        gfx::draw_sprite_ext(sprite, 0, c.x, c.y, c.xs, c.ys, c.angle, gfx::c_white, 1);
+      });
+    };
+    const pixels::Image asked = frame([&] {
+      for (int n = 0; n < 2; ++n)  // asked again while it is made: made once
+        gfx::prepare_sprite_ext(spr, 0, c.x, c.y, c.xs, c.ys, c.angle);
+    });
+    EXPECT_EQ(worst(asked, empty), 0) << c.what << ": asking ahead draws nothing";
+    EXPECT_EQ(worst(draw(spr), draw(twin)), 0) << c.what;
+  }
+}
+
+TEST_F(DrawTest, ClearBordersLeftOutOfATurningChangeNothing) {
+  // A border of alpha 0 is not turned at all; one of alpha 1, which no eye
+  // tells from it, is turned with the rest.
+  pixels::Image clear = test_picture(1000, 700, 255, false), faint = clear;
+  for (int y = 0; y < clear.h; ++y)
+    for (int x = 0; x < clear.w; ++x)
+      if (x < 300 || y < 100 || x >= 850 || y >= 640) clear.at(x, y)[3] = 0, faint.at(x, y)[3] = 1;
+  const int a = pixels::to_sprite(clear, 500, 350), b = pixels::to_sprite(faint, 500, 350);
+  for (double angle : {8.2, -31.0, 90.0}) {
+    auto draw = [&](int spr) {
+      return frame([&] { gfx::draw_sprite_ext(spr, 0, 800, 450, 0.9, 0.9, angle, gfx::c_white, 1); });
+    };
+    EXPECT_LE(worst(draw(a), draw(b)), 4) << angle;
   }
 }

@@ -466,6 +466,12 @@ obj_storypage::obj_storypage() {
 
 void obj_storypage::create() { sfx_audio_play(kPaperSound, 1); }
 
+// The page slowly grows to full size and straightens.
+void obj_storypage::settle_page(double& scale, double& angle, double k) {
+  scale = std::min(1.0, scale + 0.0002 * k);
+  angle = std::max(0.0, angle - 0.003 * k);
+}
+
 void obj_storypage::step() {
   Engine& e = engine();
   ctr& c = CTR();
@@ -487,8 +493,7 @@ void obj_storypage::step() {
     }
   }
 
-  scale = std::min(1.0, scale + 0.0002 * c.c);
-  angle = std::max(0.0, angle - 0.003 * c.c);
+  settle_page(scale, angle, c.c);
   timer += 1.5 * c.c;
   if (timer >= 450) timer = sys::random(80);
 }
@@ -504,10 +509,23 @@ void obj_storypage::draw() {
   // The page settles far slower than a pixel a frame; drawn in steps a
   // fraction of a pixel apart, each step's turned page and lines are made
   // once and kept for the frames that show it.
-  const double scale = std::round(this->scale / kPageScaleStep) * kPageScaleStep;
-  const double angle = std::round(this->angle / kPageAngleStep) * kPageAngleStep;
-  if (image_page >= 0)
+  auto stepped = [](double v, double step) { return std::round(v / step) * step; };
+  const double scale = stepped(this->scale, kPageScaleStep);
+  const double angle = stepped(this->angle, kPageAngleStep);
+  if (image_page >= 0) {
     gfx::draw_sprite_ext(image_page, 0, x, y, scale, scale, angle, gfx::c_white, 1);
+    // The next step is turned ahead, away from the frames, so the page
+    // never stops to turn.
+    double s = this->scale, a = this->angle;
+    for (int n = 0; n < 60; ++n) {
+      settle_page(s, a, c ? c->c : 1);
+      const double ns = stepped(s, kPageScaleStep), na = stepped(a, kPageAngleStep);
+      if (ns != scale || na != angle) {
+        gfx::prepare_sprite_ext(image_page, 0, x, y, ns, ns, na);
+        break;
+      }
+    }
+  }
   if (c) {
     const StoryCache& sc = story_cache(c->currentLevel);
     const double ts = scale * 0.66 * txt_scale;

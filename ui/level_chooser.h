@@ -123,6 +123,7 @@ class obj_storypage : public Instance {
   double angle = 10;
 
  private:
+  static void settle_page(double& scale, double& angle, double k);
   void free_page();
 };
 
