@@ -184,7 +184,8 @@ void obj_room1_render7p1::mouse_released() {
 
 void obj_room1_render7p1::draw() {
   const int shadow = sprite("spr_valve_shadow");
-  if (shadow >= 0) gfx::draw_sprite_ext(shadow, 0, x + 6, y + 10, 1, 1, 0, gfx::c_white, 0.6);
+  // Its faintness is in the picture: drawn plainly, it takes the fast blend.
+  if (shadow >= 0) gfx::draw_sprite(shadow, 0, x + 6, y + 10);
   if (sprite_index >= 0)
     gfx::draw_sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, rotation, gfx::c_white,
                          1);
