@@ -140,6 +140,35 @@ State& S() {
   return s;
 }
 
+// Kept layers (see kept_begin).
+struct Kept {
+  SDL_Texture* acc = nullptr;   // drawn into, as a target
+  SDL_Texture* show = nullptr;  // its straight-alpha copy, drawn
+  int w = 0, h = 0;
+  bool ready = false;
+  double fx = 0, fy = 0;        // where in a target pixel its corner lay
+  std::vector<Uint32> px;
+};
+struct Keeping {
+  std::map<int, Kept> layers;
+  int next = 1;
+  int on = 0;  // the layer being drawn into
+  SDL_Texture* back = nullptr;
+  Transform back_tf;
+};
+Keeping& K() {
+  static Keeping k;
+  return k;
+}
+
+void kept_clear() {
+  for (auto& [n, k] : K().layers) {
+    if (k.acc) SDL_DestroyTexture(k.acc);
+    if (k.show) SDL_DestroyTexture(k.show);
+  }
+  K() = Keeping{};
+}
+
 SDL_BlendMode sdl_blend(Blend b) {
   switch (b) {
     case Blend::Add: return SDL_BLENDMODE_ADD;
@@ -906,6 +935,7 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
 void shutdown() {
   State& s = S();
   xcache_clear();
+  kept_clear();
   fonts::clear_cache();
   for (auto& [n, sp] : s.sprites) {
     for (SDL_Texture* t : sp.tex)
@@ -1599,6 +1629,7 @@ void surfaces_lose_all() {
   for (auto& [id, sf] : S().surfaces)
     if (sf.tex) SDL_DestroyTexture(sf.tex);
   S().surfaces.clear();
+  for (auto& [n, k] : K().layers) k.ready = false;
 }
 
 // ---------------------------------------------------------------- brightness
@@ -1647,6 +1678,24 @@ bool brightness_active() { return S().bright_on; }
 // ---------------------------------------------------------------- low resolution
 
 namespace {
+
+// Blending over a clear target leaves colour times coverage; the picture
+// made from it carries the colour itself, so that blending it over the
+// frame adds what each draw would have added there. False when all clear.
+bool straighten(std::vector<Uint32>& px) {
+  bool any = false;
+  for (Uint32& p : px) {
+    const Uint32 a = p >> 24;
+    if (a == 0) {
+      p = 0;
+      continue;
+    }
+    any = true;
+    auto un = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+    p = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+  }
+  return any;
+}
 
 // Where each pixel of a row scaled up k times samples the small row: its two
 // nearest pixels and the weight (of 256) of the second.
@@ -1756,21 +1805,7 @@ void lowres_end() {
   set_target(s.low_return);
   s.tf = s.low_return_tf;
   if (!read) return;
-  // Blending over a clear target leaves colour times coverage; the copy
-  // that is scaled up carries the colour itself, so that blending it over
-  // the frame adds what each draw would have added there.
-  bool any = false;
-  for (Uint32& p : s.low_pixels) {
-    const Uint32 a = p >> 24;
-    if (a == 0) {
-      p = 0;
-      continue;
-    }
-    any = true;
-    auto un = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
-    p = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
-  }
-  if (!any) return;
+  if (!straighten(s.low_pixels)) return;
   // Scaled up here, smoothly as SDL would: SDL scales a blended copy
   // through temporary surfaces of the whole screen in every frame.
   void* out = nullptr;
@@ -1783,6 +1818,101 @@ void lowres_end() {
   SDL_SetTextureAlphaMod(s.low_up, 255);
   SDL_SetTextureBlendMode(s.low_up, SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(s.ren, s.low_up, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- kept layers
+
+namespace {
+
+// The target pixel a point of the current space falls in, and where in it.
+void corner(double x, double y, int& px, int& py, double& fx, double& fy) {
+  const double ax = tx(x), ay = ty(y);
+  px = static_cast<int>(std::floor(ax));
+  py = static_cast<int>(std::floor(ay));
+  fx = ax - px;
+  fy = ay - py;
+}
+
+}  // namespace
+
+int kept_create(int w, int h) {
+  State& s = S();
+  if (!s.ren || w <= 0 || h <= 0) return -1;
+  Kept k;
+  k.w = w;
+  k.h = h;
+  k.acc = make_target(w, h);
+  k.show = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!k.acc || !k.show) {
+    if (k.acc) SDL_DestroyTexture(k.acc);
+    if (k.show) SDL_DestroyTexture(k.show);
+    return -1;
+  }
+  SDL_SetTextureBlendMode(k.show, SDL_BLENDMODE_BLEND);
+  k.px.assign(static_cast<size_t>(w) * h, 0);
+  const int n = K().next++;
+  K().layers[n] = std::move(k);
+  return n;
+}
+
+void kept_free(int n) {
+  auto it = K().layers.find(n);
+  if (it == K().layers.end() || K().on == n) return;
+  if (it->second.acc) SDL_DestroyTexture(it->second.acc);
+  if (it->second.show) SDL_DestroyTexture(it->second.show);
+  K().layers.erase(it);
+}
+
+bool kept_begin(int n, double x, double y) {
+  State& s = S();
+  auto it = K().layers.find(n);
+  if (it == K().layers.end() || K().on != 0 || s.low_on) return false;
+  Kept& k = it->second;
+  int px, py;
+  corner(x, y, px, py, k.fx, k.fy);
+  K().on = n;
+  K().back = s.current_target;
+  K().back_tf = s.tf;
+  set_target(k.acc);
+  SDL_SetRenderDrawBlendMode(s.ren, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 0);
+  SDL_RenderClear(s.ren);
+  // Moved by whole target pixels only, so every draw lands on the pixels
+  // it would have covered in the target itself.
+  s.tf.ox += px / s.tf.kx;
+  s.tf.oy += py / s.tf.ky;
+  return true;
+}
+
+void kept_end() {
+  State& s = S();
+  auto it = K().layers.find(K().on);
+  if (it == K().layers.end()) return;
+  Kept& k = it->second;
+  K().on = 0;
+  k.ready = SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, k.px.data(), k.w * 4) == 0;
+  set_target(K().back);
+  s.tf = K().back_tf;
+  if (!k.ready) return;
+  straighten(k.px);
+  SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);
+}
+
+bool draw_kept(int n, double x, double y) {
+  State& s = S();
+  auto it = K().layers.find(n);
+  if (it == K().layers.end() || !it->second.ready) return false;
+  const Kept& k = it->second;
+  int px, py;
+  double fx, fy;
+  corner(x, y, px, py, fx, fy);
+  if (std::fabs(fx - k.fx) > 1e-6 || std::fabs(fy - k.fy) > 1e-6) return false;
+  SDL_SetTextureColorMod(k.show, 255, 255, 255);
+  SDL_SetTextureAlphaMod(k.show, 255);
+  SDL_SetTextureBlendMode(k.show, SDL_BLENDMODE_BLEND);
+  const SDL_Rect at{px, py, k.w, k.h};
+  SDL_RenderCopy(s.ren, k.show, nullptr, &at);
+  return true;
 }
 
 }  // namespace ond::gfx

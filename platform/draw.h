@@ -175,4 +175,17 @@ bool brightness_active();
 bool lowres_begin(int divisor);
 void lowres_end();
 
+// ---- kept layers: drawing kept in a picture of its own, for a part of the
+// screen that seldom changes (the eye meter's ring). What is drawn between
+// begin and end (in the coordinates of the space drawn in) lands in the
+// layer, its top left corner at (x, y); drawn with draw_kept it looks as if
+// drawn there directly.
+int kept_create(int w, int h);  // -1 on failure
+void kept_free(int layer);
+bool kept_begin(int layer, double x, double y);  // false: draw directly
+void kept_end();
+// False, drawing nothing, when the layer holds nothing or was made at
+// another fraction of a pixel than (x, y) falls on: make it again.
+bool draw_kept(int layer, double x, double y);
+
 }  // namespace ond::gfx

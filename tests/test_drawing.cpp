@@ -342,6 +342,41 @@ TEST_F(DrawTest, TheSmallLayerIsScaledUpAsSdlScalesAPicture) {
   }
 }
 
+TEST_F(DrawTest, KeptLayersLookAsTheirDrawingDoneDirectly) {
+  // The eye meter's ring: hundreds of small turned cells, each over the
+  // last, at a point that falls between pixels.
+  const int cell = gfx::sprite_find("spr_UI_eye_cell");
+  ASSERT_GE(cell, 0);
+  const double cx = 1490.3, cy = 430.7;
+  auto ring = [&] {
+    for (int i = 0; i < 300; ++i) {
+      const double a = 90.0 - i;
+      gfx::draw_sprite_ext(cell, i % 2, cx + 82 * std::cos(a * M_PI / 180), cy - 82 * std::sin(a * M_PI / 180),
+                           1, 1, a - 90, gfx::c_white, 0.3 + 0.7 * (i % 3) / 2);
+    }
+  };
+  const int layer = gfx::kept_create(200, 200);
+  ASSERT_GE(layer, 0);
+  const pixels::Image direct = frame(ring);
+  bool kept = false, moved = true;
+  const pixels::Image made = frame([&] {
+    ASSERT_TRUE(gfx::kept_begin(layer, cx - 100, cy - 100));
+    ring();
+    gfx::kept_end();
+    kept = gfx::draw_kept(layer, cx - 100, cy - 100);
+  });
+  const pixels::Image again = frame([&] {
+    moved = gfx::draw_kept(layer, cx - 100.5, cy - 100);
+    if (!moved) ring();
+  });
+  EXPECT_TRUE(kept);
+  EXPECT_FALSE(moved) << "a layer made at another fraction of a pixel is not drawn";
+  // Hundreds of blends, each rounded on its own either way.
+  EXPECT_LE(worst(direct, made), 3);
+  EXPECT_EQ(worst(direct, again), 0);
+  gfx::kept_free(layer);
+}
+
 TEST_F(DrawTest, PicturesTurnedOrScaledOnceDrawAsTurnedEveryFrame) {
   // The first frame draws directly; from the second on the same draw comes
   // from the turned or scaled copy kept for it.

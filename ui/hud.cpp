@@ -34,6 +34,7 @@ constexpr double kSlideAway = 350;
 constexpr double kCellRadius = 160;
 constexpr double kCellSize = 0.85;   // quick cells are drawn smaller than their art
 constexpr double kEyeRing = 82;
+constexpr int kRingReach = 96;        // the ring with its cells lies within this of the centre
 constexpr double kEyeReady = 355;    // a charge above this can be used
 constexpr int kSoundInventory = 11;
 constexpr int kSoundEye = 30;
@@ -418,7 +419,7 @@ void obj_UI_eye::use() {
 void obj_UI_eye::draw() {
   const ctr& C = CTR();
   double s = scale;
-  draw_at(spr("spr_UI_eyeBack"), 0, x, y, s, 0, 0.5);
+  draw_at(spr("spr_UI_eyeBack"), 0, x, y, s, 0, 1);  // half strength in its picture
   draw_at(spr("spr_UI_eyeWhite"), 0, x, y, s, 0, 1);
   double ex = x + 4 * std::cos(an1 * kDeg) * s;
   double ey = y + 5 * std::sin(an1 * kDeg) * s;
@@ -432,14 +433,43 @@ void obj_UI_eye::draw() {
 
   bool hint = C.open_eyes == 1;
   int n = static_cast<int>(std::lround(hint ? C.eye_look : C.eye_open));
-  n = std::clamp(n, 0, 360);
+  draw_ring(std::clamp(n, 0, 360), hint, s);
+}
+
+void obj_UI_eye::draw_ring(int n, bool hint, double s) {
   int cell = spr("spr_UI_eye_cell");
   if (cell < 0) return;
-  for (int i = 0; i < n; ++i) {
-    double a = 90.0 - i;
-    gfx::draw_sprite_ext(cell, hint ? 1 : 0, x + kEyeRing * s * std::cos(a * kDeg),
-                         y - kEyeRing * s * std::sin(a * kDeg), s, s, a - 90, gfx::c_white, 1);
+  auto cells = [&] {
+    for (int i = 0; i < n; ++i) {
+      double a = 90.0 - i;
+      gfx::draw_sprite_ext(cell, hint ? 1 : 0, x + kEyeRing * s * std::cos(a * kDeg),
+                           y - kEyeRing * s * std::sin(a * kDeg), s, s, a - 90, gfx::c_white, 1);
+    }
+  };
+  // Hundreds of small turned cells: while the charge grows slowly and the
+  // eye is at rest they are drawn once into a layer and that is copied. The
+  // hint's countdown and a press change them every frame.
+  if (hint || s != 1 || n == 0) {
+    cells();
+    return;
   }
+  const double left = x - kRingReach, top = y - kRingReach;
+  if (ring_n == n && gfx::draw_kept(ring_layer, left, top)) return;
+  if (ring_layer < 0) ring_layer = gfx::kept_create(2 * kRingReach, 2 * kRingReach);
+  if (!gfx::kept_begin(ring_layer, left, top)) {
+    cells();
+    return;
+  }
+  cells();
+  gfx::kept_end();
+  ring_n = gfx::draw_kept(ring_layer, left, top) ? n : -1;
+  if (ring_n < 0) cells();
+}
+
+void obj_UI_eye::cleanup() {
+  if (ring_layer >= 0) gfx::kept_free(ring_layer);
+  ring_layer = -1;
+  ring_n = -1;
 }
 
 // ---------------------------------------------------------------- cog

@@ -79,8 +79,14 @@ class obj_UI_eye : public unit_UI {
   double scale = 1;
   double an1 = 0, an2 = 0, ti2 = 0;
 
+  void cleanup() override;
+
  private:
   void use();
+  void draw_ring(int n, bool hint, double s);
+  // The charge ring at rest, drawn once while the charge stays the same.
+  int ring_layer = -1;
+  int ring_n = -1;
 };
 
 // The settings cog.
