@@ -1,6 +1,9 @@
-// Runs the game in a real window, room by room, as fast as the renderer
-// allows (no frame cap), and prints the frames per second of each room and
-// the renderer SDL chose. Meant for a virtual display:
+// Runs the game in a real window, room by room, and prints per room the
+// frames per second as the game runs (synchronised with the display), the
+// worst frame, and the mean frame with the display's pace lifted (what the
+// renderer needs). First the floor of the window path itself: a cleared
+// window shown, and one opaque full-screen picture drawn and shown. Meant for
+// a virtual display:
 //   xvfb-run -a -s "-screen 0 1600x900x24" env LP_NUM_THREADS=2 ondrel_bench_window
 //   ondrel_bench_window [--room NAME] [--frames N]
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include "bench/bench_common.h"
 #include "platform/app.h"
 #include "platform/draw.h"
+#include "platform/engine.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> rooms;
@@ -44,7 +48,50 @@ int main(int argc, char** argv) {
   SDL_GetRendererInfo(ond::gfx::renderer(), &info);
   std::printf("renderer %s, LP_NUM_THREADS=%s\n", info.name ? info.name : "?",
               std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
-  std::printf("%-22s %8s %8s\n", "room", "fps", "mean ms");
+  SDL_Renderer* ren = ond::gfx::renderer();
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(ren, &ow, &oh);
+  std::printf("window %dx%d, frame drawn %s\n", ow, oh,
+              ond::gfx::draws_into_window() ? "straight into the window" : "at design size, then scaled");
+  // Timed n times; the display's pace is lifted while paced is false.
+  auto timed = [&](long n, bool paced, const auto& fn) {
+    SDL_RenderSetVSync(ren, paced ? 1 : 0);
+    std::vector<double> ms;
+    for (long i = 0; i < n; ++i) {
+      const double t0 = ondbench::now_ms();
+      fn();
+      ms.push_back(ondbench::now_ms() - t0);
+    }
+    SDL_RenderSetVSync(ren, 1);
+    return ondbench::stats(ms);
+  };
+  {
+    auto shown = [&] {
+      SDL_SetRenderTarget(ren, nullptr);
+      SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+      SDL_RenderClear(ren);
+      SDL_RenderPresent(ren);
+    };
+    const int w = ond::gfx::design_width(), h = ond::gfx::design_height();
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 40, 60, 80, 255));
+    const int pic = ond::gfx::sprite_add_surface(surf, 0, 0);
+    ond::ViewDef view;
+    auto picture = [&] {
+      ond::gfx::begin_frame(view);
+      ond::gfx::begin_gui();
+      ond::gfx::draw_sprite(pic, 0, 0, 0);
+      ond::gfx::end_frame();
+      ond::gfx::present();
+    };
+    picture();
+    std::printf("floor: window shown %.3f ms (paced %.3f), one opaque full-screen picture %.3f ms "
+                "(paced %.3f)\n",
+                timed(200, false, shown).mean, timed(60, true, shown).mean,
+                timed(200, false, picture).mean, timed(60, true, picture).mean);
+    ond::gfx::sprite_delete(pic);
+  }
+  std::printf("%-22s %8s %8s %8s %9s\n", "room", "fps", "mean ms", "worst", "unpaced");
   auto frame = [&] {
     SDL_PumpEvents();
     app.step();
@@ -56,11 +103,11 @@ int main(int argc, char** argv) {
     if (app.engine().room_number(room) < 0) continue;
     app.engine().room_goto(room);
     for (int n = 0; n < 20; ++n) frame();
-    const double t0 = ondbench::now_ms();
-    for (long n = 0; n < frames; ++n) frame();
-    const double mean = (ondbench::now_ms() - t0) / frames;
-    const double fps = mean > 0 ? 1000 / mean : 0;
-    std::printf("%-22s %8.1f %8.3f\n", room.c_str(), fps, mean);
+    const ondbench::Stats paced = timed(frames, true, frame);
+    const ondbench::Stats unpaced = timed(frames / 2 + 1, false, frame);
+    const double fps = paced.mean > 0 ? 1000 / paced.mean : 0;
+    std::printf("%-22s %8.1f %8.3f %8.3f %9.3f\n", room.c_str(), fps, paced.mean, paced.worst,
+                unpaced.mean);
     if (fps < slowest) {
       slowest = fps;
       slowest_room = room;

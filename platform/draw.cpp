@@ -90,6 +90,12 @@ struct State {
   SDL_Texture* frame = nullptr;
   SDL_Texture* bright = nullptr;
   bool headless = false;
+  // The frame is drawn straight into the window, scaled there by the
+  // renderer, instead of into a design-size target copied over at present:
+  // half the pixels for a renderer that shades them one by one on the CPU.
+  bool direct = false;
+  double wk = 1;  // window pixels per design pixel, while drawing straight in
+  std::function<void()> redraw;
   bool sdl_started = false;
   int dw = 1600, dh = 900;
   std::string assets;
@@ -194,6 +200,9 @@ SDL_Texture* make_target(int w, int h) {
   if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
 }
+
+// Where the frame is drawn: the window itself when drawing straight to it.
+SDL_Texture* frame_target() { return S().direct ? nullptr : S().frame; }
 
 void set_target(SDL_Texture* t) {
   State& s = S();
@@ -661,6 +670,7 @@ const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& 
   if (!e.tex) return nullptr;
   SDL_UpdateTexture(e.tex, nullptr, px.data(), e.tw * 4);
   SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
   e.used = s.frame_no;
   s.xpixels += n;
   return &s.xcache.emplace(key, e).first->second;
@@ -765,6 +775,8 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     SDL_RenderCopyExF(s.ren, t, &part, &fat, angle, &c, static_cast<SDL_RendererFlip>(flip));
   SDL_SetRenderTarget(s.ren, prev);
   SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+  // Only ever copied one to one onto whole pixels, which needs no filter.
+  SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
   e.used = s.frame_no;
   s.xpixels += px;
   return &s.xcache.emplace(key, e).first->second;
@@ -834,6 +846,44 @@ Placing place(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int o
   return p;
 }
 
+// Drawing straight into a window that is not at design size, each draw is
+// scaled there by the renderer.
+bool window_scaled() {
+  const State& s = S();
+  return s.direct && !s.current_target && s.wk != 1;
+}
+
+// A sprite picture drawn into such a window is scaled (and turned) to window
+// pixels once and its copy placed on whole window pixels: for the renderer a
+// plain copy instead of a filtered one. False when it is to be drawn as is.
+bool blit_window(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, double angle,
+                 SDL_FPoint c, int flip, uint32_t colour, double alpha, bool copy) {
+  State& s = S();
+  const double k = s.wk;
+  // Corners rounded each, so pictures side by side meet without a gap.
+  const long x0 = std::lround(dst.x * k), y0 = std::lround(dst.y * k);
+  const long x1 = std::lround((dst.x + dst.w) * k), y1 = std::lround((dst.y + dst.h) * k);
+  if (x1 <= x0 || y1 <= y0) return false;
+  const SDL_FRect wdst{float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+  const SDL_FPoint wc{static_cast<float>(c.x * k), static_cast<float>(c.y * k)};
+  const XEntry* e = xcache_get(t, part, wdst, angle, wc, flip);
+  if (!e) return false;
+  SDL_RenderSetScale(s.ren, 1, 1);
+  if (copy) {
+    // Opaque and drawn plainly: the inside alone, copied.
+    apply_mods(e->tex, colour, alpha, true);
+    const SDL_Rect in{e->ox, e->oy, int(x1 - x0), int(y1 - y0)};
+    const SDL_Rect at{int(x0), int(y0), in.w, in.h};
+    SDL_RenderCopy(s.ren, e->tex, &in, &at);
+  } else {
+    apply_mods(e->tex, colour, alpha);
+    const SDL_Rect at{int(x0) - e->ox, int(y0) - e->oy, e->tw, e->th};
+    SDL_RenderCopy(s.ren, e->tex, nullptr, &at);
+  }
+  SDL_RenderSetScale(s.ren, static_cast<float>(k), static_cast<float>(k));
+  return true;
+}
+
 // Draws a texture region with the engine's origin, scale and rotation rules.
 // Sprite pictures (cacheable) may be scaled and turned once for many frames.
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
@@ -854,7 +904,9 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
       return;
     }
   }
-  if (cacheable && !copy && (p.scaled || p.turned)) {
+  if (cacheable && window_scaled()) {
+    if (blit_window(t, p.part, p.dst, p.sdl_angle, p.c, p.flip, colour, alpha, copy)) return;
+  } else if (cacheable && !copy && (p.scaled || p.turned)) {
     if (const XEntry* e = xcache_get(t, p.part, p.dst, p.sdl_angle, p.c, p.flip)) {
       apply_mods(e->tex, colour, alpha);
       // SDL places a drawn rectangle at its corner rounded toward zero.
@@ -923,6 +975,9 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
   if (SDL_GetRendererInfo(s.ren, &info) == 0)
     log_info(std::string("renderer: ") + (info.name ? info.name : "?") +
              ((info.flags & SDL_RENDERER_ACCELERATED) ? " (accelerated)" : " (software)"));
+  // SDL's software renderer blits fastest one to one, so it keeps the
+  // design-size frame; any other renderer draws straight into the window.
+  s.direct = !headless_mode && !(info.flags & SDL_RENDERER_SOFTWARE);
   s.frame = make_target(w, h);
   if (!s.frame) {
     log_error(std::string("render target failed: ") + SDL_GetError());
@@ -965,10 +1020,50 @@ bool ready() { return S().ren != nullptr; }
 bool headless() { return S().headless; }
 SDL_Renderer* renderer() { return S().ren; }
 SDL_Window* window() { return S().win; }
+bool draws_into_window() { return S().direct; }
+void set_draws_into_window(bool on) { S().direct = on && S().ren; }
 int design_width() { return S().dw; }
 int design_height() { return S().dh; }
 
 // ---------------------------------------------------------------- frame
+
+namespace {
+
+// The design screen's place in the window: as large as fits, centred.
+struct Placement {
+  double k = 1;
+  double x = 0, y = 0;
+};
+Placement window_placement() {
+  const State& s = S();
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(s.ren, &ow, &oh);
+  Placement p;
+  p.k = std::min(ow / double(s.dw), oh / double(s.dh));
+  if (!(p.k > 0)) p.k = 1;
+  p.x = (ow - s.dw * p.k) / 2;
+  p.y = (oh - s.dh * p.k) / 2;
+  return p;
+}
+
+// Clears the window and lets design coordinates land on its placement: the
+// renderer scales every draw, and its viewport keeps them off the borders.
+void begin_window_frame() {
+  State& s = S();
+  set_target(nullptr);
+  SDL_RenderSetViewport(s.ren, nullptr);
+  SDL_RenderSetScale(s.ren, 1, 1);
+  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
+  SDL_RenderClear(s.ren);
+  const Placement p = window_placement();
+  s.wk = p.k;
+  SDL_RenderSetScale(s.ren, static_cast<float>(p.k), static_cast<float>(p.k));
+  const SDL_Rect vp{static_cast<int>(std::lround(p.x / p.k)),
+                    static_cast<int>(std::lround(p.y / p.k)), s.dw, s.dh};
+  SDL_RenderSetViewport(s.ren, &vp);
+}
+
+}  // namespace
 
 void begin_frame(const ViewDef& view) {
   State& s = S();
@@ -977,9 +1072,13 @@ void begin_frame(const ViewDef& view) {
   s.target_stack.clear();
   s.blend = Blend::Normal;
   s.bright_on = false;
-  set_target(s.frame);
-  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
-  SDL_RenderClear(s.ren);
+  if (s.direct) {
+    begin_window_frame();
+  } else {
+    set_target(s.frame);
+    SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
+    SDL_RenderClear(s.ren);
+  }
   s.room_tf.ox = view.x;
   s.room_tf.oy = view.y;
   s.room_tf.kx = view.w > 0 ? s.dw / view.w : 1;
@@ -991,7 +1090,7 @@ void begin_gui() {
   State& s = S();
   if (s.bright_on) brightness_end();
   while (!s.target_stack.empty()) surface_reset_target();
-  set_target(s.frame);
+  set_target(frame_target());
   s.tf = Transform{};
   s.blend = Blend::Normal;
 }
@@ -1009,14 +1108,16 @@ void end_frame() {
 void present() {
   State& s = S();
   if (!s.ren) return;
+  if (s.direct) {
+    SDL_RenderPresent(s.ren);
+    return;
+  }
   SDL_SetRenderTarget(s.ren, nullptr);
   SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
   SDL_RenderClear(s.ren);
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(s.ren, &ow, &oh);
-  double k = std::min(ow / double(s.dw), oh / double(s.dh));
-  SDL_FRect dst{static_cast<float>((ow - s.dw * k) / 2), static_cast<float>((oh - s.dh * k) / 2),
-                static_cast<float>(s.dw * k), static_cast<float>(s.dh * k)};
+  const Placement p = window_placement();
+  SDL_FRect dst{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(s.dw * p.k),
+                static_cast<float>(s.dh * p.k)};
   SDL_SetTextureColorMod(s.frame, 255, 255, 255);
   SDL_SetTextureAlphaMod(s.frame, 255);
   SDL_SetTextureBlendMode(s.frame, SDL_BLENDMODE_NONE);
@@ -1033,10 +1134,19 @@ static std::function<void()>& before_read() {
 
 void set_before_read(std::function<void()> fn) { before_read() = std::move(fn); }
 
+void set_redraw(std::function<void()> fn) { S().redraw = std::move(fn); }
+
 static SDL_Surface* read_frame() {
   State& s = S();
   if (!s.ren || !s.frame) return nullptr;
   if (before_read()) before_read()();
+  // A frame drawn into the window is drawn again at design size to be read.
+  const bool direct = s.direct;
+  if (direct && s.redraw) {
+    s.direct = false;
+    s.redraw();
+  }
+  s.direct = direct;
   SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
   SDL_SetRenderTarget(s.ren, s.frame);
   SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, s.dw, s.dh, 32, SDL_PIXELFORMAT_RGBA32);

@@ -37,6 +37,11 @@ bool ready();
 bool headless();
 SDL_Renderer* renderer();
 SDL_Window* window();
+// True when frames are drawn straight into the window (scaled as drawn),
+// false when into a design-size target scaled into the window at present.
+bool draws_into_window();
+// Chooses between the two ways (tests; a headless window has no borders).
+void set_draws_into_window(bool on);
 int design_width();
 int design_height();
 
@@ -47,6 +52,9 @@ void end_frame();  // keeps the frame in the target; present() shows it
 void present();
 // Called before the frame's pixels are read, so a frame left undrawn is drawn.
 void set_before_read(std::function<void()> fn);
+// Draws the frame last drawn again, for reading a frame that went straight
+// into the window.
+void set_redraw(std::function<void()> fn);
 // Writes the last frame as PNG. Returns false on failure.
 bool screenshot(const std::string& path);
 // Reads one pixel of the last frame (tests).

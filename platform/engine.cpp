@@ -187,10 +187,17 @@ Engine::Engine() {
   Registry::get().resolve();
   current_engine() = this;
   gfx::set_before_read([this] { draw_pending(); });
+  // On the frame number it was drawn in.
+  gfx::set_redraw([this] {
+    --frame_count_;
+    do_draw();
+    ++frame_count_;
+  });
 }
 
 Engine::~Engine() {
   gfx::set_before_read(nullptr);
+  gfx::set_redraw(nullptr);
   for (auto& i : instances_) i->cleanup();
   instances_.clear();
   if (current_engine() == this) current_engine() = nullptr;

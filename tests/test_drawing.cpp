@@ -1,5 +1,6 @@
 // The drawing layer's shortcuts: headless runs draw only the frames that are
 // read, and every shortcut draws what the plain way drew.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -521,4 +522,115 @@ TEST_F(DrawTest, ClearBordersLeftOutOfATurningChangeNothing) {
     };
     EXPECT_LE(worst(draw(a), draw(b)), 4) << angle;
   }
+}
+
+// ---------------------------------------------------------------- into the window
+
+namespace {
+
+// What the window shows now, read whole.
+pixels::Image window_pixels() {
+  SDL_Renderer* ren = gfx::renderer();
+  SDL_SetRenderTarget(ren, nullptr);
+  SDL_RenderSetScale(ren, 1, 1);
+  SDL_RenderSetViewport(ren, nullptr);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(ren, &w, &h);
+  pixels::Image img(w, h);
+  EXPECT_EQ(SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4), 0);
+  return img;
+}
+
+void resize_window(int w, int h) {
+  SDL_SetWindowSize(gfx::window(), w, h);
+  SDL_PumpEvents();
+}
+
+}  // namespace
+
+TEST_F(DrawTest, FramesDrawnIntoTheWindowShowWhatTheScaledFrameShows) {
+  // The frame drawn at design size and scaled into the window once, against
+  // every draw scaled into the window as it is made: the same picture but
+  // for how edges between pixels are rounded. The second size leaves
+  // borders, which stay black.
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
+  const int thing = pixels::to_sprite(test_picture(240, 160, 200), 60, 40);
+  const int surf = gfx::surface_create(300, 200);
+  ASSERT_GE(surf, 0);
+  auto scene = [&] {
+    ViewDef v;
+    gfx::begin_frame(v);
+    gfx::draw_sprite(ground, 0, 0, 0);
+    gfx::draw_sprite_ext(thing, 0, 500, 300, 1.5, 1.5, 20, gfx::c_white, 0.8);
+    gfx::draw_sprite(thing, 0, 1500, 850);
+    gfx::surface_set_target(surf);
+    gfx::draw_rectangle_colour(0, 0, 300, 200, gfx::rgb(200, 40, 40), 1, false);
+    gfx::surface_reset_target();
+    gfx::draw_surface_ext(surf, 1000, 100, 1, 1, 0, gfx::c_white, 0.5);
+    gfx::begin_gui();
+    gfx::draw_rectangle_colour(100, 700, 700, 800, gfx::c_black, 0.6, false);
+    gfx::end_frame();
+  };
+  struct Case { int w, h; };
+  for (Case c : {Case{1280, 720}, Case{1000, 800}}) {
+    resize_window(c.w, c.h);
+    gfx::set_draws_into_window(false);
+    scene();
+    gfx::present();
+    const pixels::Image once = window_pixels();
+    gfx::set_draws_into_window(true);
+    // From the second frame on, pictures come scaled to the window once.
+    scene();
+    scene();
+    const pixels::Image each = window_pixels();
+    gfx::set_draws_into_window(false);
+    ASSERT_EQ(once.w, c.w);
+    ASSERT_EQ(each.w, c.w);
+    ASSERT_EQ(each.h, c.h);
+    double sum = 0;
+    size_t off = 0;  // pixels a channel of which is far off
+    for (size_t i = 0; i < once.rgba.size(); i += 4) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) {
+        sum += std::abs(int(once.rgba[i + k]) - int(each.rgba[i + k]));
+        d = std::max(d, std::abs(int(once.rgba[i + k]) - int(each.rgba[i + k])));
+      }
+      off += d > 40;
+    }
+    const double mean = sum / (once.rgba.size() * 3.0 / 4);
+    EXPECT_LT(mean, 1.5) << c.w << "x" << c.h;
+    // Edges a fraction of a pixel apart differ much on a few pixels; a
+    // picture out of place by one pixel or more, on many.
+    EXPECT_LT(off, static_cast<size_t>(c.w) * c.h / 500) << c.w << "x" << c.h;
+    // The ground's corners and middle, inside the borders.
+    const int top = (c.h - c.w * 9 / 16) / 2, bottom = c.h - top;
+    for (auto [x, y] : {std::pair{3, top + 3}, {c.w - 4, top + 3}, {3, bottom - 4}, {c.w / 2, c.h / 2}})
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(once.at(x, y)[k], each.at(x, y)[k], 12) << c.w << "x" << c.h << " at " << x << "," << y;
+    if (c.h > c.w * 9 / 16 + 4)
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(each.at(c.w / 2, 1)[k], 0) << "the border is black";
+  }
+  gfx::surface_free(surf);
+  resize_window(gfx::design_width(), gfx::design_height());
+}
+
+TEST(WindowDrawing, AFrameDrawnIntoTheWindowIsReadAsDrawnAtDesignSize) {
+  // Pixels are read from the design-size frame, so a frame that went into
+  // the window is drawn again there, as it was.
+  const std::string dir = ondtest::temp_dir("window");
+  for (const char* room : {"rm_ch1_16", "rm_StoryPage", "rm_mainMenu"}) {
+    std::string shots[2];
+    for (int direct = 0; direct < 2; ++direct) {
+      Boot b;
+      b.draw_every_frame = true;
+      Game g(b);
+      gfx::set_draws_into_window(direct == 1);
+      ondtest::rooms::go(g, room);
+      g.frames(40);
+      shots[direct] = dir + "/" + room + std::to_string(direct) + ".png";
+      EXPECT_TRUE(g.screenshot(shots[direct]));
+    }
+    EXPECT_EQ(max_channel_difference(shots[0], shots[1]), 0) << room;
+  }
+  fs::remove_all(dir);
 }
