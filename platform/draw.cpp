@@ -937,7 +937,12 @@ uint32_t merge_colour(uint32_t a, uint32_t b, double t) {
 
 // ---------------------------------------------------------------- lifetime
 
+static unsigned g_session = 0;
+
+unsigned session() { return g_session; }
+
 bool init(bool headless_mode, int w, int h, const std::string& title) {
+  ++g_session;
   State& s = S();
   s.headless = headless_mode;
   s.dw = w;

@@ -34,6 +34,9 @@ enum class Blend { Normal, Add, Subtract, Max };
 bool init(bool headless, int design_w, int design_h, const std::string& title);
 void shutdown();
 bool ready();
+// Counts the starts of the drawing layer: pictures made before the last
+// start are gone, their numbers free for others.
+unsigned session();
 bool headless();
 SDL_Renderer* renderer();
 SDL_Window* window();

@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/draw.h"
 #include "platform/log.h"
+#include "platform/pixels.h"
 #include "platform/system.h"
 
 namespace ond::particles {
@@ -70,10 +72,28 @@ struct System {
   bool warned_full = false;
 };
 
+// A blob picture: shape, radius in 1/8 px, its colour and alpha rounded.
+struct BlobKey {
+  int shape;
+  long radius8;
+  long turn10;  // where its sides lie, in tenths of a degree
+  uint32_t colour;
+  int alpha;
+  bool operator<(const BlobKey& o) const {
+    return std::tie(shape, radius8, turn10, colour, alpha) <
+           std::tie(o.shape, o.radius8, o.turn10, o.colour, o.alpha);
+  }
+};
+
 struct State {
   std::map<int, System> systems;
   std::map<int, std::shared_ptr<Type>> types;
   int next_system = 1, next_type = 1, next_emitter = 1;
+  // Pictures of one soft round blob (see blob_sprite) and when each was
+  // last drawn.
+  std::map<BlobKey, std::pair<int, long>> blobs;
+  long blob_clock = 0;
+  unsigned blob_session = 0;  // the drawing layer's start they were made in
 };
 
 State& S() {
@@ -377,9 +397,42 @@ void ray(std::vector<gfx::Vertex>& out, const Frame& f, double ang, double len, 
   push(out, f, dx * len, dy * len, c, 0);
 }
 
+// The round shapes of one colour that fade gently from the centre to
+// nothing at the rim: their rings from the centre out, and how many sides
+// they are drawn with.
+bool soft_round(Shape shape, uint32_t c, std::vector<Stop>& stops, int& seg) {
+  switch (shape) {
+    case Shape::cloud: stops = {{0, 0.6, c}, {0.6, 0, c}}; seg = 16; return true;
+    case Shape::smoke: stops = {{0, 1, c}, {0.45, 0.55, c}, {1, 0, c}}; seg = 24; return true;
+    default: return false;
+  }
+}
+
+// Where a cloud's puff i lies, in the particle's unit square.
+void cloud_puff(uint32_t seed, int i, double& u, double& v) {
+  const double ang = 2 * kPi * (i / 4.0 + hash01(seed * 7u + i) * 0.2);
+  const double d = 0.35 + 0.15 * hash01(seed * 13u + i);
+  u = std::cos(ang) * d;
+  v = std::sin(ang) * d;
+}
+
 void shape_vertices(std::vector<gfx::Vertex>& out, Shape shape, const Frame& f, uint32_t c,
                     double a, uint32_t seed) {
   const uint32_t white = gfx::c_white;
+  std::vector<Stop> stops;
+  int seg = 0;
+  if (shape == Shape::cloud && soft_round(shape, c, stops, seg)) {
+    for (int i = 0; i < 4; ++i) {
+      double u, v;
+      cloud_puff(seed, i, u, v);
+      radial(out, f, stops, a, seg, u, v);
+    }
+    return;
+  }
+  if (soft_round(shape, c, stops, seg)) {
+    radial(out, f, stops, a, seg);
+    return;
+  }
   switch (shape) {
     case Shape::pixel: quad(out, f, -0.05, -0.05, 0.05, 0.05, c, a); break;
     case Shape::disk: radial(out, f, {{0, 1, c}, {0.9, 1, c}, {1, 0, c}}, a, 24); break;
@@ -418,19 +471,114 @@ void shape_vertices(std::vector<gfx::Vertex>& out, Shape shape, const Frame& f, 
     case Shape::explosion:
       radial(out, f, {{0, 1, c}, {0.45, 0.7, c}, {1, 0, c}}, a, 20, 0, 0, 0.35, seed);
       break;
-    case Shape::cloud: {
-      for (int i = 0; i < 4; ++i) {
-        double ang = 2 * kPi * (i / 4.0 + hash01(seed * 7u + i) * 0.2);
-        double d = 0.35 + 0.15 * hash01(seed * 13u + i);
-        radial(out, f, {{0, 0.6, c}, {0.6, 0, c}}, a, 16, std::cos(ang) * d, std::sin(ang) * d);
-      }
-      break;
-    }
-    case Shape::smoke:
-      radial(out, f, {{0, 1, c}, {0.45, 0.55, c}, {1, 0, c}}, a, 24);
-      break;
     case Shape::snow: radial(out, f, {{0, 1, c}, {0.12, 1, c}, {0.3, 0, c}}, a, 12); break;
   }
+}
+
+// SDL fills blended triangles several times slower than it blends a
+// picture, and blends a picture tinted or faded several times slower than
+// one drawn plainly. So a soft round blob of a size fixed for its type is
+// drawn from a picture of it in its colour and alpha, made when first
+// asked for: its rings on the many-sided shape the triangles have, the
+// colour and alpha rounded finer than a level shows (channels to 4 levels,
+// alpha to 1/64 of its own).
+constexpr int kAlphaSteps = 64;
+constexpr size_t kMostBlobs = 600;
+
+int blob_sprite(Shape shape, double radius_px, double turn, uint32_t colour, double alpha) {
+  auto round4 = [](uint32_t v) { return std::min(255u, (v + 2) / 4 * 4); };
+  const uint32_t c = round4((colour >> 16) & 255) << 16 | round4((colour >> 8) & 255) << 8 |
+                     round4(colour & 255);
+  const BlobKey key{static_cast<int>(shape), std::lround(radius_px * 8),
+                    std::lround(std::remainder(turn, 360.0) * 10), c,
+                    static_cast<int>(std::lround(std::clamp(alpha, 0.0, 1.0) * kAlphaSteps))};
+  State& st = S();
+  if (st.blob_session != gfx::session()) {
+    st.blobs.clear();  // gone with the drawing layer they were made in
+    st.blob_session = gfx::session();
+  }
+  ++st.blob_clock;
+  auto it = st.blobs.find(key);
+  if (it != st.blobs.end()) {
+    it->second.second = st.blob_clock;
+    return it->second.first;
+  }
+  if (st.blobs.size() >= kMostBlobs) {
+    // The half drawn longest ago goes.
+    std::vector<long> ages;
+    for (auto& [k, v] : st.blobs) ages.push_back(v.second);
+    std::nth_element(ages.begin(), ages.begin() + ages.size() / 2, ages.end());
+    const long cut = ages[ages.size() / 2];
+    for (auto i = st.blobs.begin(); i != st.blobs.end();)
+      if (i->second.second <= cut) {
+        gfx::sprite_delete(i->second.first);
+        i = st.blobs.erase(i);
+      } else {
+        ++i;
+      }
+  }
+  std::vector<Stop> stops;
+  int seg = 0;
+  soft_round(shape, c, stops, seg);
+  const double r = key.radius8 / 8.0, a_all = double(key.alpha) / kAlphaSteps;
+  const double side = 2 * kPi / seg, first = -key.turn10 / 10.0 * kDeg;
+  const int half = static_cast<int>(std::ceil(r * stops.back().r)) + 1;
+  pixels::Image img(2 * half, 2 * half);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      // The fraction of the radius, measured as the triangles' colours
+      // run: straight across each side, not round.
+      const double dx = x + 0.5 - half, dy = y + 0.5 - half;
+      const double phi = std::fmod(std::atan2(dy, dx) - first + 4 * kPi, side);
+      const double d = std::hypot(dx, dy) / r * std::cos(phi - side / 2) / std::cos(side / 2);
+      double a = 0;
+      for (size_t i = 0; i + 1 < stops.size(); ++i)
+        if (d >= stops[i].r && d <= stops[i + 1].r) {
+          const double k = (d - stops[i].r) / std::max(1e-9, stops[i + 1].r - stops[i].r);
+          a = stops[i].alpha + (stops[i + 1].alpha - stops[i].alpha) * k;
+          break;
+        }
+      uint8_t* p = img.at(x, y);
+      p[0] = (c >> 16) & 255;
+      p[1] = (c >> 8) & 255;
+      p[2] = c & 255;
+      p[3] = static_cast<uint8_t>(std::clamp(a * a_all, 0.0, 1.0) * 255);
+    }
+  const int spr = pixels::to_sprite(img, half, half);
+  st.blobs[key] = {spr, st.blob_clock};
+  return spr;
+}
+
+// Draws the particle from blob pictures when it is such a shape, unstretched,
+// of a size fixed for its type (so a few pictures serve them all).
+template <class Flush>
+bool draw_as_blobs(const Particle& p, const Frame& f, uint32_t c, double a, Flush&& flush) {
+  const Type& t = *p.type;
+  std::vector<Stop> stops;
+  int seg = 0;
+  // A small one stays as it was: put on whole pixels, it would look moved.
+  if (!soft_round(t.shape, c, stops, seg) || f.hx != f.hy || f.hx * stops.back().r < 6 ||
+      t.size_min != t.size_max || t.size_incr != 0 || t.size_wiggle != 0 || !gfx::ready())
+    return false;
+  const int spr = blob_sprite(t.shape, f.hx, std::atan2(f.s, f.c) / kDeg, c, a);
+  if (spr < 0 || !gfx::sprite_exists(spr)) return false;
+  flush();  // what came before is drawn first
+  auto blob = [&](double u, double v) {
+    double x, y;
+    f.at(u, v, x, y);
+    // SDL puts a picture at whole pixels, cutting the fraction off.
+    gfx::draw_sprite(spr, 0, std::floor(x + 0.5), std::floor(y + 0.5));
+  };
+  if (t.shape == Shape::cloud) {
+    for (int i = 0; i < 4; ++i) {
+      double u, v;
+      cloud_puff(p.serial, i, u, v);
+      blob(u, v);
+    }
+  } else {
+    blob(0, 0);
+  }
+  return true;
 }
 
 void draw_system(const System& s) {
@@ -463,6 +611,7 @@ void draw_system(const System& s) {
     }
     Frame f{x, y, 32 * size * t.xscale, 32 * size * t.yscale, std::cos(ang * kDeg),
             std::sin(ang * kDeg)};
+    if (!additive && draw_as_blobs(p, f, c, a, flush)) continue;
     shape_vertices(verts, t.shape, f, c, a, p.serial);
     if (verts.size() > 6000) flush();
   }
@@ -578,8 +727,12 @@ void draw_all() {
 }
 
 void destroy_all() {
-  S().systems.clear();
-  S().types.clear();
+  State& s = S();
+  s.systems.clear();
+  s.types.clear();
+  if (s.blob_session == gfx::session())
+    for (auto& [key, blob] : s.blobs) gfx::sprite_delete(blob.first);
+  s.blobs.clear();
 }
 
 std::vector<ParticleState> particles_of(int sys) {

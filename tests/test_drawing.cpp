@@ -12,6 +12,7 @@
 
 #include "core/ctr.h"
 #include "platform/draw.h"
+#include "platform/particles.h"
 #include "platform/pixels.h"
 #include "scenes/back.h"
 #include "tests/harness.h"
@@ -633,4 +634,47 @@ TEST(WindowDrawing, AFrameDrawnIntoTheWindowIsReadAsDrawnAtDesignSize) {
     EXPECT_EQ(max_channel_difference(shots[0], shots[1]), 0) << room;
   }
   fs::remove_all(dir);
+}
+
+TEST_F(DrawTest, SoftRoundParticlesFromPicturesLookAsTheirTriangles) {
+  // A type of one fixed size is drawn from blob pictures; one whose size may
+  // vary (here by a hair) from triangles, as it always was.
+  namespace pt = particles;
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
+  struct Case { const char* what; pt::Shape shape; double size; uint32_t colour; double alpha; };
+  for (Case c : {Case{"cloud", pt::Shape::cloud, 1, 0xE0E0E0, 0.3},
+                 Case{"large tinted cloud", pt::Shape::cloud, 2.7, 0xC08040, 0.58},
+                 Case{"smoke", pt::Shape::smoke, 2, 0x8090A0, 0.45}}) {
+    auto draw = [&](double size_max) {
+      pt::destroy_all();
+      const int sys = pt::system_create();
+      pt::system_automatic_draw(sys, false);
+      const int t = pt::type_create();
+      pt::type_shape(t, c.shape);
+      pt::type_size(t, c.size, size_max, 0, 0);
+      pt::type_colour1(t, c.colour);
+      pt::type_alpha1(t, c.alpha);
+      pt::type_life(t, 100, 100);
+      for (int i = 0; i < 14; ++i) pt::particle_create(sys, 150.3 + i * 97.6, 300.7 + (i % 3) * 41.2, t, 1);
+      return frame([&] {
+        gfx::draw_sprite(ground, 0, 0, 0);
+        pt::system_draw(sys);
+      });
+    };
+    const pixels::Image pictures = draw(c.size), triangles = draw(c.size + 1e-9);
+    const pixels::Image none = frame([&] { gfx::draw_sprite(ground, 0, 0, 0); });
+    double sum = 0;
+    size_t shown = 0;
+    for (size_t i = 0; i < pictures.rgba.size(); ++i)
+      if (i % 4 != 3 && triangles.rgba[i] != none.rgba[i]) {
+        sum += std::abs(int(pictures.rgba[i]) - int(triangles.rgba[i]));
+        ++shown;
+      }
+    ASSERT_GT(shown, 10000u) << c.what;
+    // Put on whole pixels: a few levels where they slope, never a visible
+    // step, and under a level on the whole.
+    EXPECT_LE(worst(pictures, triangles), 16) << c.what;
+    EXPECT_LT(sum / shown, 1.0) << c.what;
+  }
+  pt::destroy_all();
 }
