@@ -135,6 +135,7 @@ struct State {
   SDL_Texture* low_up = nullptr;  // the copy scaled up to the target's size
   std::vector<Uint32> low_pixels;
   int low_w = 0, low_h = 0, low_div = 1, low_fw = 0, low_fh = 0;
+  bool low_window = false;  // scaled up to window pixels, for a frame drawn into the window
   bool low_on = false;
   SDL_Texture* low_return = nullptr;
   Transform low_return_tf;
@@ -1817,7 +1818,7 @@ bool straighten(std::vector<Uint32>& px) {
 struct Taps {
   std::vector<int> a, b, f;
 };
-Taps scale_taps(int small, int k, int big) {
+Taps scale_taps(int small, double k, int big) {
   Taps t;
   t.a.resize(big);
   t.b.resize(big);
@@ -1835,7 +1836,8 @@ Taps scale_taps(int small, int k, int big) {
 // Scales src (w×h) up k times, bilinearly, into the fw×fh picture at out:
 // each small row is widened once, and the rows between two widened rows
 // are mixed from them.
-void scale_up_smooth(const Uint32* src, int w, int h, int k, Uint8* out, int pitch, int fw, int fh) {
+void scale_up_smooth(const Uint32* src, int w, int h, double k, Uint8* out, int pitch, int fw,
+                     int fh) {
   const Taps tx = scale_taps(w, k, fw), ty = scale_taps(h, k, fh);
   // Two channels at a time in one word: weights sum to 256, so no lane
   // overflows into the next.
@@ -1882,20 +1884,26 @@ bool lowres_begin(int divisor) {
   if (!s.ren || s.low_on || s.bright_on || divisor < 1) return false;
   const int w = std::max(1, (s.target_w + divisor - 1) / divisor);
   const int h = std::max(1, (s.target_h + divisor - 1) / divisor);
-  if (!s.low || s.low_w != w || s.low_h != h || s.low_fw != s.target_w || s.low_fh != s.target_h) {
+  // Into a window the layer lands on window pixels: scaled up to them here,
+  // it is copied there one to one.
+  const bool window = window_scaled();
+  const int fw = window ? static_cast<int>(std::lround(s.dw * s.wk)) : s.target_w;
+  const int fh = window ? static_cast<int>(std::lround(s.dh * s.wk)) : s.target_h;
+  if (!s.low || s.low_w != w || s.low_h != h || s.low_fw != fw || s.low_fh != fh) {
     if (s.low) SDL_DestroyTexture(s.low);
     if (s.low_up) SDL_DestroyTexture(s.low_up);
     s.low = make_target(w, h);
-    s.low_up = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, s.target_w,
-                                 s.target_h);
+    s.low_up = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, fw, fh);
     s.low_w = w;
     s.low_h = h;
-    s.low_fw = s.target_w;
-    s.low_fh = s.target_h;
+    s.low_fw = fw;
+    s.low_fh = fh;
     s.low_pixels.assign(static_cast<size_t>(w) * h, 0);
     if (!s.low || !s.low_up) return false;
     SDL_SetTextureBlendMode(s.low_up, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(s.low_up, SDL_ScaleModeNearest);
   }
+  s.low_window = window;
   s.low_div = divisor;
   s.low_return = s.current_target;
   s.low_return_tf = s.tf;
@@ -1926,13 +1934,20 @@ void lowres_end() {
   void* out = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(s.low_up, nullptr, &out, &pitch) != 0) return;
-  scale_up_smooth(s.low_pixels.data(), w, h, s.low_div, static_cast<Uint8*>(out), pitch, s.low_fw,
-                  s.low_fh);
+  scale_up_smooth(s.low_pixels.data(), w, h, s.low_div * (s.low_window ? s.wk : 1.0),
+                  static_cast<Uint8*>(out), pitch, s.low_fw, s.low_fh);
   SDL_UnlockTexture(s.low_up);
   SDL_SetTextureColorMod(s.low_up, 255, 255, 255);
   SDL_SetTextureAlphaMod(s.low_up, 255);
   SDL_SetTextureBlendMode(s.low_up, SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(s.ren, s.low_up, nullptr, nullptr);
+  if (!s.low_window) {
+    SDL_RenderCopy(s.ren, s.low_up, nullptr, nullptr);
+    return;
+  }
+  SDL_RenderSetScale(s.ren, 1, 1);
+  const SDL_Rect at{0, 0, s.low_fw, s.low_fh};
+  SDL_RenderCopy(s.ren, s.low_up, nullptr, &at);
+  SDL_RenderSetScale(s.ren, static_cast<float>(s.wk), static_cast<float>(s.wk));
 }
 
 // ---------------------------------------------------------------- kept layers

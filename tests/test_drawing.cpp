@@ -556,12 +556,19 @@ TEST_F(DrawTest, FramesDrawnIntoTheWindowShowWhatTheScaledFrameShows) {
   // borders, which stay black.
   const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
   const int thing = pixels::to_sprite(test_picture(240, 160, 200), 60, 40);
+  const int haze = gfx::sprite_find("spr_effect_haze");
   const int surf = gfx::surface_create(300, 200);
   ASSERT_GE(surf, 0);
+  ASSERT_GE(haze, 0);
   auto scene = [&] {
     ViewDef v;
     gfx::begin_frame(v);
     gfx::draw_sprite(ground, 0, 0, 0);
+    ASSERT_TRUE(gfx::lowres_begin(8));
+    for (int i = 0; i < 12; ++i)
+      gfx::draw_sprite_ext(haze, 0, (i * 397) % 1700 - 50, (i * 211) % 1000 - 50, 10, 10, 0,
+                           gfx::rgb(250, 240, 230), 0.3);
+    gfx::lowres_end();
     gfx::draw_sprite_ext(thing, 0, 500, 300, 1.5, 1.5, 20, gfx::c_white, 0.8);
     gfx::draw_sprite(thing, 0, 1500, 850);
     gfx::surface_set_target(surf);
