@@ -546,22 +546,35 @@ void turn_picture(const Pixels& src, const SDL_Rect& part, const SDL_Rect& lit, 
   for (std::thread& w : workers) w.join();
 }
 
+// Erases an entry and the copies made from its picture in turn.
 void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
   State& s = S();
-  if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+  SDL_Texture* made = it->second.tex;
   s.xpixels -= static_cast<size_t>(it->second.tw) * it->second.th;
   s.xcache.erase(it);
+  if (!made) return;
+  for (auto j = s.xcache.begin(); j != s.xcache.end();) {
+    if (j->first.t != made) {
+      ++j;
+      continue;
+    }
+    if (j->second.tex) SDL_DestroyTexture(j->second.tex);
+    s.xpixels -= static_cast<size_t>(j->second.tw) * j->second.th;
+    j = s.xcache.erase(j);
+  }
+  SDL_DestroyTexture(made);
 }
 
 // Drops what was made from t (a texture about to go), or with t null, what
 // has not been drawn for a while.
 void xcache_drop(SDL_Texture* t) {
   State& s = S();
-  for (auto it = s.xcache.begin(); it != s.xcache.end();) {
-    auto next = std::next(it);
-    if (t ? it->first.t == t : s.frame_no - it->second.used > kTransformCacheIdleFrames)
-      xcache_erase(it);
-    it = next;
+  std::vector<XKey> gone;
+  for (const auto& [key, e] : s.xcache)
+    if (t ? key.t == t : s.frame_no - e.used > kTransformCacheIdleFrames) gone.push_back(key);
+  for (const XKey& key : gone) {
+    auto it = s.xcache.find(key);  // may have gone with the picture it was made from
+    if (it != s.xcache.end()) xcache_erase(it);
   }
   for (auto it = s.xseen.begin(); it != s.xseen.end();)
     it = (t ? it->first.t == t : s.frame_no - it->second > 2) ? s.xseen.erase(it) : std::next(it);
@@ -607,10 +620,12 @@ bool xcache_make_room(size_t px) {
 // faded in or out on the frame is drawn through such a copy, kept among the
 // turned ones; the frame's alpha is 255 everywhere, so nothing is lost.
 constexpr int kNoAlphaCopy = -1;  // the flip of their keys
+constexpr int kTintedCopy = -2;
 
-const XEntry* no_alpha_copy(SDL_Texture* t) {
+// A whole copy of t kept under key: t copied in the given format under the
+// given colour and alpha, as SDL applies them before it blends.
+const XEntry* kept_copy(const XKey& key, SDL_Texture* t, Uint32 format, uint32_t colour, Uint8 a8) {
   State& s = S();
-  XKey key{t, 0, 0, 0, 0, 0, 0, 0, 0, 0, kNoAlphaCopy};
   auto it = s.xcache.find(key);
   if (it != s.xcache.end()) {
     it->second.used = s.frame_no;
@@ -620,19 +635,43 @@ const XEntry* no_alpha_copy(SDL_Texture* t) {
   SDL_QueryTexture(t, nullptr, nullptr, &e.tw, &e.th);
   const size_t px = static_cast<size_t>(e.tw) * e.th;
   if (px == 0 || !xcache_make_room(px)) return nullptr;
-  e.tex = SDL_CreateTexture(s.ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, e.tw, e.th);
+  e.tex = SDL_CreateTexture(s.ren, format, SDL_TEXTUREACCESS_TARGET, e.tw, e.th);
   if (!e.tex) return nullptr;
   SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
   SDL_SetRenderTarget(s.ren, e.tex);
-  SDL_SetTextureColorMod(t, 255, 255, 255);
-  SDL_SetTextureAlphaMod(t, 255);
+  SDL_SetTextureColorMod(t, (colour >> 16) & 255, (colour >> 8) & 255, colour & 255);
+  SDL_SetTextureAlphaMod(t, a8);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(s.ren, t, nullptr, nullptr);
   SDL_SetRenderTarget(s.ren, prev);
+  SDL_SetTextureColorMod(e.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(e.tex, 255);
   SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
   e.used = s.frame_no;
   s.xpixels += px;
   return &s.xcache.emplace(key, e).first->second;
+}
+
+const XEntry* no_alpha_copy(SDL_Texture* t) {
+  return kept_copy({t, 0, 0, 0, 0, 0, 0, 0, 0, 0, kNoAlphaCopy}, t, SDL_PIXELFORMAT_RGB888,
+                   c_white, 255);
+}
+
+// A draw in a colour or an alpha of its own (text in its colour, a card
+// half faded) takes SDL's slowest blending, pixel by pixel. A copy with the
+// colour and alpha made in is blended through the fast path instead; making
+// it costs less than the slow path, so it is made at the first such draw and
+// every frame draws the same pixels, whether the frames before were drawn
+// or not.
+const XEntry* tinted_copy(SDL_Texture* t, uint32_t colour, Uint8 a8) {
+  return kept_copy({t, static_cast<int>(colour & 0xFFFFFF), a8, 0, 0, 0, 0, 0, 0, 0, kTintedCopy},
+                   t, kPixelFormat, colour, a8);
+}
+
+// Faint draws keep the slow path: their rounding differs from the fast
+// one's by a level, which many of them heaped up would show.
+bool tinted(uint32_t colour, Uint8 a8) {
+  return S().blend == Blend::Normal && ((colour & 0xFFFFFF) != c_white || a8 < 255) && a8 >= 128;
 }
 
 XKey xkey(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, double angle,
@@ -698,7 +737,7 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
 // the frame before too (a picture whose scale moves every frame is never
 // cached), or turned ahead; null when it should be drawn directly.
 const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, double angle,
-                         const SDL_FPoint& c, int flip) {
+                         const SDL_FPoint& c, int flip, bool at_once) {
   State& s = S();
   const XKey key = xkey(t, part, dst, angle, c, flip);
   if (key.w <= 0 || key.h <= 0) return nullptr;
@@ -719,7 +758,7 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   // a second frame, as a zoom changes its size every frame.
   const bool large = static_cast<size_t>(key.w) * key.h >= kLargePicture && angle != 0;
   auto seen = s.xseen.find(key);
-  if (!large && (seen == s.xseen.end() || seen->second < s.frame_no - 1)) {
+  if (!large && !at_once && (seen == s.xseen.end() || seen->second < s.frame_no - 1)) {
     s.xseen[key] = s.frame_no;
     return nullptr;
   }
@@ -813,6 +852,10 @@ void keep_picture_budget() {
   }
 }
 
+bool inside_target(const SDL_FRect& d) {
+  return d.x >= 0 && d.y >= 0 && d.x + d.w <= S().target_w && d.y + d.h <= S().target_h;
+}
+
 // Where a draw lands in the target, by the engine's origin, scale and
 // rotation rules, in SDL's terms.
 struct Placing {
@@ -867,7 +910,7 @@ bool blit_window(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, dou
   if (x1 <= x0 || y1 <= y0) return false;
   const SDL_FRect wdst{float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
   const SDL_FPoint wc{static_cast<float>(c.x * k), static_cast<float>(c.y * k)};
-  const XEntry* e = xcache_get(t, part, wdst, angle, wc, flip);
+  const XEntry* e = xcache_get(t, part, wdst, angle, wc, flip, false);
   if (!e) return false;
   SDL_RenderSetScale(s.ren, 1, 1);
   if (copy) {
@@ -908,12 +951,25 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
   if (cacheable && window_scaled()) {
     if (blit_window(t, p.part, p.dst, p.sdl_angle, p.c, p.flip, colour, alpha, copy)) return;
   } else if (cacheable && !copy && (p.scaled || p.turned)) {
-    if (const XEntry* e = xcache_get(t, p.part, p.dst, p.sdl_angle, p.c, p.flip)) {
-      apply_mods(e->tex, colour, alpha);
+    // A tinted draw is made and kept at once, so its tinted copy is too;
+    // not one cut at the target's edge, drawn directly in its first frame.
+    const bool tint = tinted(colour, a8) && (p.turned || inside_target(p.dst));
+    if (const XEntry* e = xcache_get(t, p.part, p.dst, p.sdl_angle, p.c, p.flip, tint)) {
       // SDL places a drawn rectangle at its corner rounded toward zero.
       const SDL_Rect at{static_cast<int>(p.dst.x) - e->ox, static_cast<int>(p.dst.y) - e->oy,
                         e->tw, e->th};
+      if (const XEntry* k = tint ? tinted_copy(e->tex, colour, a8) : nullptr) {
+        SDL_RenderCopy(S().ren, k->tex, nullptr, &at);
+        return;
+      }
+      apply_mods(e->tex, colour, alpha);
       SDL_RenderCopy(S().ren, e->tex, nullptr, &at);
+      return;
+    }
+  }
+  if (cacheable && !copy && !p.scaled && !p.turned) {
+    if (const XEntry* k = tinted(colour, a8) ? tinted_copy(t, colour, a8) : nullptr) {
+      SDL_RenderCopyF(S().ren, k->tex, &p.part, &p.dst);
       return;
     }
   }
@@ -1335,6 +1391,11 @@ int sprite_create_from_surface(int surf, int x, int y, int w, int h, int ox, int
   SDL_SetTextureAlphaMod(it->second.tex, 255);
   SDL_RenderCopy(s.ren, it->second.tex, &src, nullptr);
   SDL_SetTextureBlendMode(it->second.tex, SDL_BLENDMODE_BLEND);
+  // A picture made whole (a backdrop drawn once) is copied, not blended.
+  std::vector<Uint32> px(static_cast<size_t>(std::max(w, 1)) * std::max(h, 1));
+  if (SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, px.data(), std::max(w, 1) * 4) == 0 &&
+      std::all_of(px.begin(), px.end(), [](Uint32 p) { return (p >> 24) == 255; }))
+    SDL_SetTextureUserData(t, &g_opaque_mark);
   SDL_SetRenderTarget(s.ren, prev);
   Sprite sp;
   sp.info.name = "from_surface";

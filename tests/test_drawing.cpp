@@ -203,7 +203,7 @@ TEST_F(DrawTest, FadedOpaquePicturesDrawAsBlended) {
         gfx::draw_rectangle_colour(98, 78, 108, 88, gfx::c_black, 1, false);
       });
     };
-    EXPECT_LE(worst(draw(opaque), draw(plain)), 2) << alpha;
+    EXPECT_LE(worst(draw(opaque), draw(plain)), 3) << alpha;
   }
 }
 
@@ -684,4 +684,71 @@ TEST_F(DrawTest, SoftRoundParticlesFromPicturesLookAsTheirTriangles) {
     EXPECT_LT(sum / shown, 1.0) << c.what;
   }
   pt::destroy_all();
+}
+
+TEST_F(DrawTest, TintedDrawsBlendTheirColourAndAlpha) {
+  // Text in its colour and half-faded cards are blended from copies with
+  // the colour and alpha made in: the result is the blend itself, worked
+  // out here, and the same in the first frame as in every later one.
+  pixels::Image img = test_picture(200, 120, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) img.at(x, y)[3] = static_cast<uint8_t>(40 + (x + y) % 216);
+  const int spr = pixels::to_sprite(img, 0, 0);
+  const uint8_t ground[3] = {90, 100, 110};
+  struct Case { const char* what; uint32_t colour; double alpha; };
+  for (Case c : {Case{"dark text", gfx::rgb(22, 18, 16), 1}, Case{"faded", gfx::c_white, 0.6},
+                 Case{"both", 0xC08040, 0.8}}) {
+    const pixels::Image f =
+        frame([&] { gfx::draw_sprite_ext(spr, 0, 300, 200, 1, 1, 0, c.colour, c.alpha); });
+    int off = 0;
+    for (int y = 0; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x)
+        for (int ch = 0; ch < 3; ++ch) {
+          const double tint = ((c.colour >> (16 - 8 * ch)) & 255) / 255.0;
+          const double a = img.at(x, y)[3] / 255.0 * c.alpha;
+          const double want = img.at(x, y)[ch] * tint * a + ground[ch] * (1 - a);
+          off = std::max(off, static_cast<int>(std::lround(std::fabs(f.at(300 + x, 200 + y)[ch] - want))));
+        }
+    EXPECT_LE(off, 3) << c.what;
+  }
+  // Turned and scaled, tinted: the first frame already draws the kept copy.
+  auto turned = [&] {
+    return frame([&] { gfx::draw_sprite_ext(spr, 0, 700.5, 400, 1.3, 0.9, 21, 0x80C0FF, 0.7); });
+  };
+  const pixels::Image first = turned(), second = turned(), third = turned();
+  EXPECT_EQ(worst(first, second), 0);
+  EXPECT_EQ(worst(first, third), 0);
+}
+
+TEST(FrontDrawing, TheDarkenedDoorDrawnOnceIsTheDoorDarkened) {
+  // The diary and the level chooser copy the door, darkened once into a
+  // picture of its own; where nothing lies over it, it is the door and the
+  // veil drawn every frame.
+  const std::string dir = ondtest::temp_dir("door");
+  Game g;
+  ondtest::rooms::go(g, "rm_NotesList");
+  g.frames(3);
+  ASSERT_TRUE(g.screenshot(dir + "/room.png"));
+  const int door = gfx::sprite_add("menu/menu_back.png", 1, 800, 450);
+  gfx::begin_frame(ViewDef{});
+  gfx::draw_sprite(door, 0, 800, 450);
+  gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::c_black, 0.55, false);
+  gfx::end_frame();
+  ASSERT_TRUE(gfx::screenshot(dir + "/plain.png"));
+  gfx::sprite_delete(door);
+  pixels::Image room, plain;
+  ASSERT_TRUE(pixels::load(dir + "/room.png", room));
+  ASSERT_TRUE(pixels::load(dir + "/plain.png", plain));
+  int off = 0, lit = 0;
+  for (int y = 120; y < 900; ++y)
+    for (int x = 0; x < 1600; ++x) {
+      if (y < 840 && x < 1450) continue;  // the pages and the title
+      for (int ch = 0; ch < 3; ++ch) {
+        off = std::max(off, std::abs(int(room.at(x, y)[ch]) - int(plain.at(x, y)[ch])));
+        lit = std::max<int>(lit, plain.at(x, y)[ch]);
+      }
+    }
+  EXPECT_GT(lit, 10) << "the door shows there at all";
+  EXPECT_LE(off, 2);
+  fs::remove_all(dir);
 }

@@ -274,17 +274,41 @@ void obj_menuBack::step() {
 
 void obj_menuBack::draw() {
   if (location_image < 0) return;
-  gfx::draw_sprite_ext(location_image, 0, x, y, scale, scale, 0, gfx::c_white, 1);
+  Engine& e = engine();
   // Screens over the door keep it in the dark so their own pictures lead.
-  if (engine().room_name() != "rm_mainMenu") {
-    Engine& e = engine();
-    gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::c_black, 0.55, false);
+  const bool dark = e.room_name() != "rm_mainMenu";
+  auto draw_back = [&] {
+    gfx::draw_sprite_ext(location_image, 0, x, y, scale, scale, 0, gfx::c_white, 1);
+    if (dark)
+      gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::c_black, 0.55, false);
+  };
+  // The darkened door does not change: drawn once into a picture of its
+  // own (where the view shows the room one to one), then copied whole.
+  const ViewDef& v = e.view();
+  const int w = gfx::design_width(), h = gfx::design_height();
+  if (!dark || scale != 1 || v.x != 0 || v.y != 0 || v.w != w || v.h != h) {
+    draw_back();
+    return;
   }
+  if (dark_image < 0) {
+    const int surf = gfx::surface_create(w, h);
+    if (surf >= 0 && gfx::surface_set_target(surf)) {
+      draw_back();
+      gfx::surface_reset_target();
+      dark_image = gfx::sprite_create_from_surface(surf, 0, 0, w, h, 0, 0);
+    }
+    if (surf >= 0) gfx::surface_free(surf);
+  }
+  if (dark_image >= 0)
+    gfx::draw_sprite(dark_image, 0, 0, 0);
+  else
+    draw_back();
 }
 
 void obj_menuBack::free_picture() {
   if (location_image >= 0) gfx::sprite_delete(location_image);
-  location_image = -1;
+  if (dark_image >= 0) gfx::sprite_delete(dark_image);
+  location_image = dark_image = -1;
 }
 
 void obj_menuBack::room_end() { free_picture(); }

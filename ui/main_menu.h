@@ -60,6 +60,7 @@ class obj_menuBack : public Instance {
 
   std::string location = "noone";
   int location_image = -1;
+  int dark_image = -1;  // the door darkened, made once
   double scale = 1;
 
  private:
