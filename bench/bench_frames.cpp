@@ -3,8 +3,8 @@
 // frame without drawing, and memory, beside the floor measured in the same
 // run (one opaque full-screen copy).
 // Level 3's room gets a row for each of its planes, and for the screens
-// opened on them (the reaction started, the dial, the ring lock).
-//   ondrel_bench [--room NAME] [--plane N|reaction|dial|rings] [--frames N] [--script FILE]
+// opened on them (the reaction started, the dial, the ring lock, the film).
+//   ondrel_bench [--room NAME] [--plane N|reaction|dial|rings|film] [--frames N] [--script FILE]
 // (--plane benches only the planes named, in level 3's room.)
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +51,7 @@ constexpr const char* kLevel3 = "rm_ch1_location4";
 struct PlaneRow {
   std::string label;
   int plane = 1;
-  std::string open;  // "", "reaction", "dial", "rings"
+  std::string open;  // "", "reaction", "dial", "rings", "film"
 };
 
 std::vector<PlaneRow> plane_rows(const std::vector<std::string>& asked) {
@@ -60,6 +60,7 @@ std::vector<PlaneRow> plane_rows(const std::vector<std::string>& asked) {
   all.push_back({"p12 reaction", 12, "reaction"});
   all.push_back({"p15 dial", 15, "dial"});
   all.push_back({"p28 rings", 28, "rings"});
+  all.push_back({"p26 film", 26, "film"});  // last: the film ends on another plane
   if (asked.empty()) return all;
   std::vector<PlaneRow> out;
   for (const std::string& a : asked)
@@ -71,8 +72,12 @@ std::vector<PlaneRow> plane_rows(const std::vector<std::string>& asked) {
 // Shows the row's plane at once (no fade) and opens what it names.
 void show_plane(ond::Engine& e, const PlaneRow& r) {
   ond::ctr& c = ond::CTR();
-  for (const char* kind : {"o_code", "o_lock"})
+  for (const char* kind : {"o_code", "o_lock", "obj_travel_effect"})
     while (ond::Instance* i = e.instance_find(kind)) e.instance_destroy(i);
+  // The first sighting's film starts after two seconds on plane 26: only
+  // its own row lets it.
+  if (ond::Instance* film = e.instance_find("video_obj"))
+    film->set_field("delay", r.open == "film" ? 119 : -1000000);
   c.current_plane = r.plane;
   c.clickable_layer = 0;
   ond::l3_set(c, 21, r.open == "reaction" ? 1 : 0);  // the reaction in the bath
