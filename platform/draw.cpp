@@ -78,6 +78,7 @@ struct XEntry {
 constexpr size_t kTransformCachePixels = 4u << 20;  // 16 MiB
 constexpr long kTransformCacheIdleFrames = 120;
 constexpr size_t kLargePicture = 512 * 512;
+constexpr long kScaleHereArea = 256 * 256;  // drawn area from which blit scales a picture itself
 
 struct Transform {
   double ox = 0, oy = 0;  // room point drawn at the target's origin
@@ -162,6 +163,8 @@ struct Keeping {
   int on = 0;  // the layer being drawn into
   SDL_Texture* back = nullptr;
   Transform back_tf;
+  SDL_Texture* scratch = nullptr;  // large pictures scaled here (blit)
+  int scratch_w = 0, scratch_h = 0;
 };
 Keeping& K() {
   static Keeping k;
@@ -173,6 +176,7 @@ void kept_clear() {
     if (k.acc) SDL_DestroyTexture(k.acc);
     if (k.show) SDL_DestroyTexture(k.show);
   }
+  if (K().scratch) SDL_DestroyTexture(K().scratch);
   K() = Keeping{};
 }
 
@@ -676,8 +680,11 @@ bool tinted(uint32_t colour, Uint8 a8) {
 
 XKey xkey(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, double angle,
           const SDL_FPoint& c, int flip) {
+  // The centre only matters to a turn; a picture still settling into its
+  // scale moves it by fractions in every frame.
+  const bool turn = angle != 0;
   return {t, part.x, part.y, part.w, part.h, static_cast<int>(dst.w), static_cast<int>(dst.h),
-          static_cast<float>(angle), c.x, c.y, flip};
+          static_cast<float>(angle), turn ? c.x : 0.f, turn ? c.y : 0.f, flip};
 }
 
 // Where a turned picture made here goes: what of it is not transparent,
@@ -928,6 +935,45 @@ bool blit_window(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, dou
   return true;
 }
 
+void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
+                  int pitch, int out_w, int out_h, Uint8 a8);
+
+// A large picture drawn scaled (and faded) as it settles into place: scaled
+// here into a kept scratch picture, its fading folded into its alpha, which
+// then takes SDL's fast blend. SDL scales a blended draw through temporary
+// surfaces and fades it through its slowest blend. False: draw it as usual.
+bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8) {
+  State& s = S();
+  const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  // A renderer with its own scaling does it better than this.
+  if (s.direct || w <= 0 || h <= 0 || part.w <= 0 || part.h <= 0 ||
+      static_cast<long>(w) * h < kScaleHereArea)
+    return false;
+  if (!K().scratch || K().scratch_w < w || K().scratch_h < h) {
+    if (K().scratch) SDL_DestroyTexture(K().scratch);
+    K().scratch_w = std::max({w, K().scratch_w, s.dw});
+    K().scratch_h = std::max({h, K().scratch_h, s.dh});
+    K().scratch = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
+                                    K().scratch_w, K().scratch_h);
+    if (!K().scratch) return false;
+    SDL_SetTextureBlendMode(K().scratch, SDL_BLENDMODE_BLEND);
+  }
+  const auto src = read_texture(t);
+  if (!src || part.x < 0 || part.y < 0 || part.x + part.w > src->w || part.y + part.h > src->h)
+    return false;
+  const SDL_Rect area{0, 0, w, h};
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(K().scratch, &area, &out, &pitch) != 0) return false;
+  scale_smooth(&src->px[static_cast<size_t>(part.y) * src->w + part.x], src->w, part.w, part.h,
+               double(w) / part.w, double(h) / part.h, static_cast<Uint8*>(out), pitch, w, h, a8);
+  SDL_UnlockTexture(K().scratch);
+  const SDL_Rect at{x, y, w, h};
+  SDL_RenderCopy(s.ren, K().scratch, &area, &at);
+  return true;
+}
+
 // Draws a texture region with the engine's origin, scale and rotation rules.
 // Sprite pictures (cacheable) may be scaled and turned once for many frames.
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
@@ -975,6 +1021,9 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
   }
   if (!p.turned) {
     if (p.scaled && !crop_to_target(p.part, p.dst)) return;
+    if (p.scaled && !copy && (colour & 0xFFFFFF) == c_white && S().blend == Blend::Normal &&
+        blit_scaled_here(t, p.part, p.dst, a8))
+      return;
     SDL_RenderCopyF(S().ren, t, &p.part, &p.dst);
     return;
   }
@@ -1874,67 +1923,58 @@ bool straighten(std::vector<Uint32>& px) {
   return any;
 }
 
-// Where each pixel of a row scaled up k times samples the small row: its two
-// nearest pixels and the weight (of 256) of the second.
+// Where each of the first `count` pixels of a row of src_n pixels scaled k
+// times samples it, in SDL's own fixed-point steps: its two nearest pixels
+// and the weight (of 128) of the second.
 struct Taps {
   std::vector<int> a, b, f;
 };
-Taps scale_taps(int small, double k, int big) {
+Taps scale_taps(int src_n, double k, int count) {
   Taps t;
-  t.a.resize(big);
-  t.b.resize(big);
-  t.f.resize(big);
-  for (int i = 0; i < big; ++i) {
-    const double at = std::clamp((i + 0.5) / k - 0.5, 0.0, small - 1.0);
-    const int a = static_cast<int>(at);
+  t.a.resize(count);
+  t.b.resize(count);
+  t.f.resize(count);
+  // SDL's step, (source << 16) / destination, rounded down.
+  const int64_t step = static_cast<int64_t>(65536.0 / k * (1 + 1e-12));
+  int64_t at = ((step * 0x8000 + 0x8000) >> 16) - 0x8000;
+  for (int i = 0; i < count; ++i, at += step) {
+    int a = static_cast<int>(at >> 16), f = static_cast<int>((at >> 9) & 127);
+    if (at < 0) a = 0, f = 0;
+    if (src_n < 2) a = 0, f = 0;
+    else if (a > src_n - 2) a = src_n - 2, f = 128;
     t.a[i] = a;
-    t.b[i] = std::min(a + 1, small - 1);
-    t.f[i] = static_cast<int>((at - a) * 256 + 0.5);
+    t.b[i] = std::min(a + 1, src_n - 1);
+    t.f[i] = f;
   }
   return t;
 }
 
-// Scales src (w×h) up k times, bilinearly, into the fw×fh picture at out:
-// each small row is widened once, and the rows between two widened rows
-// are mixed from them.
-void scale_up_smooth(const Uint32* src, int w, int h, double k, Uint8* out, int pitch, int fw,
-                     int fh) {
-  const Taps tx = scale_taps(w, k, fw), ty = scale_taps(h, k, fh);
-  // Two channels at a time in one word: weights sum to 256, so no lane
-  // overflows into the next.
-  auto mix = [](Uint32 a, Uint32 b, Uint32 f) {
-    const Uint32 g = 256 - f;
-    const Uint32 rb = (((a & 0xFF00FF) * g + (b & 0xFF00FF) * f + 0x800080) >> 8) & 0xFF00FF;
-    const Uint32 ag = ((((a >> 8) & 0xFF00FF) * g + ((b >> 8) & 0xFF00FF) * f + 0x800080)) & 0xFF00FF00;
-    return rb | ag;
-  };
-  std::vector<Uint32> top(fw), bottom(fw);
-  auto widen = [&](int row, std::vector<Uint32>& to) {
-    const Uint32* r = src + static_cast<size_t>(row) * w;
-    for (int x = 0; x < fw; ++x) to[x] = mix(r[tx.a[x]], r[tx.b[x]], tx.f[x]);
-  };
-  // The two widened rows in hand; rows are asked for top to bottom.
-  int top_row = -1, bottom_row = -1;
-  for (int y = 0; y < fh; ++y) {
-    const int ra = ty.a[y], rb = ty.b[y];
-    if (ra != top_row) {
-      if (ra == bottom_row) std::swap(top, bottom);
-      else widen(ra, top);
-      top_row = ra;
-      bottom_row = -1;
-    }
-    if (rb != bottom_row) {
-      if (rb == top_row) bottom = top;
-      else widen(rb, bottom);
-      bottom_row = rb;
-    }
-    Uint32* o = reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch);
+// Two channels at a time in one word: weights sum to 128, so no lane
+// overflows into the next; rounded down, as SDL does.
+inline Uint32 mix(Uint32 a, Uint32 b, Uint32 f) {
+  const Uint32 g = 128 - f;
+  const Uint32 rb = (((a & 0xFF00FF) * g + (b & 0xFF00FF) * f) >> 7) & 0xFF00FF;
+  const Uint32 ag = ((((a >> 8) & 0xFF00FF) * g + ((b >> 8) & 0xFF00FF) * f) >> 7) & 0xFF00FF;
+  return rb | (ag << 8);
+}
+
+// Scales src (w×h, rows stride pixels apart) kx and ky times as SDL's
+// smooth scaling does, into the out_w×out_h pixels at out, its alpha times
+// a8/255 as SDL fades a draw: the two source rows are mixed first, then
+// the pixels along the row.
+void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
+                  int pitch, int out_w, int out_h, Uint8 a8) {
+  const Taps tx = scale_taps(w, kx, out_w), ty = scale_taps(h, ky, out_h);
+  std::vector<Uint32> column(w);
+  for (int y = 0; y < out_h; ++y) {
+    const Uint32* r0 = src + static_cast<size_t>(ty.a[y]) * stride;
+    const Uint32* r1 = src + static_cast<size_t>(ty.b[y]) * stride;
     const Uint32 f = ty.f[y];
-    if (f == 0) {
-      std::memcpy(o, top.data(), static_cast<size_t>(fw) * 4);
-      continue;
-    }
-    for (int x = 0; x < fw; ++x) o[x] = mix(top[x], bottom[x], f);
+    for (int x = 0; x < w; ++x) column[x] = mix(r0[x], r1[x], f);
+    Uint32* o = reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch);
+    for (int x = 0; x < out_w; ++x) o[x] = mix(column[tx.a[x]], column[tx.b[x]], tx.f[x]);
+    if (a8 < 255)
+      for (int x = 0; x < out_w; ++x) o[x] = (o[x] & 0xFFFFFF) | (((o[x] >> 24) * a8 / 255) << 24);
   }
 }
 
@@ -1995,8 +2035,9 @@ void lowres_end() {
   void* out = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(s.low_up, nullptr, &out, &pitch) != 0) return;
-  scale_up_smooth(s.low_pixels.data(), w, h, s.low_div * (s.low_window ? s.wk : 1.0),
-                  static_cast<Uint8*>(out), pitch, s.low_fw, s.low_fh);
+  const double k = s.low_div * (s.low_window ? s.wk : 1.0);
+  scale_smooth(s.low_pixels.data(), w, w, h, k, k, static_cast<Uint8*>(out), pitch, s.low_fw,
+               s.low_fh, 255);
   SDL_UnlockTexture(s.low_up);
   SDL_SetTextureColorMod(s.low_up, 255, 255, 255);
   SDL_SetTextureAlphaMod(s.low_up, 255);

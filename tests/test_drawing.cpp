@@ -339,7 +339,7 @@ TEST_F(DrawTest, TheSmallLayerIsScaledUpAsSdlScalesAPicture) {
       draw();
       gfx::lowres_end();
     });
-    EXPECT_LE(worst(sdl, layer), 2) << (sharp ? "sharp" : "smooth");
+    EXPECT_LE(worst(sdl, layer), 1) << (sharp ? "sharp" : "smooth");
     gfx::sprite_delete(spr);
   }
 }
@@ -377,6 +377,26 @@ TEST_F(DrawTest, KeptLayersLookAsTheirDrawingDoneDirectly) {
   EXPECT_LE(worst(direct, made), 3);
   EXPECT_EQ(worst(direct, again), 0);
   gfx::kept_free(layer);
+}
+
+TEST_F(DrawTest, LargePicturesScaledHereLookAsSdlScalesThem) {
+  // The first frame scales the picture here; from the second on the same
+  // draw comes from the copy SDL scaled and keeps.
+  for (bool sharp : {false, true}) {
+    const int spr = pixels::to_sprite(test_picture(780, 420, 220, sharp), 390, 210);
+    struct Case { const char* what; double scale, alpha; };
+    for (Case c : {Case{"shrunk", 0.8, 1}, Case{"shrunk and faded", 0.73, 0.45},
+                   Case{"enlarged and faded", 1.6, 0.7}}) {
+      auto draw = [&] {
+        return frame([&] { gfx::draw_sprite_ext(spr, 0, 800.4, 450.6, c.scale, c.scale, 0, gfx::c_white, c.alpha); });
+      };
+      const pixels::Image here = draw();
+      const pixels::Image sdl = draw();
+      // The fade is blended by another of SDL's blitters, rounding its own way.
+      EXPECT_LE(worst(here, sdl), 2) << c.what << (sharp ? ", sharp" : "");
+    }
+    gfx::sprite_delete(spr);
+  }
 }
 
 TEST_F(DrawTest, PicturesTurnedOrScaledOnceDrawAsTurnedEveryFrame) {
