@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_common.h"
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
 
   ondbench::Floor floor;
   size_t most_pictures = 0;
+  // The frame that changes the room and the first one drawn in the new room.
+  std::vector<double> changes;
+  std::string last_room;
+  int since_change = 9;
   double peak_after_drawn = 0;
   // One playthrough; false on a stuck route.
   auto play = [&](bool draw, std::vector<double>& ms, int& step, double& seconds) {
@@ -36,6 +41,21 @@ int main(int argc, char** argv) {
       most_pictures = std::max(most_pictures, ond::gfx::picture_memory());
       // Long frames are the hitches a player feels: say where they happen.
       if (draw && t > 16) std::printf("slow frame %zu: %.1f ms in %s\n", ms.size(), t, g.room().c_str());
+      // Paced as the game runs, so the decoding worker has the time it has
+      // in play.
+      if (draw && t < 1000.0 / 60)
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>((1000.0 / 60 - t) * 1000)));
+      if (draw) {
+        if (g.room() != last_room) {
+          last_room = g.room();
+          changes.push_back(t);
+          since_change = 0;
+        } else if (++since_change == 1) {
+          changes.back() = std::max(changes.back(), t);
+          if (changes.back() > 16)
+            std::printf("slow room change to %s: %.1f ms\n", last_room.c_str(), changes.back());
+        }
+      }
     };
     try {
       ondplay::start_level0(g);
@@ -60,6 +80,9 @@ int main(int argc, char** argv) {
               o.saw == ondplay::SawRoute::mop ? "mop" : "valves", d.n, step, secs, secs2);
   std::printf("drawn: mean %.3f ms (%.1fx floor)  p99 %.3f ms (%.1fx)  worst %.3f ms (%.1fx)\n", d.mean,
               ratio(d.mean), d.p99, ratio(d.p99), d.worst, ratio(d.worst));
+  const ondbench::Stats c = ondbench::stats(changes);
+  std::printf("room changes: %zu, the worse of their two frames: mean %.3f ms  worst %.3f ms (%.1fx)\n",
+              c.n, c.mean, c.worst, ratio(c.worst));
   std::printf("not drawn: mean %.3f ms (%.2fx floor)\n", u.mean, ratio(u.mean));
   std::printf("peak memory %.1f MiB (loaded pictures at most %.1f MiB)\n", peak_after_drawn,
               most_pictures / 1048576.0);

@@ -20,6 +20,7 @@ OND_OBJECT(obj_shaderEnd, "");
 void room_travel(int n) {
   Engine& e = engine();
   if (e.exists<obj_smoothTravel>()) return;
+  e.room_ahead(n);
   e.instance_create(0, 0, -10000, "obj_smoothTravel", {{"travel_room", n}});
 }
 

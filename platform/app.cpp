@@ -8,6 +8,9 @@
 #include <iostream>
 #include <sstream>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/ads.h"
 #include "platform/draw.h"
@@ -110,6 +113,12 @@ App::~App() {
 }
 
 bool App::boot(const Options& opt) {
+#if defined(__GLIBC__)
+  // Pictures come and go by the megabyte. A fixed threshold keeps each in
+  // its own mapping, handed back to the system when freed; glibc's moving
+  // one would soon place them in the heap, which only grows.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   opt_ = opt;
   if (opt_.data_dir.empty()) opt_.data_dir = default_data_dir();
   if (opt_.text_dir.empty()) opt_.text_dir = default_text_dir();
@@ -131,6 +140,9 @@ bool App::boot(const Options& opt) {
   audio::init(opt_.headless);
   packages::init(opt_.headless);
   gfx::load_sprite_table(opt_.data_dir + "/sprites", opt_.asset_dir);
+  // Made by the build; without it the pictures of a first visit are decoded
+  // when first drawn.
+  gfx::load_picture_scopes(opt_.asset_dir + "/picture_survey.json");
   audio::load_sound_table(opt_.data_dir + "/sounds.json", opt_.asset_dir);
 
   engine_ = std::make_unique<Engine>();

@@ -20,6 +20,7 @@
 #include "platform/engine.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
+#include "platform/preload.h"
 #include "platform/textwrap.h"
 
 namespace ond::gfx {
@@ -27,19 +28,28 @@ namespace {
 
 struct Sprite {
   SpriteInfo info;
-  std::vector<std::string> paths;  // lazily loaded
-  std::vector<SDL_Texture*> tex;
+  std::vector<std::string> paths;  // each frame loaded when first drawn
+  std::vector<SDL_Texture*> tex;   // null: not loaded
   std::vector<SDL_Texture*> flat;  // white shapes for draw_sprite_flat, made on first use
-  bool loaded = false;
+  bool loaded = false;             // info known and tex sized to the frames
   bool placeholder = false;
   long used = 0;     // the drawn frame it was last asked for in
   size_t bytes = 0;  // what its loaded pictures hold
+  long scope_gen = -1;  // the picture scope it was last recorded in
+  int scopes_seen = 0;  // in how many scopes it was drawn
+  bool resident = false;  // decoded at start and kept (the table says so)
 };
+
+// A picture drawn in this many rooms (the inventory, dialog boxes) is kept
+// loaded: freeing it would only mean decoding it again in the next room.
+constexpr int kSharedScopes = 3;
 
 // Pictures not asked for lately are freed once the loaded ones pass this;
 // those from files come back on their next use.
 constexpr size_t kPictureBudget = 32u << 20;
 constexpr long kPictureKeepFrames = 60;
+constexpr long kStagedKeepFrames = 300;
+constexpr int kFramesAhead = 2;
 
 struct Surface {
   SDL_Texture* tex = nullptr;
@@ -130,6 +140,21 @@ struct State {
   size_t xpixels = 0;
   long frame_no = 0;
   size_t picture_bytes = 0;
+  // Decoding ahead: files decoded on the worker and uploaded between frames
+  // wait here for the sprite that asks for them (a room's picture is added
+  // only once the room starts).
+  bool ahead = false;
+  struct Staged {
+    SDL_Texture* tex = nullptr;
+    long made = 0;
+  };
+  std::unordered_map<std::string, Staged> staged;
+  std::unordered_map<std::string, std::vector<std::pair<int, int>>> slots;  // file -> sprite, frame
+  // Which files each scope (a room, or a plane of one) drew, so that going
+  // back there decodes them ahead.
+  std::map<std::string, std::vector<std::string>> scopes;
+  std::string scope;
+  long scope_gen = 0;
   // The low-resolution layer: where it is drawn, its straight-alpha copy,
   // the CPU side of that copy, and what it lands on.
   SDL_Texture* low = nullptr;
@@ -294,46 +319,169 @@ size_t texture_bytes(SDL_Texture* t) {
   return static_cast<size_t>(w) * h * 4;
 }
 
-void load_sprite(Sprite& sp) {
+// The size a PNG file declares in its header, read without decoding it.
+bool png_size(const std::string& file, int& w, int& h) {
+  std::ifstream f(file, std::ios::binary);
+  unsigned char b[24];
+  if (!f.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+  auto be32 = [&](int at) {
+    return static_cast<int>((Uint32(b[at]) << 24) | (Uint32(b[at + 1]) << 16) |
+                            (Uint32(b[at + 2]) << 8) | Uint32(b[at + 3]));
+  };
+  w = be32(16);
+  h = be32(20);
+  return w > 0 && h > 0;
+}
+
+Decoded decode_file(const std::string& full) { return decode_picture(IMG_Load(full.c_str())); }
+
+void count_picture(Sprite& sp, SDL_Texture* t) {
+  const size_t b = texture_bytes(t);
+  sp.bytes += b;
+  S().picture_bytes += b;
+}
+
+// Knows the sprite's size (from its table, else its first file's header)
+// without loading any of its pictures.
+void init_sprite(Sprite& sp) {
   sp.used = S().frame_no;
-  if (sp.loaded || !S().ren) return;
+  if (sp.loaded) return;
   sp.loaded = true;
-  sp.tex.clear();
-  for (const std::string& p : sp.paths) {
-    SDL_Texture* t = nullptr;
-    Decoded d = decode_picture(IMG_Load(resolve_path(p).c_str()));
-    if (d.surf) {
-      if (sp.info.width == 0) {
-        sp.info.width = d.surf->w;
-        sp.info.height = d.surf->h;
+  sp.tex.assign(sp.paths.size(), nullptr);
+  if (sp.info.width == 0 && !sp.paths.empty()) {
+    const std::string full = resolve_path(sp.paths[0]);
+    int w = 0, h = 0;
+    if (!png_size(full, w, h))
+      if (SDL_Surface* surf = IMG_Load(full.c_str())) {
+        w = surf->w;
+        h = surf->h;
+        SDL_FreeSurface(surf);
       }
-      t = upload_picture(d);
-    }
-    if (!t) {
-      log_once("sprite:" + p, "missing picture " + p + " (sprite " + sp.info.name + ")");
-      t = placeholder_texture(sp.info.name, sp.info.width ? sp.info.width : 128,
-                              sp.info.height ? sp.info.height : 128);
-      sp.placeholder = true;
-      if (sp.info.width == 0) {
-        sp.info.width = 128;
-        sp.info.height = 128;
-      }
-    }
-    sp.tex.push_back(t);
+    if (w == 0 && S().ren) w = h = 128;  // the placeholder's size
+    sp.info.width = w;
+    sp.info.height = h;
   }
-  if (sp.info.bbox_right == 0 && sp.info.bbox_bottom == 0) {
+  if (sp.info.bbox_right == 0 && sp.info.bbox_bottom == 0 && sp.info.width > 0) {
     sp.info.bbox_right = sp.info.width - 1;
     sp.info.bbox_bottom = sp.info.height - 1;
   }
-  sp.bytes = 0;
-  for (SDL_Texture* t : sp.tex) sp.bytes += texture_bytes(t);
-  S().picture_bytes += sp.bytes;
+}
+
+// A texture uploaded ahead for a file, if one waits.
+SDL_Texture* take_staged(const std::string& full) {
+  State& s = S();
+  auto it = s.staged.find(full);
+  if (it == s.staged.end()) return nullptr;
+  SDL_Texture* t = it->second.tex;
+  s.picture_bytes -= std::min(s.picture_bytes, texture_bytes(t));
+  s.staged.erase(it);
+  return t;
+}
+
+void load_frame(Sprite& sp, int f) {
+  const std::string& p = sp.paths[f];
+  const std::string full = resolve_path(p);
+  SDL_Texture* t = take_staged(full);
+  if (!t) {
+    Decoded d;
+    if (!preload::take(full, d)) d = decode_file(full);
+    if (d.surf) t = upload_picture(d);
+  }
+  if (!t) {
+    log_once("sprite:" + p, "missing picture " + p + " (sprite " + sp.info.name + ")");
+    t = placeholder_texture(sp.info.name, sp.info.width ? sp.info.width : 128,
+                            sp.info.height ? sp.info.height : 128);
+    sp.placeholder = true;
+  }
+  sp.tex[f] = t;
+  count_picture(sp, t);
+}
+
+// Starts decoding a file on the worker unless its picture is there already.
+void request_file(const std::string& p) {
+  State& s = S();
+  if (!s.ahead) return;
+  const std::string full = resolve_path(p);
+  if (s.staged.count(full)) return;
+  auto it = s.slots.find(full);
+  if (it != s.slots.end()) {
+    bool missing = false;
+    for (auto [spr, f] : it->second) {
+      auto sp = s.sprites.find(spr);
+      missing = missing || sp == s.sprites.end() || !sp->second.loaded ||
+                f >= static_cast<int>(sp->second.tex.size()) || !sp->second.tex[f];
+    }
+    if (!missing) return;
+  }
+  preload::request(full);
+}
+
+void record_scope(Sprite& sp) {
+  State& s = S();
+  if (sp.scope_gen == s.scope_gen || s.scope.empty() || sp.paths.empty()) return;
+  sp.scope_gen = s.scope_gen;
+  ++sp.scopes_seen;
+  std::vector<std::string>& list = s.scopes[s.scope];
+  for (const std::string& p : sp.paths)
+    if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
+}
+
+// A frame's texture, loaded on first use. The animation's next frames are
+// decoded ahead meanwhile: only the next few, so a long film of full-screen
+// frames is never held whole.
+SDL_Texture* frame_tex(Sprite& sp, int sub) {
+  const int n = static_cast<int>(sp.tex.size());
+  if (n == 0) return nullptr;
+  const int f = ((sub % n) + n) % n;
+  record_scope(sp);
+  if (S().ren && f < static_cast<int>(sp.paths.size()) && n > 1)
+    for (int k = 1; k <= kFramesAhead && k < n; ++k)
+      if (!sp.tex[(f + k) % n]) request_file(sp.paths[(f + k) % n]);
+  if (sp.tex[f] || !S().ren || f >= static_cast<int>(sp.paths.size())) return sp.tex[f];
+  load_frame(sp, f);
+  return sp.tex[f];
+}
+
+// Uploads pictures the worker decoded, a few milliseconds' worth a frame,
+// into the sprites waiting for them or into the staging area.
+void upload_ahead() {
+  State& s = S();
+  if (!s.ahead || !s.ren) return;
+  const Uint64 t0 = SDL_GetPerformanceCounter();
+  const Uint64 limit = SDL_GetPerformanceFrequency() * 2 / 1000;
+  for (const std::string& full : preload::ready()) {
+    if (SDL_GetPerformanceCounter() - t0 > limit) break;
+    Decoded d;
+    if (!preload::take(full, d) || !d.surf) continue;  // a broken file shows when drawn
+    SDL_Texture* t = upload_picture(d);
+    if (!t) continue;
+    bool placed = false;
+    auto it = s.slots.find(full);
+    if (it != s.slots.end())
+      for (auto [spr, f] : it->second) {
+        auto sp = s.sprites.find(spr);
+        if (sp == s.sprites.end()) continue;
+        init_sprite(sp->second);
+        if (f < static_cast<int>(sp->second.tex.size()) && !sp->second.tex[f]) {
+          sp->second.tex[f] = t;
+          count_picture(sp->second, t);
+          placed = true;
+          break;
+        }
+      }
+    if (placed) continue;
+    if (SDL_Texture* old = take_staged(full)) SDL_DestroyTexture(old);
+    s.staged[full] = {t, s.frame_no};
+    s.picture_bytes += texture_bytes(t);
+  }
 }
 
 Sprite* get_sprite(int spr) {
   auto it = S().sprites.find(spr);
   if (it == S().sprites.end()) return nullptr;
-  load_sprite(it->second);
+  init_sprite(it->second);
   return &it->second;
 }
 
@@ -831,13 +979,14 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
 
 void free_textures(Sprite& sp) {
   for (auto* list : {&sp.tex, &sp.flat}) {
-    for (SDL_Texture* t : *list)
+    for (SDL_Texture*& t : *list)
       if (t) {
         xcache_drop(t);
         SDL_DestroyTexture(t);
+        t = nullptr;
       }
-    list->clear();
   }
+  sp.flat.clear();
   S().picture_bytes -= std::min(S().picture_bytes, sp.bytes);
   sp.bytes = 0;
 }
@@ -846,16 +995,41 @@ void free_textures(Sprite& sp) {
 // loaded ones are well inside the budget.
 void keep_picture_budget() {
   State& s = S();
+  // Pictures uploaded ahead that no room asked for.
+  for (auto it = s.staged.begin(); it != s.staged.end();) {
+    if (s.frame_no - it->second.made > kStagedKeepFrames) {
+      s.picture_bytes -= std::min(s.picture_bytes, texture_bytes(it->second.tex));
+      SDL_DestroyTexture(it->second.tex);
+      it = s.staged.erase(it);
+    } else {
+      ++it;
+    }
+  }
   if (s.picture_bytes <= kPictureBudget) return;
-  std::vector<std::pair<long, Sprite*>> old;
+  // What was drawn or made ready lately stays, over the budget if need be:
+  // the room being left and the one a fade leads to.
+  struct Old {
+    long when;
+    Sprite* sp;
+    std::string staged;
+  };
+  std::vector<Old> old;
   for (auto& [n, sp] : s.sprites)
-    if (sp.loaded && !sp.paths.empty() && !sp.placeholder && s.frame_no - sp.used > kPictureKeepFrames)
-      old.push_back({sp.used, &sp});
-  std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [used, sp] : old) {
+    if (sp.bytes > 0 && !sp.paths.empty() && !sp.placeholder && !sp.resident &&
+        sp.scopes_seen < kSharedScopes &&
+        s.frame_no - sp.used > kPictureKeepFrames)
+      old.push_back({sp.used, &sp, {}});
+  // Made ready ahead: kept a while for the room or film that asked.
+  for (auto& [path, st] : s.staged)
+    if (s.frame_no - st.made > kStagedKeepFrames / 2) old.push_back({st.made, nullptr, path});
+  std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.when < b.when; });
+  for (Old& o : old) {
     if (s.picture_bytes <= kPictureBudget * 3 / 4) break;
-    free_textures(*sp);
-    sp->loaded = false;
+    if (o.sp) {
+      free_textures(*o.sp);
+    } else if (SDL_Texture* t = take_staged(o.staged)) {
+      SDL_DestroyTexture(t);
+    }
   }
 }
 
@@ -1100,6 +1274,9 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
 
 void shutdown() {
   State& s = S();
+  preload::stop();
+  for (auto& [path, st] : s.staged) SDL_DestroyTexture(st.tex);
+  s.staged.clear();
   xcache_clear();
   kept_clear();
   fonts::clear_cache();
@@ -1180,6 +1357,7 @@ void begin_frame(const ViewDef& view) {
   State& s = S();
   if (++s.frame_no % 60 == 0) xcache_drop(nullptr);
   if (s.frame_no % 15 == 0) keep_picture_budget();
+  upload_ahead();
   s.target_stack.clear();
   s.blend = Blend::Normal;
   s.bright_on = false;
@@ -1312,6 +1490,7 @@ static bool load_sprite_file(const std::string& json_path, int& auto_number) {
       if (e.contains("frames"))
         for (const auto& p : e["frames"]) sp.paths.push_back(p.get<std::string>());
       sp.info.frames = std::max<int>(1, static_cast<int>(sp.paths.size()));
+      sp.resident = e.value("resident", false);
       if (e.contains("origin")) {
         sp.info.origin_x = e["origin"][0].get<int>();
         sp.info.origin_y = e["origin"][1].get<int>();
@@ -1331,6 +1510,8 @@ static bool load_sprite_file(const std::string& json_path, int& auto_number) {
         log_warn("sprite " + sp.info.name + " defined twice; the later one wins");
       if (s.sprites.count(num)) log_warn("sprite number " + std::to_string(num) + " used twice");
       s.sprite_names[sp.info.name] = num;
+      for (size_t i = 0; i < sp.paths.size(); ++i)
+        s.slots[resolve_path(sp.paths[i])].push_back({num, static_cast<int>(i)});
       s.sprites[num] = std::move(sp);
     }
   } catch (const std::exception& ex) {
@@ -1362,6 +1543,94 @@ std::string asset_dir() { return S().assets; }
 
 size_t picture_memory() { return S().picture_bytes; }
 
+void sprite_prepare(int spr);
+
+void set_decode_ahead(bool on) {
+  State& s = S();
+  s.ahead = on && s.ren;
+  if (!s.ahead) {
+    preload::stop();
+    return;
+  }
+  preload::start(decode_file);
+  // Pictures of every room's overlays (the inventory, dialog boxes) are
+  // ready before any room opens one.
+  for (auto& [n, sp] : s.sprites)
+    if (sp.resident) sprite_prepare(n);
+}
+
+bool decode_ahead_on() { return S().ahead; }
+
+void picture_scope(const std::string& scope) {
+  State& s = S();
+  s.scope = scope;
+  ++s.scope_gen;
+}
+
+void decode_ahead(const std::string& scope) {
+  State& s = S();
+  auto it = s.scopes.find(scope);
+  if (it == s.scopes.end()) return;
+  for (const std::string& p : it->second) request_file(p);
+}
+
+void decode_ahead_file(const std::string& path) { request_file(path); }
+
+bool picture_ready(const std::string& path) {
+  State& s = S();
+  const std::string full = resolve_path(path);
+  if (s.staged.count(full)) return true;
+  auto it = s.slots.find(full);
+  if (it != s.slots.end())
+    for (auto [spr, f] : it->second) {
+      auto sp = s.sprites.find(spr);
+      if (sp != s.sprites.end() && f < static_cast<int>(sp->second.tex.size()) && sp->second.tex[f])
+        return true;
+    }
+  const std::vector<std::string> done = preload::ready();
+  return std::find(done.begin(), done.end(), full) != done.end();
+}
+
+void sprite_prepare(int spr) {
+  auto it = S().sprites.find(spr);
+  if (it == S().sprites.end()) return;
+  Sprite& sp = it->second;
+  for (size_t i = 0; i < sp.paths.size(); ++i)
+    if (!sp.loaded || i >= sp.tex.size() || !sp.tex[i]) request_file(sp.paths[i]);
+}
+
+std::vector<std::string> scope_pictures(const std::string& scope) {
+  auto it = S().scopes.find(scope);
+  return it == S().scopes.end() ? std::vector<std::string>{} : it->second;
+}
+
+bool load_picture_scopes(const std::string& json_path) {
+  std::ifstream f(json_path);
+  if (!f) return false;
+  nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+  if (!j.is_object() || !j["scopes"].is_object()) {
+    log_warn("picture survey unreadable: " + json_path);
+    return false;
+  }
+  for (auto it = j["scopes"].begin(); it != j["scopes"].end(); ++it) {
+    if (!it.value().is_array()) continue;
+    std::vector<std::string>& list = S().scopes[it.key()];
+    for (const auto& p : it.value())
+      if (p.is_string() && std::find(list.begin(), list.end(), p.get<std::string>()) == list.end())
+        list.push_back(p.get<std::string>());
+  }
+  return true;
+}
+
+bool save_picture_scopes(const std::string& json_path) {
+  nlohmann::json j;
+  j["scopes"] = nlohmann::json::object();
+  for (const auto& [scope, list] : S().scopes) j["scopes"][scope] = list;
+  std::ofstream f(json_path);
+  f << j.dump(1) << "\n";
+  return static_cast<bool>(f);
+}
+
 int sprite_find(const std::string& name) {
   auto it = S().sprite_names.find(name);
   return it == S().sprite_names.end() ? -1 : it->second;
@@ -1371,21 +1640,7 @@ bool sprite_exists(int spr) { return S().sprites.count(spr) > 0; }
 
 SpriteInfo sprite_info(int spr) {
   Sprite* sp = get_sprite(spr);
-  if (!sp) return {};
-  if (!S().ren && sp->info.width == 0) {
-    // No renderer (tests without drawing): read the size from the file.
-    if (!sp->paths.empty())
-      if (SDL_Surface* surf = IMG_Load(resolve_path(sp->paths[0]).c_str())) {
-        sp->info.width = surf->w;
-        sp->info.height = surf->h;
-        SDL_FreeSurface(surf);
-      }
-    if (sp->info.bbox_right == 0 && sp->info.bbox_bottom == 0 && sp->info.width > 0) {
-      sp->info.bbox_right = sp->info.width - 1;
-      sp->info.bbox_bottom = sp->info.height - 1;
-    }
-  }
-  return sp->info;
+  return sp ? sp->info : SpriteInfo{};
 }
 
 int sprite_width(int spr) { return sprite_info(spr).width; }
@@ -1400,8 +1655,7 @@ int sprite_add(const std::string& path, int frames, int ox, int oy) {
   sp.paths.push_back(path);
   sp.info.frames = 1;
   int num = s.next_sprite++;
-  s.sprites[num] = std::move(sp);
-  load_sprite(s.sprites[num]);
+  init_sprite(s.sprites[num] = std::move(sp));
   (void)frames;
   return num;
 }
@@ -1419,6 +1673,7 @@ int sprite_add_surface(SDL_Surface* surface, int ox, int oy) {
   sp.info.bbox_bottom = surface->h - 1;
   sp.loaded = true;
   sp.tex.push_back(upload_picture(decode_picture(surface)));
+  count_picture(sp, sp.tex.back());
   int num = s.next_sprite++;
   s.sprites[num] = std::move(sp);
   return num;
@@ -1465,7 +1720,20 @@ void sprite_delete(int spr) {
   State& s = S();
   auto it = s.sprites.find(spr);
   if (it == s.sprites.end() || spr < 100000) return;  // table sprites stay
-  free_textures(it->second);
+  Sprite& sp = it->second;
+  // A picture from a file waits a little in case it is added again (a room
+  // left and come back to).
+  if (s.ahead && sp.paths.size() == 1 && sp.tex.size() == 1 && sp.tex[0] && !sp.placeholder) {
+    const std::string full = resolve_path(sp.paths[0]);
+    if (SDL_Texture* old = take_staged(full)) SDL_DestroyTexture(old);
+    const size_t b = texture_bytes(sp.tex[0]);
+    s.staged[full] = {sp.tex[0], s.frame_no};
+    sp.tex[0] = nullptr;
+    sp.bytes -= std::min(sp.bytes, b);
+    s.picture_bytes -= std::min(s.picture_bytes, b);
+    s.picture_bytes += b;
+  }
+  free_textures(sp);
   s.sprites.erase(it);
 }
 
@@ -1483,11 +1751,9 @@ void draw_sprite(int spr, int sub, double x, double y) {
 void draw_sprite_ext(int spr, int sub, double x, double y, double xs, double ys, double angle,
                      uint32_t colour, double alpha) {
   Sprite* sp = get_sprite(spr);
-  if (!sp || sp->tex.empty() || !S().ren) return;
-  int n = static_cast<int>(sp->tex.size());
-  int f = ((sub % n) + n) % n;
-  blit(sp->tex[f], nullptr, sp->info.width, sp->info.height, sp->info.origin_x, sp->info.origin_y,
-       x, y, xs, ys, angle, colour, alpha, true);
+  if (!sp || !S().ren) return;
+  blit(frame_tex(*sp, sub), nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
+       sp->info.origin_y, x, y, xs, ys, angle, colour, alpha, true);
 }
 
 void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
@@ -1504,18 +1770,19 @@ void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double 
 void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys, double angle,
                       uint32_t colour, double alpha) {
   Sprite* sp = get_sprite(spr);
-  if (!sp || sp->tex.empty() || !S().ren) return;
-  int n = static_cast<int>(sp->tex.size());
-  int f = ((sub % n) + n) % n;
-  if (sp->flat.empty()) {
+  if (!sp || !S().ren) return;
+  SDL_Texture* t = frame_tex(*sp, sub);
+  if (!t) return;
+  const int n = static_cast<int>(sp->tex.size());
+  const int f = ((sub % n) + n) % n;
+  if (sp->flat.empty()) sp->flat.assign(n, nullptr);
+  if (!sp->flat[f] && f < static_cast<int>(sp->paths.size()) && !sp->placeholder) {
     // The frame's own pixels turned white, alpha kept; the colour mod then
     // gives any solid colour. Pictures without a file keep their colours.
-    sp->flat.assign(n, nullptr);
-    for (int i = 0; i < n && i < static_cast<int>(sp->paths.size()) && !sp->placeholder; ++i) {
-      SDL_Surface* raw = IMG_Load(resolve_path(sp->paths[i]).c_str());
-      SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-      if (raw) SDL_FreeSurface(raw);
-      if (!rgba) continue;
+    SDL_Surface* raw = IMG_Load(resolve_path(sp->paths[f]).c_str());
+    SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (rgba) {
       if (SDL_LockSurface(rgba) == 0) {
         for (int yy = 0; yy < rgba->h; ++yy) {
           Uint8* row = static_cast<Uint8*>(rgba->pixels) + yy * rgba->pitch;
@@ -1523,15 +1790,13 @@ void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys
         }
         SDL_UnlockSurface(rgba);
       }
-      sp->flat[i] = SDL_CreateTextureFromSurface(S().ren, rgba);
-      sp->bytes += texture_bytes(sp->flat[i]);
-      S().picture_bytes += texture_bytes(sp->flat[i]);
+      sp->flat[f] = SDL_CreateTextureFromSurface(S().ren, rgba);
+      if (sp->flat[f]) count_picture(*sp, sp->flat[f]);
       SDL_FreeSurface(rgba);
     }
   }
-  SDL_Texture* t = sp->flat[f] ? sp->flat[f] : sp->tex[f];
-  blit(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x, sp->info.origin_y, x, y, xs,
-       ys, angle, colour, alpha, true);
+  blit(sp->flat[f] ? sp->flat[f] : t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
+       sp->info.origin_y, x, y, xs, ys, angle, colour, alpha, true);
 }
 
 void draw_sprite_part(int spr, int sub, int left, int top, int w, int h, double x, double y) {
@@ -1540,21 +1805,17 @@ void draw_sprite_part(int spr, int sub, int left, int top, int w, int h, double 
 
 void draw_sprite_stretched(int spr, int sub, double x, double y, double w, double h) {
   Sprite* sp = get_sprite(spr);
-  if (!sp || sp->tex.empty() || sp->info.width == 0 || sp->info.height == 0) return;
-  int n = static_cast<int>(sp->tex.size());
-  int f = ((sub % n) + n) % n;
-  blit(sp->tex[f], nullptr, sp->info.width, sp->info.height, 0, 0, x, y, w / sp->info.width,
+  if (!sp || sp->info.width == 0 || sp->info.height == 0) return;
+  blit(frame_tex(*sp, sub), nullptr, sp->info.width, sp->info.height, 0, 0, x, y, w / sp->info.width,
        h / sp->info.height, 0, c_white, S().alpha, true);
 }
 
 void draw_sprite_general(int spr, int sub, int left, int top, int w, int h, double x, double y,
                          double xs, double ys, double angle, uint32_t colour, double alpha) {
   Sprite* sp = get_sprite(spr);
-  if (!sp || sp->tex.empty()) return;
-  int n = static_cast<int>(sp->tex.size());
-  int f = ((sub % n) + n) % n;
+  if (!sp) return;
   SDL_Rect src{left, top, w, h};
-  blit(sp->tex[f], &src, w, h, 0, 0, x, y, xs, ys, angle, colour, alpha, true);
+  blit(frame_tex(*sp, sub), &src, w, h, 0, 0, x, y, xs, ys, angle, colour, alpha, true);
 }
 
 // ---------------------------------------------------------------- primitives
@@ -1683,10 +1944,7 @@ void draw_triangles(int spr, int sub, const std::vector<Vertex>& verts) {
   SDL_Texture* t = nullptr;
   if (spr >= 0) {
     Sprite* sp = get_sprite(spr);
-    if (sp && !sp->tex.empty()) {
-      int n = static_cast<int>(sp->tex.size());
-      t = sp->tex[((sub % n) + n) % n];
-    }
+    if (sp) t = frame_tex(*sp, sub);
     if (t) apply_mods(t, c_white, 1);
   }
   std::vector<SDL_Vertex> out;

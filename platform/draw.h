@@ -94,6 +94,28 @@ bool sprite_exists(int spr);
 SpriteInfo sprite_info(int spr);
 int sprite_width(int spr);
 int sprite_height(int spr);
+// ---- decoding ahead: picture files decoded on a worker thread and uploaded
+// a little each frame, so a room change waits for none of them.
+// On in a window and wherever every frame is drawn.
+void set_decode_ahead(bool on);
+bool decode_ahead_on();
+// Files drawn from now on are remembered as drawn in `scope` (a room, or a
+// part of one shown alone).
+void picture_scope(const std::string& scope);
+// Starts decoding what `scope` drew when last shown (or what the survey of
+// the rooms recorded), and a file about to be drawn.
+void decode_ahead(const std::string& scope);
+void decode_ahead_file(const std::string& path);
+// Starts decoding the pictures of a sprite soon to be drawn (a film's next
+// still).
+void sprite_prepare(int spr);
+std::vector<std::string> scope_pictures(const std::string& scope);
+// True when a file's picture needs no decoding to be drawn: uploaded (for a
+// sprite of the tables or waiting for one to be added) or decoded waiting.
+bool picture_ready(const std::string& path);
+// The survey: which files each scope draws, {"scopes": {name: [files]}}.
+bool load_picture_scopes(const std::string& json_path);
+bool save_picture_scopes(const std::string& json_path);
 // A picture file loaded at run time (path relative to the asset dir, or
 // absolute). A missing file gives a visible placeholder and one log line.
 int sprite_add(const std::string& path, int frames, int origin_x, int origin_y);

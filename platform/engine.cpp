@@ -349,6 +349,7 @@ void Engine::room_goto(int number) {
     log_error("room_goto: no room " + std::to_string(number));
     return;
   }
+  if (pending_room_ != number) room_ahead(number);  // a jump without a fade: what little time there is
   pending_room_ = number;
 }
 
@@ -358,6 +359,7 @@ void Engine::room_goto(const std::string& name) {
     log_error("room_goto: no room " + name);
     return;
   }
+  if (pending_room_ != n) room_ahead(n);  // a jump without a fade: what little time there is
   pending_room_ = n;
 }
 
@@ -374,6 +376,18 @@ void Engine::start(int first_room) {
 }
 
 void Engine::game_restart() { restart_pending_ = true; }
+
+void Engine::room_ahead(int number) {
+  const RoomDef* def = room_def(number);
+  if (!def || !gfx::decode_ahead_on()) return;
+  gfx::decode_ahead(def->name);
+  for (RoomAheadHook hook : room_ahead_hooks()) hook(*this, def->name);
+}
+
+std::vector<RoomAheadHook>& room_ahead_hooks() {
+  static std::vector<RoomAheadHook> hooks;
+  return hooks;
+}
 
 LayerDef* Engine::layer(const std::string& name) {
   for (auto& l : layers_)
@@ -525,6 +539,7 @@ void Engine::change_room_now(int number) {
     physics::world_destroy();
   }
   room_ = number;
+  gfx::picture_scope(def->name);
   layers_ = def->layers;
   view_ = def->view;
   create_room_instances(*def);
@@ -586,6 +601,9 @@ void Engine::deliver_async() {
 void Engine::frame() {
   graveyard_.clear();
   deliver_async();
+  // Frames drawn lazily (headless tests) gain nothing from decoding ahead.
+  const bool ahead = drawing_enabled && draw_every_frame;
+  if (ahead != gfx::decode_ahead_on()) gfx::set_decode_ahead(ahead);
 
   // A press and its release in the same frame still count as both.
   right_pressed_ = pending_right_press_;

@@ -184,6 +184,11 @@ struct RoomDef {
 using RoomCreation = std::function<void(Engine&)>;
 // Registers C++ set-up code that runs after the room's instances are made.
 void register_room_creation(const std::string& name, RoomCreation fn);
+// Game code that knows more of what a room will show than the room's past
+// visits (the picture its story flags choose) hears of each room ahead.
+using RoomAheadHook = void (*)(Engine&, const std::string& room);
+std::vector<RoomAheadHook>& room_ahead_hooks();
+
 #define OND_ROOM_CREATION(fname)                                              \
   static void fname(::ond::Engine&);                                          \
   static const bool ond_room_creation_##fname =                               \
@@ -303,6 +308,9 @@ class Engine {
   void post_async_package(const nlohmann::json& map);
   void deliver_async();
   void set_async_source(std::function<void(Engine&)> poll) { async_source_ = std::move(poll); }
+
+  // A fade has begun that leads to this room: its pictures are decoded ahead.
+  void room_ahead(int number);
 
   // Called after every frame (the headless script runner hooks here).
   std::function<void(Engine&)> on_frame_end;

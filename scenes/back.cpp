@@ -95,6 +95,17 @@ std::string picture_for(const std::string& room, const ctr* c) {
 
 std::string back_picture(const std::string& room, const ctr& c) { return picture_for(room, &c); }
 
+namespace {
+// The picture the flags choose is decoded while the fade to its room runs.
+void back_ahead(Engine&, const std::string& room) {
+  if (const ctr* c = CTR_or_null()) {
+    const std::string file = picture_for(room, c);
+    if (!file.empty()) gfx::decode_ahead_file(file);
+  }
+}
+const bool back_ahead_known = (room_ahead_hooks().push_back(&back_ahead), true);
+}  // namespace
+
 obj_back::obj_back() {
   expose("location", &location);
   expose("location_image", &location_image);

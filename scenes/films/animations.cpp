@@ -79,7 +79,7 @@ void FullAnimation::create() {
     }
   x = engine().room_width() / 2.0;
   y = engine().room_height() / 2.0;
-  for (const std::string& p : def_.pictures) animation_index.push_back(film_picture_load(p));
+  for (const std::string& p : def_.pictures) animation_index.push_back(film_picture_load(p, false));
   visible = false;
   choose_picture();
 }
@@ -136,6 +136,11 @@ void FullAnimation::step() {
     visible = false;
   }
   choose_picture();
+  // The next stills are decoded while this one shows.
+  if (action == 1)
+    for (int k = 1; k <= 2; ++k)
+      if (picture + k < static_cast<int>(animation_index.size()))
+        gfx::sprite_prepare(animation_index[picture + k]);
 }
 
 void FullAnimation::draw() {

@@ -16,7 +16,8 @@ class ctr;
 std::string film_picture(const std::string& folder, const std::string& name);
 
 // Loads a one-frame picture centred at (800, 450); -1 when the file is missing.
-int film_picture_load(const std::string& path);
+// Pictures shown at once are decoded ahead; the rest when the film nears them.
+int film_picture_load(const std::string& path, bool soon = true);
 
 // The last door's walk region may let the player through only once the first
 // film of level 3 is over: before that no closing film would be waiting there.

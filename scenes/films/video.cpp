@@ -108,12 +108,14 @@ std::string film_picture(const std::string& folder, const std::string& name) {
   return "films/" + folder + "/" + name + ".png";
 }
 
-int film_picture_load(const std::string& path) {
+int film_picture_load(const std::string& path, bool soon) {
   std::error_code ec;
   const bool absolute = !path.empty() && path[0] == '/';
   const std::string full = absolute ? path : gfx::asset_dir() + "/" + path;
   if (path.empty() || !std::filesystem::exists(full, ec)) return -1;
-  return gfx::sprite_add(path, 1, 800, 450);
+  const int spr = gfx::sprite_add(path, 1, 800, 450);
+  if (soon) gfx::sprite_prepare(spr);
+  return spr;
 }
 
 bool last_door_film_ready(const ctr& c) { return cond(c, 4, 27) == 1; }
@@ -141,7 +143,8 @@ void video_obj::create() {
   film = static_cast<int>(f);
 
   const FilmDef& s = def_of(f);
-  for (const std::string& name : s.files) imOrig.push_back(film_picture_load(film_picture(s.folder, name)));
+  for (const std::string& name : s.files)
+    imOrig.push_back(film_picture_load(film_picture(s.folder, name), false));
   for (const Entry& e : s.entries) {
     img.push_back(e.picture);
     img_timer.push_back(e.units);
@@ -183,6 +186,14 @@ void video_obj::step() {
     case Film::plane27: step_plane27(c); break;
     default: step_level2(c); break;
   }
+  // The stills shown now and next are decoded ahead of their turn.
+  if (drawing == 1)
+    for (int k = 0; k <= 2; ++k) {
+      const int i = img_index + k;
+      if (i < 0 || i >= static_cast<int>(img.size())) continue;
+      const int p = img[i];
+      if (p >= 0 && p < static_cast<int>(imOrig.size()) && imOrig[p] >= 0) gfx::sprite_prepare(imOrig[p]);
+    }
 }
 
 void video_obj::step_level2(ctr&) {
@@ -318,13 +329,14 @@ void o_psevdovideo::create() {
     if (digits.find_first_not_of("0123456789") == std::string::npos) current_layer = std::stoi(digits);
   }
   if (picture.empty()) picture = "rooms/Room1_4/render" + std::to_string(current_layer) + ".png";
-  image = film_picture_load(picture);
+  image = film_picture_load(picture, false);
 }
 
 void o_psevdovideo::step() {
   if (init == 0 && CTR().current_plane == current_layer) {
     init = 1;
     alarm[0] = 120;
+    gfx::sprite_prepare(image);
   }
 }
 

@@ -1,0 +1,128 @@
+// Pictures decoded ahead on the worker: a fade finds the next room's picture
+// ready, each file is decoded once, and a sprite's size is known without
+// decoding it.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <string>
+
+#include "core/ctr.h"
+#include "core/travel.h"
+#include "platform/draw.h"
+#include "platform/pixels.h"
+#include "platform/preload.h"
+#include "scenes/back.h"
+#include "tests/harness.h"
+
+using namespace ond;
+using ondtest::Boot;
+using ondtest::Game;
+
+namespace {
+
+std::atomic<int> g_decoded{0};
+
+// A stand-in decoder: a 4x4 picture for any name but "missing".
+gfx::Decoded fake_decode(const std::string& path) {
+  ++g_decoded;
+  gfx::Decoded d;
+  if (path == "missing") return d;
+  d.surf = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  d.opaque = true;
+  return d;
+}
+
+}  // namespace
+
+TEST(DecodeWorker, EachFileIsDecodedOnceAndHandedOverOnce) {
+  gfx::preload::stop();
+  g_decoded = 0;
+  gfx::preload::start(fake_decode);
+  for (int i = 0; i < 3; ++i) {
+    gfx::preload::request("a");
+    gfx::preload::request("missing");
+  }
+  gfx::Decoded d;
+  ASSERT_TRUE(gfx::preload::take("a", d));
+  ASSERT_NE(d.surf, nullptr);
+  EXPECT_EQ(d.surf->w, 4);
+  SDL_FreeSurface(d.surf);
+  EXPECT_FALSE(gfx::preload::take("a", d)) << "handed over twice";
+  ASSERT_TRUE(gfx::preload::take("missing", d)) << "a file that fails is still answered";
+  EXPECT_EQ(d.surf, nullptr);
+  EXPECT_FALSE(gfx::preload::take("never asked for", d));
+  EXPECT_EQ(g_decoded.load(), 2);
+
+  gfx::preload::request("b");
+  gfx::preload::forget("b");
+  EXPECT_FALSE(gfx::preload::take("b", d)) << "a forgotten request is gone";
+  gfx::preload::stop();
+  EXPECT_EQ(gfx::preload::held_bytes(), 0u);
+}
+
+TEST(DecodeAhead, AFadeMakesTheNextRoomsPictureReadyBeforeItOpens) {
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  ondtest::rooms::go(g, "rm_ch1_4");
+  g.frames(30);
+  const std::string next = "rm_ch1_8";
+  const std::string file = back_picture(next, CTR());
+  ASSERT_FALSE(file.empty());
+  ASSERT_FALSE(gfx::picture_ready(file)) << "the test needs a picture not loaded yet";
+  room_travel(g.e().room_number(next));
+  bool ready = false;
+  for (int n = 0; n < 9 && g.e().room_name() != next; ++n) {
+    g.frames(1);
+    ready = ready || gfx::picture_ready(file);
+  }
+  EXPECT_NE(g.e().room_name(), next) << "the fade ended too soon for the test";
+  EXPECT_TRUE(ready) << file << " was not decoded during the fade";
+}
+
+TEST(DecodeAhead, RoomsDrawTheSameWithPicturesDecodedAhead) {
+  // The lazy drawing test compares every-frame drawing (which decodes ahead)
+  // with drawing on demand room by room; here a fade leads into the room.
+  const std::string dir = ondtest::temp_dir("ahead");
+  std::string shots[2];
+  for (int ahead = 0; ahead < 2; ++ahead) {
+    Boot b;
+    b.draw_every_frame = ahead == 1;
+    Game g(b);
+    ondtest::rooms::go(g, "rm_ch1_4");
+    g.frames(5);
+    room_travel(g.e().room_number("rm_ch1_5"));
+    g.frames(40);
+    shots[ahead] = dir + (ahead ? "/ahead.png" : "/plain.png");
+    ASSERT_TRUE(g.screenshot(shots[ahead]));
+  }
+  pixels::Image a, c;
+  ASSERT_TRUE(pixels::load(shots[0], a) && pixels::load(shots[1], c));
+  EXPECT_EQ(a.rgba, c.rgba);
+}
+
+TEST(PictureSizes, KnownFromTheFileWithoutDecodingIt) {
+  Boot b;
+  Game g(b);
+  const size_t before = gfx::picture_memory();
+  struct Case {
+    const char* sprite;
+    const char* file;  // its first frame
+  };
+  for (const Case& c : {Case{"spr_inventoryBack", "inventory/back.png"},
+                        Case{"spr_UI_eyeLid", "hud/eye_lid_0.png"},
+                        Case{"spr_AskerBox2", "dialog/asker_box2.png"}}) {
+    const int spr = gfx::sprite_find(c.sprite);
+    ASSERT_GE(spr, 0) << c.sprite;
+    const gfx::SpriteInfo info = gfx::sprite_info(spr);
+    SDL_Surface* surf = IMG_Load((gfx::asset_dir() + "/" + c.file).c_str());
+    ASSERT_NE(surf, nullptr) << c.file;
+    EXPECT_EQ(info.width, surf->w) << c.sprite;
+    EXPECT_EQ(info.height, surf->h) << c.sprite;
+    SDL_FreeSurface(surf);
+  }
+  EXPECT_EQ(gfx::picture_memory(), before) << "asking a size loaded a picture";
+}
