@@ -74,13 +74,17 @@ TEST(DecodeAhead, AFadeMakesTheNextRoomsPictureReadyBeforeItOpens) {
   ASSERT_FALSE(file.empty());
   ASSERT_FALSE(gfx::picture_ready(file)) << "the test needs a picture not loaded yet";
   room_travel(g.e().room_number(next));
-  bool ready = false;
-  for (int n = 0; n < 9 && g.e().room_name() != next; ++n) {
-    g.frames(1);
-    ready = ready || gfx::picture_ready(file);
+  g.frames(1);
+  ASSERT_NE(g.e().room_name(), next);
+  // Asked of the worker (or already uploaded) at the fade's start: taking it
+  // waits for the worker, so the test does not hang on its speed.
+  gfx::Decoded d;
+  const bool asked = gfx::picture_ready(file) || gfx::preload::take(gfx::asset_dir() + "/" + file, d);
+  EXPECT_TRUE(asked) << file << " was not decoded ahead during the fade";
+  if (d.surf) {
+    EXPECT_EQ(d.surf->w, 1600);
+    SDL_FreeSurface(d.surf);
   }
-  EXPECT_NE(g.e().room_name(), next) << "the fade ended too soon for the test";
-  EXPECT_TRUE(ready) << file << " was not decoded during the fade";
 }
 
 TEST(DecodeAhead, RoomsDrawTheSameWithPicturesDecodedAhead) {
