@@ -130,3 +130,19 @@ TEST(PictureSizes, KnownFromTheFileWithoutDecodingIt) {
   }
   EXPECT_EQ(gfx::picture_memory(), before) << "asking a size loaded a picture";
 }
+
+TEST(DecodeAhead, APlaneChangeInTheLastLevelDecodesThePlaneItLeadsTo) {
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  ondtest::rooms::go(g, "rm_ch1_location4");
+  g.frames(5);
+  ASSERT_EQ(CTR().current_plane, 1);
+  const std::string file = "rooms/Room1_4/render5.png";
+  g.e().instance_create(0, 0, -100, "obj_travel_effect", {{"goto_layer", 5}});
+  g.frames(1);
+  ASSERT_EQ(CTR().current_plane, 1) << "the plane changed before the test looked";
+  gfx::Decoded d;
+  EXPECT_TRUE(gfx::picture_ready(file) || gfx::preload::take(gfx::asset_dir() + "/" + file, d));
+  if (d.surf) SDL_FreeSurface(d.surf);
+}

@@ -66,15 +66,24 @@ void l3_set(ctr& c, int slot, double value) {
 
 // ---------------------------------------------------------------- picture
 
+namespace {
+
+std::string plane_picture(const ctr& c, int plane) {
+  std::string name = "render" + std::to_string(plane);
+  if (plane == 3) name = l3(c, kPower) == 0 ? "render3_1" : "render3_2";
+  return "rooms/Room1_4/" + name + ".png";
+}
+
+// Each plane is shown alone, so the drawing layer learns its pictures apart.
+std::string plane_scope(int plane) { return "rm_ch1_location4/" + std::to_string(plane); }
+
+}  // namespace
+
 obj_render::obj_render() { expose("location_image", &location_image); }
 
 void obj_render::end_step() {
   if (location_image >= 0) return;
-  const ctr& c = CTR();
-  const int plane = c.current_plane;
-  std::string name = "render" + std::to_string(plane);
-  if (plane == 3) name = l3(c, kPower) == 0 ? "render3_1" : "render3_2";
-  location_image = gfx::sprite_add("rooms/Room1_4/" + name + ".png", 1, 800, 450);
+  location_image = gfx::sprite_add(plane_picture(CTR(), CTR().current_plane), 1, 800, 450);
   sprite_index = location_image;
 }
 
@@ -234,7 +243,14 @@ obj_travel_effect::obj_travel_effect() {
   expose("death", &death);
 }
 
-void obj_travel_effect::create() { depth = -100; }
+void obj_travel_effect::create() {
+  depth = -100;
+  // The plane it leads to is decoded while the screen darkens.
+  if (goto_layer >= 1 && goto_layer <= 28) {
+    gfx::decode_ahead_file(plane_picture(CTR(), goto_layer));
+    gfx::decode_ahead(plane_scope(goto_layer));
+  }
+}
 
 void obj_travel_effect::step() {
   ctr& c = CTR();
@@ -243,7 +259,10 @@ void obj_travel_effect::step() {
     if (alpha >= 1 - 1e-9) {
       alpha = 1;
       death = 1;
-      if (goto_layer >= 1 && goto_layer <= 28) c.current_plane = goto_layer;
+      if (goto_layer >= 1 && goto_layer <= 28) {
+        c.current_plane = goto_layer;
+        gfx::picture_scope(plane_scope(goto_layer));
+      }
       if (obj_render* r = engine().find<obj_render>()) r->render_update();
       game_ini_save();
     }
@@ -265,6 +284,7 @@ void obj_travel_effect::draw() {
 OND_ROOM_CREATION(rm_ch1_location4) {
   ctr* c = CTR_or_null();
   if (!c) return;
+  gfx::picture_scope(plane_scope(c->current_plane));
   if (c->cell_index[0][0] == 8) {
     c->cell_index[0][0] = 0;
     c->cell_sprite[0][0] = 46;
