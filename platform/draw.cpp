@@ -2216,6 +2216,20 @@ inline Uint32 mix(Uint32 a, Uint32 b, Uint32 f) {
   return rb | (ag << 8);
 }
 
+// The same mix along two whole rows, byte by byte, in a form the compiler
+// turns into vector code.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void mix_rows(const Uint32* a, const Uint32* b, Uint32 f, Uint32* out, int n) {
+  const Uint8* pa = reinterpret_cast<const Uint8*>(a);
+  const Uint8* pb = reinterpret_cast<const Uint8*>(b);
+  Uint8* po = reinterpret_cast<Uint8*>(out);
+  const Uint16 wf = static_cast<Uint16>(f), wg = static_cast<Uint16>(128 - f);
+  for (int i = 0; i < n * 4; ++i)
+    po[i] = static_cast<Uint8>(static_cast<Uint16>(pa[i] * wg + pb[i] * wf) >> 7);
+}
+
 // Scales src (w×h, rows stride pixels apart) kx and ky times as SDL's
 // smooth scaling does, into the out_w×out_h pixels at out, its alpha times
 // a8/255 as SDL fades a draw: the two source rows are mixed first, then
@@ -2223,12 +2237,40 @@ inline Uint32 mix(Uint32 a, Uint32 b, Uint32 f) {
 void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
                   int pitch, int out_w, int out_h, Uint8 a8) {
   const Taps tx = scale_taps(w, kx, out_w), ty = scale_taps(h, ky, out_h);
+  if (ky > 1) {
+    // Enlarged: each source row widened once, the rows between mixed from
+    // two widened ones (the other order, a level off at most).
+    std::vector<Uint32> top(out_w), bottom(out_w);
+    int top_row = -1, bottom_row = -1;
+    auto widen = [&](int row, std::vector<Uint32>& to) {
+      const Uint32* r = src + static_cast<size_t>(row) * stride;
+      for (int x = 0; x < out_w; ++x) to[x] = mix(r[tx.a[x]], r[tx.b[x]], tx.f[x]);
+    };
+    for (int y = 0; y < out_h; ++y) {
+      const int ra = ty.a[y], rb = ty.b[y];
+      if (ra != top_row) {
+        if (ra == bottom_row) std::swap(top, bottom);
+        else widen(ra, top);
+        top_row = ra;
+        bottom_row = -1;
+      }
+      if (rb != bottom_row) {
+        if (rb == top_row) bottom = top;
+        else widen(rb, bottom);
+        bottom_row = rb;
+      }
+      Uint32* o = reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch);
+      mix_rows(top.data(), bottom.data(), ty.f[y], o, out_w);
+      if (a8 < 255)
+        for (int x = 0; x < out_w; ++x) o[x] = (o[x] & 0xFFFFFF) | (((o[x] >> 24) * a8 / 255) << 24);
+    }
+    return;
+  }
   std::vector<Uint32> column(w);
   for (int y = 0; y < out_h; ++y) {
     const Uint32* r0 = src + static_cast<size_t>(ty.a[y]) * stride;
     const Uint32* r1 = src + static_cast<size_t>(ty.b[y]) * stride;
-    const Uint32 f = ty.f[y];
-    for (int x = 0; x < w; ++x) column[x] = mix(r0[x], r1[x], f);
+    mix_rows(r0, r1, ty.f[y], column.data(), w);
     Uint32* o = reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch);
     for (int x = 0; x < out_w; ++x) o[x] = mix(column[tx.a[x]], column[tx.b[x]], tx.f[x]);
     if (a8 < 255)
