@@ -85,7 +85,7 @@ struct XEntry {
   int tw = 0, th = 0;
   long used = 0;
 };
-constexpr size_t kTransformCachePixels = 4u << 20;  // 16 MiB
+constexpr size_t kTransformCachePixels = 6u << 20;  // 24 MiB
 constexpr long kTransformCacheIdleFrames = 120;
 constexpr size_t kLargePicture = 512 * 512;
 constexpr long kScaleHereArea = 256 * 256;  // drawn area from which blit scales a picture itself
@@ -1981,10 +1981,15 @@ void draw_text_ext_transformed(double x, double y, const std::string& text, doub
                   sep, xs, ys, angle);
 }
 
-void draw_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
-                     double xs, double ys, double angle) {
+namespace {
+
+// Each line's picture and the point its top left corner is drawn at: the
+// lines stacked by sep, aligned, scaled, then turned counter-clockwise
+// around the anchor.
+template <typename Fn>
+void each_text_line(double x, double y, const std::vector<std::string>& lines, double sep,
+                    double xs, double ys, double angle, Fn fn) {
   State& s = S();
-  if (!s.ren || lines.empty()) return;
   double lh = sep < 0 ? fonts::line_height(s.font) : sep;
   double total = lh * lines.size();
   double top = 0;
@@ -1997,12 +2002,41 @@ void draw_text_lines(double x, double y, const std::vector<std::string>& lines, 
     double left = 0;
     if (s.halign == Align::Center) left = -lt.w / 2.0;
     if (s.halign == Align::Right) left = -lt.w;
-    // Local offset of the line's top-left corner, scaled, then rotated
-    // counter-clockwise around the anchor.
     double lx = left * xs, ly = (top + lh * i) * ys;
-    double px = x + lx * ca + ly * sa, py = y - lx * sa + ly * ca;
-    blit(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle, s.colour, s.alpha, true);
+    if (!fn(lt, x + lx * ca + ly * sa, y - lx * sa + ly * ca)) return;
   }
+}
+
+}  // namespace
+
+void draw_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
+                     double xs, double ys, double angle) {
+  State& s = S();
+  if (!s.ren || lines.empty()) return;
+  each_text_line(x, y, lines, sep, xs, ys, angle, [&](const fonts::LineTexture& lt, double px, double py) {
+    blit(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle, s.colour, s.alpha, true);
+    return true;
+  });
+}
+
+void prepare_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
+                        double xs, double ys, double angle, int most) {
+  State& s = S();
+  const Uint8 a8 = alpha8(s.alpha);
+  if (!s.ren || lines.empty() || a8 == 0 || most <= 0) return;
+  each_text_line(x, y, lines, sep, xs, ys, angle, [&](const fonts::LineTexture& lt, double px, double py) {
+    const Placing p = place(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle);
+    const bool tint = tinted(s.colour, a8) && (p.turned || inside_target(p.dst));
+    if (!(p.scaled || p.turned) || !tint) return true;
+    const XKey key = xkey(lt.tex, p.part, p.dst, p.sdl_angle, p.c, p.flip);
+    const XEntry* e = s.xcache.count(key) ? &s.xcache[key] : nullptr;
+    if (e && s.xcache.count({e->tex, static_cast<int>(s.colour & 0xFFFFFF), a8, 0, 0, 0, 0, 0, 0, 0,
+                             kTintedCopy}))
+      return true;  // made already
+    e = xcache_get(lt.tex, p.part, p.dst, p.sdl_angle, p.c, p.flip, true);
+    if (e) tinted_copy(e->tex, s.colour, a8);
+    return --most > 0;
+  });
 }
 
 int string_width(const std::string& text) { return string_width_ext(text, -1, -1); }

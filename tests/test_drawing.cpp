@@ -772,3 +772,32 @@ TEST(FrontDrawing, TheDarkenedDoorDrawnOnceIsTheDoorDarkened) {
   EXPECT_LE(off, 2);
   fs::remove_all(dir);
 }
+
+TEST_F(DrawTest, TextLinesMadeAheadDrawAsLinesMadeAtOnce) {
+  // The story page's lines of its next step are turned a few a frame
+  // before it shows; drawn then, they are the lines a fresh game turns.
+  const std::vector<std::string> lines = {"At dusk the light plays tricks", "on drivers, and the",
+                                          "distances lie."};
+  auto text = [&](bool ahead) {
+    gfx::set_font(5);
+    gfx::set_colour(gfx::rgb(22, 18, 16));
+    gfx::set_alpha(1);
+    gfx::set_halign(gfx::Align::Left);
+    gfx::set_valign(gfx::VAlign::Top);
+    if (ahead)
+      gfx::prepare_text_lines(500.3, 300.6, lines, 83, 0.47, 0.47, 8.27, 2);
+    else
+      gfx::draw_text_lines(500.3, 300.6, lines, 83, 0.47, 0.47, 8.27);
+  };
+  const pixels::Image empty = frame([] {});
+  EXPECT_EQ(worst(frame([&] { text(true); }), empty), 0) << "asking ahead draws nothing";
+  frame([&] { text(true); });  // the last line
+  const pixels::Image made_ahead = frame([&] { text(false); });
+  game.reset();
+  Boot b;
+  b.load_rooms = false;
+  game = std::make_unique<Game>(b);
+  const pixels::Image at_once = frame([&] { text(false); });
+  EXPECT_GT(worst(made_ahead, empty), 50) << "the text shows";
+  EXPECT_EQ(worst(made_ahead, at_once), 0);
+}

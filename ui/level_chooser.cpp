@@ -512,33 +512,42 @@ void obj_storypage::draw() {
   auto stepped = [](double v, double step) { return std::round(v / step) * step; };
   const double scale = stepped(this->scale, kPageScaleStep);
   const double angle = stepped(this->angle, kPageAngleStep);
+  // The next step is made ahead, the page away from the frames and the
+  // lines a few a frame, so the page never stops to turn.
+  double next_scale = scale, next_angle = angle;
+  double s = this->scale, a = this->angle;
+  for (int n = 0; n < 60 && next_scale == scale && next_angle == angle; ++n) {
+    settle_page(s, a, c ? c->c : 1);
+    next_scale = stepped(s, kPageScaleStep);
+    next_angle = stepped(a, kPageAngleStep);
+  }
+  const bool moves = next_scale != scale || next_angle != angle;
   if (image_page >= 0) {
     gfx::draw_sprite_ext(image_page, 0, x, y, scale, scale, angle, gfx::c_white, 1);
-    // The next step is turned ahead, away from the frames, so the page
-    // never stops to turn.
-    double s = this->scale, a = this->angle;
-    for (int n = 0; n < 60; ++n) {
-      settle_page(s, a, c ? c->c : 1);
-      const double ns = stepped(s, kPageScaleStep), na = stepped(a, kPageAngleStep);
-      if (ns != scale || na != angle) {
-        gfx::prepare_sprite_ext(image_page, 0, x, y, ns, ns, na);
-        break;
-      }
-    }
+    if (moves) gfx::prepare_sprite_ext(image_page, 0, x, y, next_scale, next_scale, next_angle);
   }
   if (c) {
     const StoryCache& sc = story_cache(c->currentLevel);
-    const double ts = scale * 0.66 * txt_scale;
-    const double dir = (angle - 160) * M_PI / 180;
-    const double tx = x + 340 * scale * std::cos(dir);
-    const double ty = y - 340 * scale * std::sin(dir);
     draw_preset(main_font(), gfx::rgb(22, 18, 16), 1, 0, 0);
     // The whole text is broken into lines once, so a word never jumps to the
     // next line while it is being typed.
     std::vector<std::string> lines = wrap_type(sc.text, 1242);
     std::vector<std::string> shown =
         typed_lines(sc.text, lines, static_cast<size_t>(std::max(0.0, std::floor(t_count))));
-    if (!shown.empty()) gfx::draw_text_lines(tx, ty, shown, 83, ts, ts, angle - 0.5);
+    // The text's corner on the page, and its size, go with the page.
+    auto text_at = [&](double sc_, double an, bool draw) {
+      const double ts = sc_ * 0.66 * txt_scale;
+      const double dir = (an - 160) * M_PI / 180;
+      const double tx = x + 340 * sc_ * std::cos(dir), ty = y - 340 * sc_ * std::sin(dir);
+      if (draw)
+        gfx::draw_text_lines(tx, ty, shown, 83, ts, ts, an - 0.5);
+      else
+        gfx::prepare_text_lines(tx, ty, shown, 83, ts, ts, an - 0.5, 3);
+    };
+    if (!shown.empty()) {
+      text_at(scale, angle, true);
+      if (moves) text_at(next_scale, next_angle, false);
+    }
   }
   if (timer > 438 && std::lround(timer) % 2 == 1)
     gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::rgb(241, 255, 255),
