@@ -179,10 +179,8 @@ int main(int argc, char** argv) {
     e.room_goto(room);
     app.step();  // leaves the old room
     const double enter = timed_step();  // the first frame in the new one
-    if (room != kLevel3) {
-      measure(room, enter);
-      continue;
-    }
+    if (room != kLevel3 || planes.empty()) measure(room, enter);  // as the room is entered
+    if (room != kLevel3) continue;
     for (const PlaneRow& r : plane_rows(planes)) {
       show_plane(e, r);
       measure("location4 " + r.label, timed_step());

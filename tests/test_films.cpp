@@ -3,6 +3,8 @@
 // then does what it is for; the guard is read back from the settings file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 
@@ -147,6 +149,41 @@ TEST(Films, TheSightingWaitCountsOnlyOnItsPlaneAndNeverReplays) {
   enter_level3(g, 26, 1, 0);
   EXPECT_EQ(film_of(g, Film::plane26), nullptr);
   EXPECT_NE(film_of(g, Film::plane27), nullptr);
+}
+
+TEST(Films, LevelThreeFilmsLoadTheirPicturesOnlyNearTheirPlane) {
+  // Entering the level loads none; on the film's plane (or the fade to the
+  // last door) one a frame, all of them before the film shows one.
+  Game g(quiet());
+  ctr& c = CTR();
+  auto loaded = [](const video_obj* v) {
+    return static_cast<int>(std::count_if(v->imOrig.begin(), v->imOrig.end(),
+                                          [](int spr) { return gfx::sprite_exists(spr); }));
+  };
+  enter_level3(g, 1, 0, 0);
+  video_obj* v = film_of(g, Film::plane26);
+  ASSERT_NE(v, nullptr);
+  g.frames(30);
+  EXPECT_EQ(loaded(v), 0) << "far from plane 26";
+  c.current_plane = 26;
+  g.frames(3);
+  EXPECT_EQ(loaded(v), 3) << "one a frame";
+  ASSERT_GT(frames_until(g, [&] { return v->drawing == 1; }, 200), 0);
+  EXPECT_EQ(loaded(v), static_cast<int>(v->imOrig.size()));
+
+  go(g, "rm_ch1_0");
+  enter_level3(g, 20, 1, 0);
+  video_obj* end = film_of(g, Film::plane27);
+  ASSERT_NE(end, nullptr);
+  g.frames(10);
+  EXPECT_EQ(loaded(end), 0) << "the last door is far";
+  c.condition[4][28] = 1;  // its door opened: the fade to plane 27 runs
+  g.frames(4);
+  EXPECT_EQ(loaded(end), 4);
+  c.current_plane = 27;
+  g.frames(1);
+  ASSERT_EQ(end->drawing, 1);
+  EXPECT_EQ(loaded(end), static_cast<int>(end->imOrig.size())) << "all there when it starts";
 }
 
 TEST(Films, TheEndingWaitsForTheLastDoorAndCannotBeSkipped) {

@@ -58,6 +58,10 @@ class video_obj : public Instance {
   void step_level2(ctr& c);
   void step_plane26(ctr& c);
   void step_plane27(ctr& c);
+  // Loads the film's next picture, or all that are left.
+  void load_pictures(bool all);
+  std::vector<std::string> paths_;  // the film's pictures, by imOrig's order
+  size_t loaded_ = 0;               // how many of them are loaded
 };
 
 // Marks the entry into level 2's picture-heavy stretch and moves on at once.

@@ -143,8 +143,12 @@ void video_obj::create() {
   film = static_cast<int>(f);
 
   const FilmDef& s = def_of(f);
-  for (const std::string& name : s.files)
-    imOrig.push_back(film_picture_load(film_picture(s.folder, name), false));
+  for (const std::string& name : s.files) paths_.push_back(film_picture(s.folder, name));
+  imOrig.assign(paths_.size(), -1);
+  loaded_ = 0;
+  // Level 2's film is its room; level 3's are asked for when their plane
+  // is near and decoded ahead then, not held all through the level.
+  if (f == Film::level2) load_pictures(true);
   for (const Entry& e : s.entries) {
     img.push_back(e.picture);
     img_timer.push_back(e.units);
@@ -157,6 +161,15 @@ void video_obj::create() {
   if (f == Film::level2) {
     drawing = 1;
     sfx_audio_play(kSndFlood, 1);
+  }
+}
+
+void video_obj::load_pictures(bool all) {
+  while (loaded_ < paths_.size() && loaded_ < imOrig.size()) {
+    // Level 3's are decoded ahead, to be ready when their film starts.
+    imOrig[loaded_] = film_picture_load(paths_[loaded_], film != static_cast<int>(Film::level2));
+    ++loaded_;
+    if (!all) break;
   }
 }
 
@@ -207,11 +220,15 @@ void video_obj::step_level2(ctr&) {
 }
 
 void video_obj::step_plane26(ctr& c) {
+  // One picture a frame from the arrival on the plane, two seconds before
+  // the film; the rest at once should it start sooner.
+  if (c.current_plane == 26 || drawing == 1) load_pictures(drawing == 1);
   if (drawing == 1) clock();
   if (c.current_plane != 26 || cond(c, 4, 27) != 0) return;
   if (delay == 120) {
     sfx_audio_play(kSndSighting, 1);
     drawing = 1;
+    load_pictures(true);
     hud_hide();
     create_video = 1;
   }
@@ -239,11 +256,15 @@ void video_obj::step_plane26(ctr& c) {
 }
 
 void video_obj::step_plane27(ctr& c) {
+  // One picture a frame while the last door's plane is near (on it, or the
+  // fade to it under way); the rest at once when the film starts.
+  if (c.current_plane == 27 || cond(c, 4, 28) == 1 || drawing == 1) load_pictures(drawing == 1);
   if (drawing == 1) clock();
   if (c.current_plane != 27) return;
   if (cond(c, 4, 28) == 1) {
     hud_hide();
     drawing = 1;
+    load_pictures(true);
     if (create_video == 0) {
       create_video = 1;
       sfx_audio_play(kSndEnding, 1);
@@ -283,6 +304,8 @@ void video_obj::clean_sprites() {
   for (int spr : imOrig)
     if (spr >= 0 && gfx::sprite_exists(spr)) gfx::sprite_delete(spr);
   imOrig.clear();
+  paths_.clear();
+  loaded_ = 0;
 }
 
 void video_obj::room_end() { clean_sprites(); }
