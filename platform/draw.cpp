@@ -137,6 +137,7 @@ struct State {
     std::future<std::vector<Uint32>> px;
   };
   std::unordered_map<XKey, Pending, XKeyHash> pending;
+  long turned_ahead_used = 0;
   size_t xpixels = 0;
   long frame_no = 0;
   size_t picture_bytes = 0;
@@ -906,7 +907,10 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     const XEntry e = pend->second.e;
     const std::vector<Uint32> px = pend->second.px.get();
     s.pending.erase(pend);
-    if (const XEntry* kept = keep_turned(key, e, px)) return kept;
+    if (const XEntry* kept = keep_turned(key, e, px)) {
+      ++s.turned_ahead_used;
+      return kept;
+    }
   }
   // A large picture is turned into a texture at once: drawn directly it
   // costs more, and it seldom turns every frame. One only scaled waits for
@@ -1078,6 +1082,18 @@ bool window_scaled() {
   return s.direct && !s.current_target && s.wk != 1;
 }
 
+// Where a draw lands in window pixels: corners rounded each, so pictures
+// side by side meet without a gap. False when it covers none.
+bool window_place(const SDL_FRect& dst, const SDL_FPoint& c, SDL_FRect& wdst, SDL_FPoint& wc) {
+  const double k = S().wk;
+  const long x0 = std::lround(dst.x * k), y0 = std::lround(dst.y * k);
+  const long x1 = std::lround((dst.x + dst.w) * k), y1 = std::lround((dst.y + dst.h) * k);
+  if (x1 <= x0 || y1 <= y0) return false;
+  wdst = {float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+  wc = {static_cast<float>(c.x * k), static_cast<float>(c.y * k)};
+  return true;
+}
+
 // A sprite picture drawn into such a window is scaled (and turned) to window
 // pixels once and its copy placed on whole window pixels: for the renderer a
 // plain copy instead of a filtered one. False when it is to be drawn as is.
@@ -1085,12 +1101,11 @@ bool blit_window(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, dou
                  SDL_FPoint c, int flip, uint32_t colour, double alpha, bool copy) {
   State& s = S();
   const double k = s.wk;
-  // Corners rounded each, so pictures side by side meet without a gap.
-  const long x0 = std::lround(dst.x * k), y0 = std::lround(dst.y * k);
-  const long x1 = std::lround((dst.x + dst.w) * k), y1 = std::lround((dst.y + dst.h) * k);
-  if (x1 <= x0 || y1 <= y0) return false;
-  const SDL_FRect wdst{float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
-  const SDL_FPoint wc{static_cast<float>(c.x * k), static_cast<float>(c.y * k)};
+  SDL_FRect wdst;
+  SDL_FPoint wc;
+  if (!window_place(dst, c, wdst, wc)) return false;
+  const long x0 = std::lround(wdst.x), y0 = std::lround(wdst.y);
+  const long x1 = x0 + std::lround(wdst.w), y1 = y0 + std::lround(wdst.h);
   const XEntry* e = xcache_get(t, part, wdst, angle, wc, flip, false);
   if (!e) return false;
   SDL_RenderSetScale(s.ren, 1, 1);
@@ -1195,8 +1210,9 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
   }
   if (!p.turned) {
     if (p.scaled && !crop_to_target(p.part, p.dst)) return;
+    // A renderer drawing into a window scales as it draws.
     if (p.scaled && !copy && (colour & 0xFFFFFF) == c_white && S().blend == Blend::Normal &&
-        blit_scaled_here(t, p.part, p.dst, a8))
+        !window_scaled() && blit_scaled_here(t, p.part, p.dst, a8))
       return;
     SDL_RenderCopyF(S().ren, t, &p.part, &p.dst);
     return;
@@ -1756,6 +1772,8 @@ void draw_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
        sp->info.origin_y, x, y, xs, ys, angle, colour, alpha, true);
 }
 
+long turned_ahead_used() { return S().turned_ahead_used; }
+
 void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
                         double angle) {
   Sprite* sp = get_sprite(spr);
@@ -1764,7 +1782,12 @@ void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double 
   SDL_Texture* t = sp->tex[((sub % n) + n) % n];
   const Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
                           sp->info.origin_y, x, y, xs, ys, angle);
-  if (p.turned) xcache_prepare(xkey(t, p.part, p.dst, p.sdl_angle, p.c, p.flip), t);
+  if (!p.turned) return;
+  // Made for the place it will be drawn on: window pixels, when drawn there.
+  SDL_FRect dst = p.dst;
+  SDL_FPoint c = p.c;
+  if (S().direct && S().wk != 1 && !window_place(p.dst, p.c, dst, c)) return;
+  xcache_prepare(xkey(t, p.part, dst, p.sdl_angle, c, p.flip), t);
 }
 
 void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys, double angle,

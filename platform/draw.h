@@ -132,6 +132,8 @@ void draw_sprite_ext(int spr, int sub, double x, double y, double xscale, double
 // turning large picture changes step without a hitch.
 void prepare_sprite_ext(int spr, int sub, double x, double y, double xscale, double yscale,
                         double angle);
+// How many draws found their picture turned ahead (tests).
+long turned_ahead_used();
 // The sprite's shape in one solid colour (an outline or glow drawn under it).
 void draw_sprite_flat(int spr, int sub, double x, double y, double xscale, double yscale,
                       double angle, uint32_t colour, double alpha);

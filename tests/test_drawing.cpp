@@ -801,3 +801,37 @@ TEST_F(DrawTest, TextLinesMadeAheadDrawAsLinesMadeAtOnce) {
   EXPECT_GT(worst(made_ahead, empty), 50) << "the text shows";
   EXPECT_EQ(worst(made_ahead, at_once), 0);
 }
+
+TEST_F(DrawTest, PicturesTurnedAheadForTheWindowDrawAsTurnedThereAtOnce) {
+  // Made ahead for window pixels, from the size of the last frame drawn
+  // into the window; the same as a twin without a copy made at once.
+  const pixels::Image img = test_picture(900, 700, 255, false);
+  const int spr = pixels::to_sprite(img, 450, 350), twin = pixels::to_sprite(img, 450, 350);
+  resize_window(1280, 720);
+  gfx::set_draws_into_window(true);
+  auto shot = [&](const std::function<void()>& draw) {
+    ViewDef v;
+    gfx::begin_frame(v);
+    gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::rgb(90, 100, 110), 1, false);
+    draw();
+    gfx::end_frame();
+    return window_pixels();
+  };
+  const pixels::Image empty = shot([] {});
+  for (double angle : {7.31, -3.5}) {
+    const double x = 800.5, y = 450.25, k = 0.8506;
+    const pixels::Image asked = shot([&] { gfx::prepare_sprite_ext(spr, 0, x, y, k, k, angle); });
+    EXPECT_EQ(worst(asked, empty), 0) << angle << ": asking ahead draws nothing";
+    auto draw = [&](int sprite) {
+      return shot([&] { gfx::draw_sprite_ext(sprite, 0, x, y, k, k, angle, gfx::c_white, 1); });
+    };
+    const long used = gfx::turned_ahead_used();
+    const pixels::Image ahead = draw(spr);
+    EXPECT_EQ(gfx::turned_ahead_used(), used + 1) << angle << ": the picture made ahead is taken";
+    const pixels::Image at_once = draw(twin);
+    EXPECT_EQ(worst(ahead, at_once), 0) << angle;
+    EXPECT_GT(worst(ahead, empty), 40) << angle << ": the picture shows";
+  }
+  gfx::set_draws_into_window(false);
+  resize_window(gfx::design_width(), gfx::design_height());
+}
