@@ -524,7 +524,16 @@ void obj_storypage::draw() {
   const bool moves = next_scale != scale || next_angle != angle;
   if (image_page >= 0) {
     gfx::draw_sprite_ext(image_page, 0, x, y, scale, scale, angle, gfx::c_white, 1);
+    // And the step after it, so a busy machine has the time of two steps.
+    double later_scale = next_scale, later_angle = next_angle;
+    for (int n = 0; n < 60 && moves && later_scale == next_scale && later_angle == next_angle; ++n) {
+      settle_page(s, a, c ? c->c : 1);
+      later_scale = stepped(s, kPageScaleStep);
+      later_angle = stepped(a, kPageAngleStep);
+    }
     if (moves) gfx::prepare_sprite_ext(image_page, 0, x, y, next_scale, next_scale, next_angle);
+    if (later_scale != next_scale || later_angle != next_angle)
+      gfx::prepare_sprite_ext(image_page, 0, x, y, later_scale, later_scale, later_angle);
   }
   if (c) {
     const StoryCache& sc = story_cache(c->currentLevel);
