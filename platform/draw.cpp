@@ -36,13 +36,9 @@ struct Sprite {
   long used = 0;     // the drawn frame it was last asked for in
   size_t bytes = 0;  // what its loaded pictures hold
   long scope_gen = -1;  // the picture scope it was last recorded in
-  int scopes_seen = 0;  // in how many scopes it was drawn
   bool resident = false;  // decoded at start and kept (the table says so)
 };
 
-// A picture drawn in this many rooms (the inventory, dialog boxes) is kept
-// loaded: freeing it would only mean decoding it again in the next room.
-constexpr int kSharedScopes = 3;
 
 // Pictures not asked for lately are freed once the loaded ones pass this;
 // those from files come back on their next use.
@@ -423,7 +419,6 @@ void record_scope(Sprite& sp) {
   State& s = S();
   if (sp.scope_gen == s.scope_gen || s.scope.empty() || sp.paths.empty()) return;
   sp.scope_gen = s.scope_gen;
-  ++sp.scopes_seen;
   std::vector<std::string>& list = s.scopes[s.scope];
   for (const std::string& p : sp.paths)
     if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
@@ -553,8 +548,16 @@ SDL_Rect lit_bounds(const Pixels& p) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// When each picture's pixels were last asked for: those not asked for a
+// while are dropped (a picture turned in one room only).
+std::unordered_map<SDL_Texture*, long>& source_used() {
+  static std::unordered_map<SDL_Texture*, long> m;
+  return m;
+}
+
 std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
   auto& m = source_pixels();
+  source_used()[t] = S().frame_no;
   auto it = m.find(t);
   if (it != m.end()) return it->second;
   State& s = S();
@@ -735,7 +738,18 @@ void xcache_drop(SDL_Texture* t) {
     it = (t ? it->first.t == t : s.frame_no - it->second.started > kTransformCacheIdleFrames)
              ? s.pending.erase(it)
              : std::next(it);
-  if (t) source_pixels().erase(t);
+  if (t) {
+    source_pixels().erase(t);
+    source_used().erase(t);
+  } else {
+    for (auto it = source_used().begin(); it != source_used().end();)
+      if (s.frame_no - it->second > kTransformCacheIdleFrames) {
+        source_pixels().erase(it->first);
+        it = source_used().erase(it);
+      } else {
+        ++it;
+      }
+  }
 }
 
 }  // namespace
@@ -752,6 +766,7 @@ void xcache_clear() {
   s.xseen.clear();
   s.pending.clear();
   source_pixels().clear();
+  source_used().clear();
 }
 
 // Frees the copies drawn longest ago until px more pixels fit; false for a
@@ -1020,7 +1035,6 @@ void keep_picture_budget() {
   std::vector<Old> old;
   for (auto& [n, sp] : s.sprites)
     if (sp.bytes > 0 && !sp.paths.empty() && !sp.placeholder && !sp.resident &&
-        sp.scopes_seen < kSharedScopes &&
         s.frame_no - sp.used > kPictureKeepFrames)
       old.push_back({sp.used, &sp, {}});
   // Made ready ahead: kept a while for the room or film that asked.
@@ -1558,6 +1572,20 @@ bool load_sprite_table(const std::string& path, const std::string& dir) {
 std::string asset_dir() { return S().assets; }
 
 size_t picture_memory() { return S().picture_bytes; }
+
+MemoryUse memory_use() {
+  State& s = S();
+  MemoryUse m;
+  m.pictures = s.picture_bytes;
+  m.decoding = preload::held_bytes();
+  m.transformed = s.xpixels * 4;
+  for (const auto& [t, px] : source_pixels())
+    if (px) m.sources += px->px.size() * 4;
+  for (const auto& [n, sf] : s.surfaces) m.surfaces += static_cast<size_t>(sf.w) * sf.h * 4;
+  for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 8;
+  m.text = fonts::cache_bytes();
+  return m;
+}
 
 void sprite_prepare(int spr);
 

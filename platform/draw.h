@@ -89,6 +89,16 @@ std::string asset_dir();
 // Bytes held by the loaded pictures of sprites (kept under a budget: those
 // not drawn lately are freed and loaded again when next drawn).
 size_t picture_memory();
+// What the drawing layer holds, in bytes, by kind (the benchmarks print it).
+struct MemoryUse {
+  size_t pictures = 0;     // loaded and made ready ahead
+  size_t decoding = 0;     // decoded, waiting for upload
+  size_t transformed = 0;  // turned or scaled copies kept
+  size_t sources = 0;      // pixels of pictures read back to turn them here
+  size_t surfaces = 0;     // the game's render targets and kept layers
+  size_t text = 0;         // text lines kept
+};
+MemoryUse memory_use();
 int sprite_find(const std::string& name);  // -1 if unknown
 bool sprite_exists(int spr);
 SpriteInfo sprite_info(int spr);

@@ -422,7 +422,7 @@ SDL_Surface* render_text(const Opened& s, const std::string& utf8) {
 // ---- texture cache -------------------------------------------------------
 
 constexpr size_t kMaxEntries = 512;
-constexpr size_t kMaxPixels = 8u * 1024u * 1024u;  // 32 MB of RGBA
+constexpr size_t kMaxPixels = 4u * 1024u * 1024u;  // 16 MB of RGBA
 
 struct Key {
   SDL_Renderer* renderer;
@@ -584,6 +584,8 @@ LineTexture line_texture(SDL_Renderer* r, int font, const std::string& utf8) {
     drop_oldest(c);
   return line;
 }
+
+size_t cache_bytes() { return cache().pixels * 4; }
 
 void clear_cache() {
   Cache& c = cache();

@@ -59,6 +59,8 @@ struct LineTexture {
 LineTexture line_texture(SDL_Renderer* r, int font, const std::string& utf8);
 // Frees every cached texture. Call before destroying a renderer.
 void clear_cache();
+// Bytes held by the kept text lines.
+size_t cache_bytes();
 
 struct CacheStats {
   std::size_t entries;

@@ -1,0 +1,81 @@
+// Memory over the whole game: the four levels played by taps from a fresh
+// start, every frame drawn, with the resident memory and the loaded pictures
+// at each level's end and the drawn frames of each level.
+//   ondrel_bench_game
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bench_common.h"
+#include "tests/harness.h"
+#include "tests/play_level0.h"
+#include "tests/play_level1.h"
+#include "tests/play_level2.h"
+#include "tests/play_level3.h"
+
+namespace {
+
+double resident_mib() {
+  std::ifstream f("/proc/self/statm");
+  long pages = 0, resident = 0;
+  f >> pages >> resident;
+  return resident * 4096.0 / (1024 * 1024);
+}
+
+}  // namespace
+
+int main() {
+  ondtest::Boot b;
+  b.draw_every_frame = true;
+  ondtest::Game g(b);
+  const ondbench::Floor floor = ondbench::measure_floor();
+  ondbench::print_floor(floor);
+  std::vector<double> ms;
+  size_t most_pictures = 0;
+  double most_resident = 0;
+  g.frame_timer = [&](double t) {
+    ms.push_back(t);
+    most_pictures = std::max(most_pictures, ond::gfx::picture_memory());
+    if (ms.size() % 60 == 0) most_resident = std::max(most_resident, resident_mib());
+  };
+  std::printf("%-8s %7s %8s %8s %8s %9s %9s %9s\n", "level", "frames", "mean ms", "p99", "worst",
+              "RSS end", "RSS most", "pictures");
+  const std::function<int()> levels[] = {
+      [&] {
+        ondplay::start_level0(g);
+        return ondplay::play_level0(g);
+      },
+      [&] { return ondplay::play_level1(g); },
+      [&] { return ondplay::play_level2(g); },
+      [&] { return ondplay::play_level3(g); },
+  };
+  int level = 0;
+  try {
+    for (const auto& play : levels) {
+      ms.clear();
+      most_pictures = 0;
+      most_resident = 0;
+      play();
+      const ondbench::Stats s = ondbench::stats(ms);
+      std::printf("%-8d %7zu %8.3f %8.3f %8.3f %9.1f %9.1f %9.1f\n", level, s.n, s.mean, s.p99,
+                  s.worst, resident_mib(), std::max(most_resident, resident_mib()),
+                  most_pictures / 1048576.0);
+      const ond::gfx::MemoryUse m = ond::gfx::memory_use();
+      auto mib = [](size_t b) { return b / 1048576.0; };
+      std::printf("         held now (MiB): pictures %.1f, decoding %.1f, turned/scaled %.1f, "
+                  "read back %.1f, surfaces %.1f, text %.1f\n",
+                  mib(m.pictures), mib(m.decoding), mib(m.transformed), mib(m.sources),
+                  mib(m.surfaces), mib(m.text));
+      ++level;
+    }
+  } catch (const ondplay::Stuck& s) {
+    std::fprintf(stderr, "the playthrough got stuck in level %d: %s\n", level, s.what.c_str());
+    return 1;
+  }
+  std::printf("whole game: peak memory %.1f MiB, ended in %s\n", ondbench::peak_memory_mib(),
+              g.room().c_str());
+  return 0;
+}
