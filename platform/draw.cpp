@@ -1037,9 +1037,9 @@ void keep_picture_budget() {
     if (sp.bytes > 0 && !sp.paths.empty() && !sp.placeholder && !sp.resident &&
         s.frame_no - sp.used > kPictureKeepFrames)
       old.push_back({sp.used, &sp, {}});
-  // Made ready ahead: kept a while for the room or film that asked.
+  // Made ready ahead: kept through the fade for the room or film that asked.
   for (auto& [path, st] : s.staged)
-    if (s.frame_no - st.made > kStagedKeepFrames / 2) old.push_back({st.made, nullptr, path});
+    if (s.frame_no - st.made > kPictureKeepFrames) old.push_back({st.made, nullptr, path});
   std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.when < b.when; });
   for (Old& o : old) {
     if (s.picture_bytes <= kPictureBudget * 3 / 4) break;

@@ -1,6 +1,7 @@
 // The three films (level 2's flood, level 3's first sighting and its ending),
 // the guard that marks the picture-heavy stretches in the settings file, and
 // the fallback stills that a marked launch shows on level 3.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -166,8 +167,12 @@ void video_obj::create() {
 
 void video_obj::load_pictures(bool all) {
   while (loaded_ < paths_.size() && loaded_ < imOrig.size()) {
-    // Level 3's are decoded ahead, to be ready when their film starts.
-    imOrig[loaded_] = film_picture_load(paths_[loaded_], film != static_cast<int>(Film::level2));
+    // Level 3's first stills are decoded ahead, to be ready when their film
+    // starts; the rest as the film nears them, so a film is never held whole.
+    const bool first = film != static_cast<int>(Film::level2) &&
+                       std::find(img.begin(), img.begin() + std::min<size_t>(img.size(), 2),
+                                 static_cast<int>(loaded_)) != img.begin() + std::min<size_t>(img.size(), 2);
+    imOrig[loaded_] = film_picture_load(paths_[loaded_], first);
     ++loaded_;
     if (!all) break;
   }
