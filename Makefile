@@ -22,6 +22,7 @@ bench: build
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/ondrel_bench
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/ondrel_bench_level0
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/ondrel_bench_level0 --route mop
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/ondrel_bench_game
 	@$(MAKE) --no-print-directory bench-window
 
 # In a window on a virtual display, drawn by Mesa's OpenGL on two threads.
