@@ -20,6 +20,10 @@ namespace {
 constexpr int kSndCrash = 4;
 constexpr int kWakeUp = 47;  // rm_ch1_19
 
+// Timer units before a still fades in that its picture is asked for (3 is
+// a second at 60 frames).
+constexpr double kDecodeAhead = 3;
+
 double step_k() {
   ctr* c = CTR_or_null();
   return c ? c->c : 1;
@@ -56,7 +60,10 @@ IntroBase::IntroBase(IntroDef def) : def_(std::move(def)) {
 void IntroBase::create() {
   x = engine().room_width() / 2.0;
   y = engine().room_height() / 2.0;
-  for (const std::string& p : def_.stills) location_image.push_back(film_picture_load(p));
+  // The first still shows at once; each later one is decoded ahead a second
+  // before it fades in, not held through the whole intro.
+  for (size_t i = 0; i < def_.stills.size(); ++i)
+    location_image.push_back(film_picture_load(def_.stills[i], i == 0));
   alpha.assign(def_.stills.size(), 0.0);
   scale.assign(def_.stills.size(), 1.0);
   if (def_.sound >= 0) sfx_audio_play(def_.sound, 1);
@@ -70,6 +77,9 @@ void IntroBase::step() {
     room_travel(def_.next_room);
   }
   if (!scale.empty()) scale[0] += (1.1 - scale[0]) * 0.005 * k;
+  for (size_t i = 1; i < location_image.size() && i - 1 < def_.fade_in.size(); ++i)
+    if (timer >= def_.fade_in[i - 1] - kDecodeAhead && location_image[i] >= 0)
+      gfx::sprite_prepare(location_image[i]);
   for (size_t i = 1; i < scale.size(); ++i) {
     if (i - 1 >= def_.fade_in.size() || timer < def_.fade_in[i - 1]) continue;
     alpha[i] += (1 - alpha[i]) * 0.1 * k;
