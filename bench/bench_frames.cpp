@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "bench/bench_common.h"
 #include "core/ctr.h"
@@ -32,16 +31,11 @@ double resident_mib() {
   return resident * 4096.0 / (1024 * 1024);
 }
 
-// Every room and screen of the front end and of levels 0 to 2.
-std::vector<std::string> bench_rooms() {
-  std::ifstream f(ond::default_data_dir() + "/rooms/order.json");
-  nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+// Every room and screen but the start-up room.
+std::vector<std::string> bench_rooms(const ond::Engine& e) {
   std::vector<std::string> out;
-  if (j.is_discarded()) return out;
-  for (const auto& r : j["rooms"]) {
-    std::string n = r.value("name", "");
+  for (const std::string& n : e.room_names())
     if (n != "startroom") out.push_back(n);
-  }
   return out;
 }
 
@@ -102,14 +96,8 @@ int main(int argc, char** argv) {
   }
   auto dir = std::filesystem::temp_directory_path() / "ondrel-bench";
   std::filesystem::remove_all(dir);
-  ond::Options o;
-  o.headless = true;
-  o.draw_every_frame = true;
-  o.quiet = true;
-  o.save_dir = dir.string();
-  o.seed = 1;
   ond::App app;
-  if (!app.boot(o)) return 1;
+  if (!app.boot(ond::measuring_options(dir.string()))) return 1;
   app.step();
   const ondbench::Floor floor = ondbench::measure_floor();
   ondbench::print_floor(floor);
@@ -132,7 +120,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (rooms.empty()) rooms = planes.empty() ? bench_rooms() : std::vector<std::string>{kLevel3};
+  if (rooms.empty()) rooms = planes.empty() ? bench_rooms(app.engine()) : std::vector<std::string>{kLevel3};
   std::printf("%-22s %8s %6s %8s %8s %8s %9s %9s %8s\n", "room", "mean ms", "xfloor", "p99",
               "worst", "enter", "no-draw", "xfloor", "RSS MiB");
   double worst_ratio = 0;

@@ -9,12 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
-#include <nlohmann/json.hpp>
 
 #include "bench/bench_common.h"
 #include "platform/app.h"
@@ -29,21 +27,13 @@ int main(int argc, char** argv) {
     if (a == "--room") rooms.push_back(argv[i + 1]);
     else if (a == "--frames") frames = std::max(1L, std::atol(argv[i + 1]));
   }
-  if (rooms.empty()) {
-    std::ifstream f(ond::default_data_dir() + "/rooms/order.json");
-    nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
-    if (!j.is_discarded())
-      for (const auto& r : j["rooms"])
-        if (r.value("name", "") != "startroom") rooms.push_back(r.value("name", ""));
-  }
   auto dir = std::filesystem::temp_directory_path() / "ondrel-bench-window";
   std::filesystem::remove_all(dir);
-  ond::Options o;
-  o.quiet = true;
-  o.save_dir = dir.string();
-  o.seed = 1;
   ond::App app;
-  if (!app.boot(o)) return 1;
+  if (!app.boot(ond::measuring_options(dir.string(), false))) return 1;
+  if (rooms.empty())
+    for (const std::string& n : app.engine().room_names())
+      if (n != "startroom") rooms.push_back(n);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(ond::gfx::renderer(), &info);
   std::printf("renderer %s, LP_NUM_THREADS=%s\n", info.name ? info.name : "?",

@@ -112,6 +112,16 @@ App::~App() {
   gfx::shutdown();
 }
 
+Options measuring_options(const std::string& save_dir, bool headless) {
+  Options o;
+  o.headless = headless;
+  o.draw_every_frame = true;
+  o.quiet = true;
+  o.save_dir = save_dir;
+  o.seed = 1;
+  return o;
+}
+
 bool App::boot(const Options& opt) {
 #if defined(__GLIBC__)
   // Pictures come and go by the megabyte. A fixed threshold keeps each in

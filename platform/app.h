@@ -30,6 +30,10 @@ struct Options {
   int display_w = 0, display_h = 0;
 };
 
+// A quiet, seeded run that draws every frame and saves under save_dir: what
+// the benchmarks and the build's tools measure.
+Options measuring_options(const std::string& save_dir, bool headless = true);
+
 // Parses the command line; false with a message on a bad option.
 bool parse_options(int argc, char** argv, Options& out, std::string* error);
 std::string usage();

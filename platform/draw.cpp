@@ -1643,11 +1643,6 @@ void sprite_prepare(int spr) {
     if (!sp.loaded || i >= sp.tex.size() || !sp.tex[i]) request_file(sp.paths[i]);
 }
 
-std::vector<std::string> scope_pictures(const std::string& scope) {
-  auto it = S().scopes.find(scope);
-  return it == S().scopes.end() ? std::vector<std::string>{} : it->second;
-}
-
 bool load_picture_scopes(const std::string& json_path) {
   std::ifstream f(json_path);
   if (!f) return false;
@@ -1770,12 +1765,10 @@ void sprite_delete(int spr) {
   if (s.ahead && sp.paths.size() == 1 && sp.tex.size() == 1 && sp.tex[0] && !sp.placeholder) {
     const std::string full = resolve_path(sp.paths[0]);
     if (SDL_Texture* old = take_staged(full)) SDL_DestroyTexture(old);
-    const size_t b = texture_bytes(sp.tex[0]);
+    // Its bytes stay counted, now as staged.
+    sp.bytes -= std::min(sp.bytes, texture_bytes(sp.tex[0]));
     s.staged[full] = {sp.tex[0], s.frame_no};
     sp.tex[0] = nullptr;
-    sp.bytes -= std::min(sp.bytes, b);
-    s.picture_bytes -= std::min(s.picture_bytes, b);
-    s.picture_bytes += b;
   }
   free_textures(sp);
   s.sprites.erase(it);

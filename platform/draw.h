@@ -119,7 +119,6 @@ void decode_ahead_file(const std::string& path);
 // Starts decoding the pictures of a sprite soon to be drawn (a film's next
 // still).
 void sprite_prepare(int spr);
-std::vector<std::string> scope_pictures(const std::string& scope);
 // True when a file's picture needs no decoding to be drawn: uploaded (for a
 // sprite of the tables or waiting for one to be added) or decoded waiting.
 bool picture_ready(const std::string& path);

@@ -310,6 +310,7 @@ bool Engine::load_room_table(const std::string& dir) {
 void Engine::add_room(RoomDef def) {
   if (def.view.w <= 0) def.view.w = def.width;
   if (def.view.h <= 0) def.view.h = def.height;
+  if (!room_by_name_.count(def.name)) room_order_.push_back(def.name);
   room_by_name_[def.name] = def.number;
   rooms_[def.number] = std::move(def);
 }
@@ -359,8 +360,7 @@ void Engine::room_goto(const std::string& name) {
     log_error("room_goto: no room " + name);
     return;
   }
-  if (pending_room_ != n) room_ahead(n);  // a jump without a fade: what little time there is
-  pending_room_ = n;
+  room_goto(n);
 }
 
 void Engine::start(int first_room) {

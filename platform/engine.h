@@ -218,6 +218,8 @@ class Engine {
   int room_number(const std::string& name) const;  // -1 if unknown
   int room() const { return room_; }
   const std::string& room_name() const;
+  // Every room, in the order the table lists them.
+  const std::vector<std::string>& room_names() const { return room_order_; }
   const RoomDef* current_room() const { return room_def(room_); }
   int room_width() const;
   int room_height() const;
@@ -340,6 +342,7 @@ class Engine {
   std::vector<std::unique_ptr<Instance>> instances_;
   std::vector<std::unique_ptr<Instance>> graveyard_;
   std::map<int, RoomDef> rooms_;
+  std::vector<std::string> room_order_;
   std::map<std::string, int> room_by_name_;
   std::vector<LayerDef> layers_;
   ViewDef view_;

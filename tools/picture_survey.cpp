@@ -3,11 +3,9 @@
 //   ondrel_picture_survey OUT.json
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "platform/app.h"
 #include "platform/draw.h"
@@ -22,20 +20,10 @@ int main(int argc, char** argv) {
   auto dir = std::filesystem::temp_directory_path() /
              ("ondrel-survey-" + std::to_string(static_cast<long>(::getpid())));
   std::filesystem::remove_all(dir);
-  ond::Options o;
-  o.headless = true;
-  o.draw_every_frame = true;
-  o.quiet = true;
-  o.save_dir = dir.string();
-  o.seed = 1;
   ond::App app;
-  if (!app.boot(o)) return 1;
-  std::ifstream f(ond::default_data_dir() + "/rooms/order.json");
-  nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
-  if (j.is_discarded()) return 1;
-  for (const auto& r : j["rooms"]) {
-    const std::string name = r.value("name", "");
-    if (name.empty() || name == "startroom" || app.engine().room_number(name) < 0) continue;
+  if (!app.boot(ond::measuring_options(dir.string()))) return 1;
+  for (const std::string& name : app.engine().room_names()) {
+    if (name == "startroom") continue;
     app.engine().room_goto(name);
     for (int n = 0; n < 4; ++n) app.step();
   }
