@@ -178,6 +178,7 @@ struct Kept {
   bool ready = false;
   double fx = 0, fy = 0;        // where in a target pixel its corner lay
   std::vector<Uint32> px;
+  SDL_Rect inside{0, 0, 0, 0};  // a box of it opaque throughout
 };
 struct Keeping {
   std::map<int, Kept> layers;
@@ -1145,14 +1146,42 @@ void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double
 // here into a kept scratch picture, its fading folded into its alpha, which
 // then takes SDL's fast blend. SDL scales a blended draw through temporary
 // surfaces and fades it through its slowest blend. False: draw it as usual.
-bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8) {
+// Copies src of t to dst, blending only outside `inside` (a box of src
+// opaque throughout, which is copied): the same pixels, far fewer blended.
+void copy_around(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& inside) {
+  SDL_Renderer* ren = S().ren;
+  const int l = inside.x, tp = inside.y, r = inside.x + inside.w, b = inside.y + inside.h;
+  if (inside.w <= 0 || inside.h <= 0 || l < src.x || tp < src.y || r > src.x + src.w ||
+      b > src.y + src.h || src.w != dst.w || src.h != dst.h) {
+    SDL_RenderCopy(ren, t, &src, &dst);
+    return;
+  }
+  const int dx = dst.x - src.x, dy = dst.y - src.y;
+  auto part = [&](int x0, int y0, int x1, int y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect a{x0, y0, x1 - x0, y1 - y0}, at{x0 + dx, y0 + dy, x1 - x0, y1 - y0};
+    SDL_RenderCopy(ren, t, &a, &at);
+  };
+  part(src.x, src.y, src.x + src.w, tp);
+  part(src.x, b, src.x + src.w, src.y + src.h);
+  part(src.x, tp, l, b);
+  part(r, tp, src.x + src.w, b);
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(t, &mode);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  part(l, tp, r, b);
+  SDL_SetTextureBlendMode(t, mode);
+}
+
+// The part of a picture's pixels (rows stride apart) scaled into dst here;
+// false when the scratch picture cannot be had. `inside`, in the part's
+// pixels, is opaque throughout: what lands within it is copied.
+bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8,
+                SDL_Rect inside = {0, 0, 0, 0}) {
   State& s = S();
   const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
-  // A renderer with its own scaling does it better than this.
-  if (s.direct || w <= 0 || h <= 0 || part.w <= 0 || part.h <= 0 ||
-      static_cast<long>(w) * h < kScaleHereArea)
-    return false;
+  if (w <= 0 || h <= 0 || part.w <= 0 || part.h <= 0) return false;
   if (!K().scratch || K().scratch_w < w || K().scratch_h < h) {
     if (K().scratch) SDL_DestroyTexture(K().scratch);
     K().scratch_w = std::max({w, K().scratch_w, s.dw});
@@ -1162,19 +1191,37 @@ bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst
     if (!K().scratch) return false;
     SDL_SetTextureBlendMode(K().scratch, SDL_BLENDMODE_BLEND);
   }
-  const auto src = read_texture(t);
-  if (!src || part.x < 0 || part.y < 0 || part.x + part.w > src->w || part.y + part.h > src->h)
-    return false;
   const SDL_Rect area{0, 0, w, h};
   void* out = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(K().scratch, &area, &out, &pitch) != 0) return false;
-  scale_smooth(&src->px[static_cast<size_t>(part.y) * src->w + part.x], src->w, part.w, part.h,
-               double(w) / part.w, double(h) / part.h, static_cast<Uint8*>(out), pitch, w, h, a8);
+  const double kx = double(w) / part.w, ky = double(h) / part.h;
+  scale_smooth(&px[static_cast<size_t>(part.y) * stride + part.x], stride, part.w, part.h, kx, ky,
+               static_cast<Uint8*>(out), pitch, w, h, a8);
   SDL_UnlockTexture(K().scratch);
   const SDL_Rect at{x, y, w, h};
-  SDL_RenderCopy(s.ren, K().scratch, &area, &at);
+  // Scaled, the box keeps its opacity a pixel in from its edges, where
+  // smooth scaling reaches no pixel outside it.
+  SDL_Rect in{0, 0, 0, 0};
+  if (a8 == 255 && inside.w > 0 && inside.h > 0) {
+    const int l = static_cast<int>(std::ceil((inside.x - part.x) * kx)) + 1;
+    const int t = static_cast<int>(std::ceil((inside.y - part.y) * ky)) + 1;
+    const int r = static_cast<int>(std::floor((inside.x + inside.w - part.x) * kx)) - 1;
+    const int b = static_cast<int>(std::floor((inside.y + inside.h - part.y) * ky)) - 1;
+    if (l >= 0 && t >= 0 && r <= w && b <= h && r > l && b > t) in = {l, t, r - l, b - t};
+  }
+  copy_around(K().scratch, area, at, in);
   return true;
+}
+
+bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8) {
+  const State& s = S();
+  // A renderer with its own scaling does it better than this.
+  if (s.direct || static_cast<long>(dst.w) * static_cast<long>(dst.h) < kScaleHereArea) return false;
+  const auto src = read_texture(t);
+  if (!src || part.x < 0 || part.y < 0 || part.x + part.w > src->w || part.y + part.h > src->h)
+    return false;
+  return scale_here(src->px.data(), src->w, part, dst, a8);
 }
 
 // Draws a texture region with the engine's origin, scale and rotation rules.
@@ -1203,7 +1250,10 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
     // A tinted draw is made and kept at once, so its tinted copy is too;
     // not one cut at the target's edge, drawn directly in its first frame.
     const bool tint = tinted(colour, a8) && (p.turned || inside_target(p.dst));
-    if (const XEntry* e = xcache_get(t, p.part, p.dst, p.sdl_angle, p.c, p.flip, tint)) {
+    // A kept layer is made again at the same size when what it holds
+    // changes, seldom two frames running: its pieces are kept at once.
+    const bool at_once = tint || (K().on != 0 && p.scaled && !p.turned);
+    if (const XEntry* e = xcache_get(t, p.part, p.dst, p.sdl_angle, p.c, p.flip, at_once)) {
       // SDL places a drawn rectangle at its corner rounded toward zero.
       const SDL_Rect at{static_cast<int>(p.dst.x) - e->ox, static_cast<int>(p.dst.y) - e->oy,
                         e->tw, e->th};
@@ -2253,6 +2303,7 @@ bool straighten(std::vector<Uint32>& px) {
       continue;
     }
     any = true;
+    if (a == 255) continue;
     auto un = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
     p = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
   }
@@ -2311,11 +2362,14 @@ void mix_rows(const Uint32* a, const Uint32* b, Uint32 f, Uint32* out, int n) {
 // Scales src (w×h, rows stride pixels apart) kx and ky times as SDL's
 // smooth scaling does, into the out_w×out_h pixels at out, its alpha times
 // a8/255 as SDL fades a draw: the two source rows are mixed first, then
-// the pixels along the row.
-void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
-                  int pitch, int out_w, int out_h, Uint8 a8) {
-  const Taps tx = scale_taps(w, kx, out_w), ty = scale_taps(h, ky, out_h);
-  if (ky > 1) {
+// the pixels along the row. Output rows first..last only.
+void scale_rows(const Uint32* src, int stride, int w, const Taps& tx, const Taps& ty, bool enlarge,
+                Uint8* out, int pitch, int out_w, int first, int last, Uint8 a8) {
+  auto fade = [&](Uint32* o) {
+    if (a8 < 255)
+      for (int x = 0; x < out_w; ++x) o[x] = (o[x] & 0xFFFFFF) | (((o[x] >> 24) * a8 / 255) << 24);
+  };
+  if (enlarge) {
     // Enlarged: each source row widened once, the rows between mixed from
     // two widened ones (the other order, a level off at most).
     std::vector<Uint32> top(out_w), bottom(out_w);
@@ -2324,7 +2378,7 @@ void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double
       const Uint32* r = src + static_cast<size_t>(row) * stride;
       for (int x = 0; x < out_w; ++x) to[x] = mix(r[tx.a[x]], r[tx.b[x]], tx.f[x]);
     };
-    for (int y = 0; y < out_h; ++y) {
+    for (int y = first; y < last; ++y) {
       const int ra = ty.a[y], rb = ty.b[y];
       if (ra != top_row) {
         if (ra == bottom_row) std::swap(top, bottom);
@@ -2339,21 +2393,37 @@ void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double
       }
       Uint32* o = reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch);
       mix_rows(top.data(), bottom.data(), ty.f[y], o, out_w);
-      if (a8 < 255)
-        for (int x = 0; x < out_w; ++x) o[x] = (o[x] & 0xFFFFFF) | (((o[x] >> 24) * a8 / 255) << 24);
+      fade(o);
     }
     return;
   }
   std::vector<Uint32> column(w);
-  for (int y = 0; y < out_h; ++y) {
+  for (int y = first; y < last; ++y) {
     const Uint32* r0 = src + static_cast<size_t>(ty.a[y]) * stride;
     const Uint32* r1 = src + static_cast<size_t>(ty.b[y]) * stride;
     mix_rows(r0, r1, ty.f[y], column.data(), w);
     Uint32* o = reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch);
     for (int x = 0; x < out_w; ++x) o[x] = mix(column[tx.a[x]], column[tx.b[x]], tx.f[x]);
-    if (a8 < 255)
-      for (int x = 0; x < out_w; ++x) o[x] = (o[x] & 0xFFFFFF) | (((o[x] >> 24) * a8 / 255) << 24);
+    fade(o);
   }
+}
+
+void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
+                  int pitch, int out_w, int out_h, Uint8 a8) {
+  const Taps tx = scale_taps(w, kx, out_w), ty = scale_taps(h, ky, out_h);
+  // A large picture is scaled in bands on a few threads: each row comes out
+  // the same whichever thread makes it.
+  const int bands = static_cast<size_t>(out_w) * out_h < (1u << 17)
+                        ? 1
+                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  auto band = [&](int b) {
+    scale_rows(src, stride, w, tx, ty, ky > 1, out, pitch, out_w, out_h * b / bands,
+               out_h * (b + 1) / bands, a8);
+  };
+  std::vector<std::thread> workers;
+  for (int b = 1; b < bands; ++b) workers.emplace_back(band, b);
+  band(0);
+  for (std::thread& t : workers) t.join();
 }
 
 }  // namespace
@@ -2443,6 +2513,39 @@ void corner(double x, double y, int& px, int& py, double& fx, double& fy) {
   fy = ay - py;
 }
 
+// A box of the layer opaque throughout, found from its middle row and
+// column and drawn in from their ends until it holds no see-through pixel
+// (a panel with rounded corners); empty when there is none worth having.
+// SDL's blend leaves an opaque pixel a level short of opaque where a
+// translucent one went over it: inside the box those count as opaque and
+// are made so.
+SDL_Rect opaque_inside(Kept& k) {
+  auto solid = [&](int x, int y) { return (k.px[static_cast<size_t>(y) * k.w + x] >> 24) >= 250; };
+  const int my = k.h / 2, mx = k.w / 2;
+  if (k.w < 16 || k.h < 16 || !solid(mx, my)) return {0, 0, 0, 0};
+  int l = mx, r = mx, t = my, b = my;
+  while (l > 0 && solid(l - 1, my)) --l;
+  while (r + 1 < k.w && solid(r + 1, my)) ++r;
+  while (t > 0 && solid(mx, t - 1)) --t;
+  while (b + 1 < k.h && solid(mx, b + 1)) ++b;
+  for (int in = 0; in <= std::min(k.w, k.h) / 8; in = in ? in * 2 : 2) {
+    const int x0 = l + in, x1 = r - in, y0 = t + in, y1 = b - in;
+    if (x1 - x0 < 8 || y1 - y0 < 8) break;
+    bool all = true;
+    for (int y = y0; y <= y1 && all; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (!solid(x, y)) {
+          all = false;
+          break;
+        }
+    if (!all) continue;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) k.px[static_cast<size_t>(y) * k.w + x] |= 0xFF000000u;
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+  return {0, 0, 0, 0};
+}
+
 }  // namespace
 
 int kept_create(int w, int h) {
@@ -2505,11 +2608,11 @@ void kept_end() {
   s.tf = K().back_tf;
   if (!k.ready) return;
   straighten(k.px);
+  k.inside = opaque_inside(k);
   SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);
 }
 
 bool draw_kept(int n, double x, double y) {
-  State& s = S();
   auto it = K().layers.find(n);
   if (it == K().layers.end() || !it->second.ready) return false;
   const Kept& k = it->second;
@@ -2521,7 +2624,42 @@ bool draw_kept(int n, double x, double y) {
   SDL_SetTextureAlphaMod(k.show, 255);
   SDL_SetTextureBlendMode(k.show, SDL_BLENDMODE_BLEND);
   const SDL_Rect at{px, py, k.w, k.h};
-  SDL_RenderCopy(s.ren, k.show, nullptr, &at);
+  copy_around(k.show, {0, 0, k.w, k.h}, at, k.inside);
+  return true;
+}
+
+bool draw_kept_ext(int n, double x, double y, double xscale, double yscale, double alpha) {
+  State& s = S();
+  auto it = K().layers.find(n);
+  if (it == K().layers.end() || !it->second.ready) return false;
+  const Kept& k = it->second;
+  const Uint8 a8 = alpha8(alpha);
+  const double w = k.w * xscale * s.tf.kx, h = k.h * yscale * s.tf.ky;
+  if (a8 == 255 && std::fabs(w - k.w) < 1e-6 && std::fabs(h - k.h) < 1e-6 && draw_kept(n, x, y))
+    return true;
+  if (a8 == 0 || w < 1 || h < 1) return true;
+  SDL_FRect dst{static_cast<float>(tx(x)), static_cast<float>(ty(y)), static_cast<float>(w),
+                static_cast<float>(h)};
+  SDL_Rect part{0, 0, k.w, k.h};
+  // The layer's own pixels are scaled and faded here, as for a large
+  // picture; a renderer with its own scaling is left to do it.
+  if (!s.direct && !s.low_on) {
+    if (!crop_to_target(part, dst)) return true;
+    if (scale_here(k.px.data(), k.w, part, dst, a8, k.inside)) return true;
+  }
+  apply_mods(k.show, c_white, alpha);
+  SDL_RenderCopyF(s.ren, k.show, &part, &dst);
+  return true;
+}
+
+bool kept_inside(int n, int& x, int& y, int& w, int& h) {
+  auto it = K().layers.find(n);
+  if (it == K().layers.end() || !it->second.ready || it->second.inside.w <= 0) return false;
+  const SDL_Rect& r = it->second.inside;
+  x = r.x;
+  y = r.y;
+  w = r.w;
+  h = r.h;
   return true;
 }
 

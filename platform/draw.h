@@ -236,5 +236,12 @@ void kept_end();
 // False, drawing nothing, when the layer holds nothing or was made at
 // another fraction of a pixel than (x, y) falls on: make it again.
 bool draw_kept(int layer, double x, double y);
+// The layer's picture with its top left corner at (x, y), scaled and faded
+// as a whole (a window growing into its size). False when it holds nothing.
+bool draw_kept_ext(int layer, double x, double y, double xscale, double yscale, double alpha);
+// A box of the layer (in its own pixels) opaque throughout, where what it
+// is drawn over does not show; drawn, that box is copied, not blended.
+// False when it has none.
+bool kept_inside(int layer, int& x, int& y, int& w, int& h);
 
 }  // namespace ond::gfx

@@ -13,6 +13,7 @@
 #include "platform/draw.h"
 #include "platform/engine.h"
 #include "platform/ini.h"
+#include "platform/pixels.h"
 #include "tests/harness.h"
 #include "text/txt.h"
 #include "ui/hud.h"
@@ -478,8 +479,8 @@ TEST(InvWindowLayer, TheHudButtonOpensTheWindowAndTheSameTapDoesNotCloseIt) {
 
 // ------------------------------------------------------------------ description and look
 
-TEST(InvWindowLook, ScreenshotWithSeveralItems) {
-  Game g;
+// A lit room of level 1 and several items, a link to each kind of cell.
+static void several_items(Game& g) {
   ctr& c = CTR();
   c.currentGlava = 0;
   c.currentLevel = 1;
@@ -495,6 +496,11 @@ TEST(InvWindowLook, ScreenshotWithSeveralItems) {
   link(0, 0, 0);
   link(2, 0, 5);
   c.choosed_follow_cell = 0;
+}
+
+TEST(InvWindowLook, ScreenshotWithSeveralItems) {
+  Game g;
+  several_items(g);
   obj_UI_inventory* w = open_window(g);
   ASSERT_NE(w, nullptr);
   obj_Cell* knife = cell(g, 0, 0);
@@ -509,13 +515,115 @@ TEST(InvWindowLook, ScreenshotWithSeveralItems) {
   const std::string path = (std::filesystem::temp_directory_path() / "ondrel_inventory_window.png").string();
   ASSERT_TRUE(g.screenshot(path));
   // The description panel carries text: light pixels inside it.
+  pixels::Image shot;
+  ASSERT_TRUE(pixels::load(path, shot));
   int light = 0;
   for (int yy = static_cast<int>(w->wy(-330)); yy < w->wy(-150); yy += 2)
     for (int xx = static_cast<int>(w->wx(330)); xx < w->wx(710); xx += 2) {
-      const uint32_t p = gfx::read_pixel(xx, yy);
-      if (((p >> 16) & 255) > 170 && ((p >> 8) & 255) > 170) ++light;
+      const uint8_t* p = shot.at(xx, yy);
+      if (p[0] > 170 && p[1] > 170) ++light;
     }
   EXPECT_GT(light, 30) << "name and description are drawn";
   g.e().pointer_up(gx + 120, gy + 260);
   g.frames(2);
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+// The worst channel difference between two pictures and how many pixels
+// differ by more than `level` in some channel.
+struct Diff {
+  int worst = 0;
+  double mean = 0;  // of every channel
+  long over = 0;
+};
+Diff compare(const pixels::Image& a, const pixels::Image& b, int level) {
+  Diff d;
+  if (a.w != b.w || a.h != b.h) return {256, 256, long(a.w) * a.h};
+  long sum = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+    int most = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int e = std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k]));
+      most = std::max(most, e);
+      sum += e;
+    }
+    d.worst = std::max(d.worst, most);
+    if (most > level) ++d.over;
+  }
+  d.mean = double(sum) / (a.rgba.size() / 4 * 3);
+  return d;
+}
+
+// The window opened over a room with items, a description shown and a
+// closing, photographed at the given frames after it opens; drawn from its
+// kept picture or piece by piece.
+std::vector<pixels::Image> window_shots(bool layered, const std::vector<int>& at) {
+  Game g;
+  several_items(g);
+  CTR().clickable_layer = kInventoryLayer;
+  auto* w = static_cast<obj_UI_inventory*>(g.e().instance_create(0, 0, 0, "obj_UI_inventory"));
+  w->use_layer = layered;
+  std::vector<pixels::Image> out;
+  const std::string dir = ondtest::temp_dir("invlook");
+  for (int n = 0, k = 0; k < static_cast<int>(at.size()); ++n) {
+    g.frames(1);
+    // Settled: drawn piece by piece, what is left of the ease would put
+    // some pieces a pixel off the size it settles at.
+    if (n == 80) w->scale = obj_UI_inventory::kShownScale;
+    // An item chosen (as a drop chooses the cell it lands in): its name
+    // and description show.
+    if (n == 100) {
+      w->show_type = 0;
+      w->show_cell = 1;
+    }
+    if (n == 110) w->Close();
+    if (n + 1 != at[k]) continue;
+
+    const std::string path = dir + "/" + std::to_string(n) + ".png";
+    pixels::Image img;
+    EXPECT_TRUE(g.screenshot(path));
+    EXPECT_TRUE(pixels::load(path, img));
+    out.push_back(std::move(img));
+    ++k;
+  }
+  std::filesystem::remove_all(dir);
+  return out;
+}
+
+}  // namespace
+
+TEST(InvWindowLook, TheKeptPictureDrawsWhatThePiecesDraw) {
+  // Fading in, growing into its size, settled, with an item chosen, closing.
+  struct Shot {
+    int frame;
+    const char* what;
+    double mean;   // most mean difference of a channel
+    int level;     // a pixel off by more than this counts as changed
+    double share;  // most share of pixels changed
+  };
+  // Growing, the kept picture is scaled a second time (a little softer, its
+  // pieces placed within a pixel); fading, it fades as one picture, so the
+  // window's back no longer shows through its cells. Settled, only rounding
+  // differs, even in the room's darkest corners under the veil.
+  const std::vector<Shot> shots = {
+      {1, "fading in", 1, 16, 0.002},       {5, "half faded in", 3, 16, 0.04},
+      {12, "growing", 2.5, 16, 0.03},        {45, "nearly settled", 2.5, 16, 0.03},
+      {99, "settled", 0.25, 4, 0.0002},     {104, "an item chosen", 0.25, 4, 0.0002},
+      {113, "closing", 5, 16, 0.08},
+  };
+  std::vector<int> at;
+  for (const Shot& s : shots) at.push_back(s.frame);
+  const auto kept = window_shots(true, at);
+  const auto plain = window_shots(false, at);
+  ASSERT_EQ(kept.size(), at.size());
+  ASSERT_EQ(plain.size(), at.size());
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const Diff d = compare(kept[i], plain[i], shots[i].level);
+    const double share = double(d.over) / (kept[i].w * kept[i].h);
+    EXPECT_LE(d.mean, shots[i].mean) << shots[i].what;
+    EXPECT_LE(share, shots[i].share) << shots[i].what;
+  }
 }

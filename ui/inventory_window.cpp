@@ -230,6 +230,7 @@ void obj_UI_inventory::destroy() {
     if (c.father == id) e.instance_destroy(&c);
   });
   if (obj_preMouseDraw* g = ghost()) e.instance_destroy(g);
+  cleanup();
 }
 
 obj_preMouseDraw* obj_UI_inventory::ghost() const {
@@ -298,42 +299,162 @@ void obj_UI_inventory::step() {
   if (death == 0) craft_wait_step(timer_cantcraft, cantcraft_switch);
 }
 
-void obj_UI_inventory::draw() {
-  Engine& e = engine();
-  const ViewDef& v = e.view();
-  gfx::draw_rectangle_colour(v.x - 10, v.y - 10, v.x + v.w + 10, v.y + v.h + 10, gfx::c_black,
-                             0.8 * alpha, false);
-  if (!visible) return;
-  draw_sprite_fit(gfx::sprite_find("spr_inventoryBack"), x, y, scale, alpha);
-  draw_sprite_fit(gfx::sprite_find("spr_descriptionDesc"), wx(520), wy(-100), scale, alpha);
-  draw_sprite_fit(gfx::sprite_find("spr_inv_close"), wx(kCloseDx), wy(kCloseDy), scale, alpha);
+void obj_UI_inventory::cleanup() {
+  if (layer_ >= 0) gfx::kept_free(layer_);
+  layer_ = -1;
+  drawn_.clear();
+}
+
+bool obj_UI_inventory::holds(const obj_Cell& cell) const {
+  // A cell pulsing under a drag changes every frame: it is drawn apart.
+  return held_ && cell.father == id && cell.show_scale == 1;
+}
+
+void obj_UI_inventory::draw_pieces(double cx, double cy, double s, double a) const {
+  auto X = [&](double dx) { return cx + dx * s; };
+  auto Y = [&](double dy) { return cy + dy * s; };
+  draw_sprite_fit(gfx::sprite_find("spr_inventoryBack"), cx, cy, s, a);
+  draw_sprite_fit(gfx::sprite_find("spr_descriptionDesc"), X(520), Y(-100), s, a);
+  draw_sprite_fit(gfx::sprite_find("spr_inv_close"), X(kCloseDx), Y(kCloseDy), s, a);
 
   txt* t = TXT_or_null();
   if (!t) return;
   const int font = t->mainFont;
-  draw_preset(font, gfx::c_white, alpha, 1, 1);
+  draw_preset(font, gfx::c_white, a, 1, 1);
   auto label = [&](int k, double dx, double dy, double size) {
-    gfx::draw_text_ext_transformed(wx(dx), wy(dy), t->get("inv_word", k), -1, -1, size, size, 0);
+    gfx::draw_text_ext_transformed(X(dx), Y(dy), t->get("inv_word", k), -1, -1, size, size, 0);
   };
-  label(0, -150, -320, scale);
-  label(1, -360, 140, scale / 1.5);
-  label(2, 520, 210, scale / 1.5);
-  label(3, 520, -320, scale / 1.5);
+  label(0, -150, -320, s);
+  label(1, -360, 140, s / 1.5);
+  label(2, 520, 210, s / 1.5);
+  label(3, 520, -320, s / 1.5);
 
   ctr* c = CTR_or_null();
   if (c && valid_cell(show_type, show_cell)) {
     const int id = c->cell_index[show_type][show_cell];
     if (id != 0) {
-      draw_preset(font, gfx::c_white, alpha, 1, 1);
-      gfx::draw_text_ext_transformed(wx(520), wy(-250), item_name(id), -1, -1, scale / 1.5,
-                                     scale / 1.5, 0);
+      draw_preset(font, gfx::c_white, a, 1, 1);
+      gfx::draw_text_ext_transformed(X(520), Y(-250), item_name(id), -1, -1, s / 1.5, s / 1.5, 0);
       const ItemInfo* info = item_info(id);
-      draw_preset(font, gfx::rgb(222, 214, 196), alpha, 0, 0);
-      draw_text_ext_transformed_type(wx(335), wy(-220), t->get("inv_desc", info ? info->text : id),
-                                     53, 758, scale / 1.5 * 0.7, scale / 1.5 * 0.7, 0);
+      draw_preset(font, gfx::rgb(222, 214, 196), a, 0, 0);
+      draw_text_ext_transformed_type(X(335), Y(-220), t->get("inv_desc", info ? info->text : id),
+                                     53, 758, s / 1.5 * 0.7, s / 1.5 * 0.7, 0);
     }
   }
   draw_preset(font, gfx::c_white, 1, 0, 0);
+}
+
+// Everything the kept picture of the window shows, so it is made again
+// only when something in it changes.
+std::string obj_UI_inventory::what_shows() const {
+  std::string s;
+  auto add = [&](long v) {
+    s += std::to_string(v);
+    s += ',';
+  };
+  if (txt* t = TXT_or_null()) {
+    add(t->mainFont);
+    for (int k = 0; k < 4; ++k) s += t->get("inv_word", k) + '|';
+  }
+  add(show_type);
+  add(show_cell);
+  if (ctr* c = CTR_or_null()) {
+    if (valid_cell(show_type, show_cell)) s += item_name(c->cell_index[show_type][show_cell]) + '|';
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 8; ++k) {
+        add(c->cell_index[r][k]);
+        add(c->cell_sprite[r][k]);
+      }
+    for (int k = 0; k < 4; ++k) {
+      add(c->cell_follow_type[k]);
+      add(c->cell_follow_index[k]);
+    }
+  }
+  engine().with<obj_Cell>([&](obj_Cell& k) {
+    if (k.father == id) add(k.show_scale == 1 ? k.sprite_index : -1);
+  });
+  add(options().debug);
+  add(static_cast<long>(std::lround(x * 64)));
+  add(static_cast<long>(std::lround(y * 64)));
+  return s;
+}
+
+// The window at rest is one picture, kept at the size it settles at; while
+// it grows into that size or fades, that picture is drawn scaled and faded
+// as a whole. False: draw it piece by piece.
+bool obj_UI_inventory::draw_layered() {
+  const int back = gfx::sprite_find("spr_inventoryBack");
+  if (back < 0) return false;
+  const gfx::SpriteInfo in = gfx::sprite_info(back);
+  const double k = kShownScale;
+  // A margin for the edge pixels that smooth scaling spreads.
+  constexpr int kMargin = 2;
+  if (layer_ < 0) {
+    layer_ = gfx::kept_create(static_cast<int>(std::ceil(in.width * k)) + 2 * kMargin,
+                              static_cast<int>(std::ceil(in.height * k)) + 2 * kMargin);
+    if (layer_ < 0) return false;
+  }
+  const std::string now = what_shows();
+  if (now != drawn_) {
+    layer_x_ = x - in.origin_x * k - kMargin;
+    layer_y_ = y - in.origin_y * k - kMargin;
+    if (!gfx::kept_begin(layer_, layer_x_, layer_y_)) return false;
+    draw_pieces(x, y, k, 1);
+    engine().with<obj_Cell>([&](obj_Cell& c) {
+      if (c.father != id || c.show_scale != 1) return;
+      const CellPlace p = inventory_cell_place(c.type, c.num);
+      c.paint(x + p.dx * k, y + p.dy * k, k, 1);
+    });
+    gfx::kept_end();
+    drawn_ = now;
+    int ix = 0, iy = 0, iw = 0, ih = 0;
+    inner_.opaque = gfx::kept_inside(layer_, ix, iy, iw, ih);
+    inner_.l = ix + static_cast<int>(std::floor(layer_x_));
+    inner_.t = iy + static_cast<int>(std::floor(layer_y_));
+    inner_.r = inner_.l + iw;
+    inner_.b = inner_.t + ih;
+  }
+  // Settled once what is left of the ease moves the window's edges by
+  // less than a quarter of a pixel.
+  const bool settled = std::fabs(scale - k) * in.width < 0.5 && alpha >= 1;
+  const double f = scale / k;
+  const bool ok = settled ? gfx::draw_kept(layer_, layer_x_, layer_y_)
+                          : gfx::draw_kept_ext(layer_, x + (layer_x_ - x) * f,
+                                               y + (layer_y_ - y) * f, f, f, alpha);
+  if (!ok) drawn_.clear();
+  return ok;
+}
+
+void obj_UI_inventory::draw() {
+  Engine& e = engine();
+  const ViewDef& v = e.view();
+  const double l = v.x - 10, t = v.y - 10, r = v.x + v.w + 10, b = v.y + v.h + 10;
+  const double veil = 0.8 * alpha;
+  const bool layered = use_layer && visible;
+  held_ = false;
+  // Where the window's picture stands opaque, the veil under it is hidden:
+  // it is drawn around that box only (in whole pixels a pixel inside it,
+  // as the picture may be scaled).
+  const double f = scale / kShownScale;
+  const int bl = static_cast<int>(std::ceil(x + (inner_.l - x) * f)) + 1;
+  const int bt = static_cast<int>(std::ceil(y + (inner_.t - y) * f)) + 1;
+  const int br = static_cast<int>(std::floor(x + (inner_.r - x) * f)) - 1;
+  const int bb = static_cast<int>(std::floor(y + (inner_.b - y) * f)) - 1;
+  if (layered && inner_.opaque && !drawn_.empty() && alpha >= 1 && br > bl && bb > bt &&
+      v.w == gfx::design_width() && v.h == gfx::design_height()) {
+    gfx::draw_rectangle_colour(l, t, r, bt - 1, gfx::c_black, veil, false);
+    gfx::draw_rectangle_colour(l, bb, r, b, gfx::c_black, veil, false);
+    gfx::draw_rectangle_colour(l, bt, bl - 1, bb - 1, gfx::c_black, veil, false);
+    gfx::draw_rectangle_colour(br, bt, r, bb - 1, gfx::c_black, veil, false);
+  } else {
+    gfx::draw_rectangle_colour(l, t, r, b, gfx::c_black, veil, false);
+  }
+  if (!visible) return;
+  if (layered && draw_layered()) {
+    held_ = true;
+    return;
+  }
+  draw_pieces(x, y, scale, alpha);
 }
 
 // ---------------------------------------------------------------- cells
@@ -424,10 +545,14 @@ void obj_Cell::mouse_released() {
 
 void obj_Cell::draw() {
   obj_UI_inventory* w = window();
+  if (!w || !w->visible || w->holds(*this)) return;
+  paint(x, y, w->scale, w->alpha);
+}
+
+void obj_Cell::paint(double x, double y, double s, double a) const {
+  obj_UI_inventory* w = window();
   ctr* c = CTR_or_null();
-  if (!w || !c || !w->visible) return;
-  const double a = w->alpha;
-  const double s = w->scale;
+  if (!w || !c) return;
   const double cs = s * my_scale * show_scale;
   if (sprite_index >= 0) {
     gfx::draw_sprite_ext(sprite_index, 0, x, y, cs, cs, 0, gfx::c_white, a);

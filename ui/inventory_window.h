@@ -3,6 +3,8 @@
 // cell links, the crafting cells with their wait for a pair that makes
 // nothing, the description panel and the drag ghost. While it is open the
 // level-2 countdowns pause and input belongs to it (clickable_layer 1).
+#include <string>
+
 #include "platform/engine.h"
 
 namespace ond {
@@ -17,6 +19,7 @@ class obj_UI_inventory : public Instance {
   obj_UI_inventory();
   void create() override;
   void destroy() override;  // its cells and ghost go with it
+  void cleanup() override;
   void step() override;
   void draw() override;
 
@@ -38,6 +41,25 @@ class obj_UI_inventory : public Instance {
   double timer_cantcraft = 0;
   int cantcraft_switch = 0;
   int ghost_id = -1;
+  // Draws the still window from one kept picture (tests turn it off to
+  // compare with the window drawn piece by piece).
+  bool use_layer = true;
+  // The scale the window settles at; its picture is kept at that size.
+  static constexpr double kShownScale = 0.8;
+  // True when this frame's picture of the window holds the cell.
+  bool holds(const class obj_Cell& cell) const;
+
+ private:
+  // The window's own pictures and texts (not the cells), at (cx, cy), scale s.
+  void draw_pieces(double cx, double cy, double s, double a) const;
+  bool draw_layered();
+  std::string what_shows() const;
+  int layer_ = -1;
+  double layer_x_ = 0, layer_y_ = 0;  // its top left corner at the shown scale
+  std::string drawn_;                 // what it shows
+  bool held_ = false;
+  // The part of the window that hides the veil under it, in whole pixels.
+  struct Inner { int l = 0, t = 0, r = 0, b = 0; bool opaque = false; } inner_;
 };
 
 // One of the window's cells. `type` is the row of ctr's cell arrays it shows
@@ -52,6 +74,8 @@ class obj_Cell : public Instance {
   void mouse_pressed() override;
   void mouse_released() override;
   void draw() override;
+  // The cell as it shows at (cx, cy) with the window at scale s, faded a.
+  void paint(double cx, double cy, double s, double a) const;
 
   obj_UI_inventory* window() const;
   // Keeps the cell on its place in the window and its box at the window's size.
