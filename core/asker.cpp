@@ -125,41 +125,76 @@ void obj_Asker::step() {
   }
 }
 
-void obj_Asker::draw_gui() {
-  Engine& e = engine();
-  gfx::draw_rectangle_colour(0, 0, e.display_width(), e.display_height(), gfx::c_black,
-                             0.9 * alpha, false);
-  bool plain = ask_type == ask_message || ask_type == ask_notice || ask_type == ask_eye_empty;
-  draw_centred(gfx::sprite_find(plain ? "spr_AskerBox2" : "spr_AskerBox"), cx, cy, myScale, alpha);
+obj_Asker::Words obj_Asker::words() const {
   txt* t = TXT_or_null();
-  int font = t ? t->mainFont : 5;
-  draw_preset(font, gfx::c_white, alpha, 1, 1);
   switch (ask_type) {
     case ask_reset_progress:
     case ask_exit_to_menu:
-      gfx::draw_text_ext_transformed(cx, cy - 140, t ? t->get("asker_word", 0) : "", -1, -1, 0.66,
-                                     0.66, 0);
-      break;
+      return {t ? t->get("asker_word", 0) : "", cy - 140, -1, -1, 0.66, false};
     case ask_restart_level:
-      draw_text_ext_transformed_type(cx, cy - 140, t ? t->get("asker_word", 1) : "", 50, 909,
-                                     0.53, 0.53, 0);
-      break;
+      return {t ? t->get("asker_word", 1) : "", cy - 140, 50, 909, 0.53};
     case ask_video_hint:
-      draw_text_ext_transformed_type(cx, cy - 140, myText, 50, 909, 0.53, 0.53, 0);
-      break;
+      return {myText, cy - 140, 50, 909, 0.53};
     case ask_video_picklock:
-      draw_text_ext_transformed_type(cx, cy - 140, ask_text(125), 50, 909, 0.53, 0.53, 0);
-      break;
+      return {ask_text(125), cy - 140, 50, 909, 0.53};
     default:
-      if (downscale == 0)
-        draw_text_ext_transformed_type(cx, cy - 50, myText, 50, 909, 0.53 * txtScale,
-                                       0.53 * txtScale, 0);
-      else
-        draw_text_ext_transformed_type(cx, cy - 50, myText, 50, 1060, 0.47 * downscale,
-                                       0.47 * downscale, 0);
-      break;
+      if (downscale == 0) return {myText, cy - 50, 50, 909, 0.53 * txtScale};
+      return {myText, cy - 50, 50, 1060, 0.47 * downscale};
   }
+}
+
+static int box_sprite(int ask_type) {
+  const bool plain = ask_type == ask_message || ask_type == ask_notice || ask_type == ask_eye_empty;
+  return gfx::sprite_find(plain ? "spr_AskerBox2" : "spr_AskerBox");
+}
+
+void obj_Asker::draw_box(double a) const {
+  draw_centred(box_sprite(ask_type), cx, cy, myScale, a);
+  txt* t = TXT_or_null();
+  int font = t ? t->mainFont : 5;
+  draw_preset(font, gfx::c_white, a, 1, 1);
+  const Words w = words();
+  if (w.wrapped)
+    draw_text_ext_transformed_type(cx, w.y, w.text, w.sep, w.w, w.scale, w.scale, 0);
+  else
+    gfx::draw_text_ext_transformed(cx, w.y, w.text, w.sep, w.w, w.scale, w.scale, 0);
   draw_preset(font, gfx::c_white, 1, 0, 0);
+}
+
+// The box and its text kept as one picture, as large as the box and as
+// tall as the text too.
+bool obj_Asker::make_panel() {
+  const int spr = box_sprite(ask_type);
+  if (spr < 0) return false;
+  const gfx::SpriteInfo in = gfx::sprite_info(spr);
+  txt* t = TXT_or_null();
+  const int font = t ? t->mainFont : 5;
+  gfx::set_font(font);
+  const Words w = words();
+  const size_t lines = w.wrapped ? wrap_type(w.text, w.w).size() : 1;
+  const double line = (w.sep < 0 ? gfx::string_height("M") : w.sep) * w.scale;
+  const double text_half = (lines + 2) * line / 2;
+  constexpr int kMargin = 2;
+  const double left = cx - in.width * myScale / 2 - kMargin;
+  const double top = std::min(cy - in.height * myScale / 2, w.y - text_half) - kMargin;
+  const double bottom = std::max(cy + in.height * myScale / 2, w.y + text_half) + kMargin;
+  const std::string what = std::to_string(ask_type) + '|' + w.text + '|' + std::to_string(w.scale) +
+                           '|' + std::to_string(myScale) + '|' + std::to_string(font) + '|' +
+                           std::to_string(cx) + ',' + std::to_string(cy);
+  return panel_.make(what, left, top, static_cast<int>(std::ceil(in.width * myScale)) + 2 * kMargin + 1,
+                     static_cast<int>(std::ceil(bottom - top)) + 1, [&] { draw_box(1); });
+}
+
+void obj_Asker::draw_gui() {
+  Engine& e = engine();
+  const double w = e.display_width(), h = e.display_height();
+  if (use_layer && make_panel()) {
+    panel_.veil(0, 0, w, h, gfx::c_black, 0.9 * alpha, cx, cy, 1, alpha);
+    if (panel_.draw(cx, cy, 1, alpha)) return;
+  } else {
+    gfx::draw_rectangle_colour(0, 0, w, h, gfx::c_black, 0.9 * alpha, false);
+  }
+  draw_box(alpha);
 }
 
 // ---------------------------------------------------------------- buttons

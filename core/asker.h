@@ -3,6 +3,7 @@
 // takes presses, and a box that closes under a newer one leaves input alone.
 #include <string>
 
+#include "core/kept_panel.h"
 #include "platform/engine.h"
 
 namespace ond {
@@ -31,6 +32,8 @@ class obj_Asker : public Instance {
   void create() override;
   void step() override;
   void draw_gui() override;
+  void destroy() override { panel_.release(); }
+  void cleanup() override { panel_.release(); }
   // The newest open box: the only one whose buttons take presses.
   bool newest() const;
   // Removes the box at once, without fading.
@@ -48,6 +51,21 @@ class obj_Asker : public Instance {
   int fade_steps = 0;
   int stack_order = 0;  // creation order among open boxes
   double cx = 0, cy = 0;  // centre on the design screen
+  // Draws the box and its text from one kept picture (tests turn it off to
+  // compare with them drawn directly).
+  bool use_layer = true;
+
+ private:
+  // The text the box shows and how: wrapped at w, lines sep apart.
+  struct Words {
+    std::string text;
+    double y = 0, sep = -1, w = -1, scale = 1;
+    bool wrapped = true;
+  };
+  Words words() const;
+  void draw_box(double a) const;
+  bool make_panel();
+  KeptPanel panel_;
 };
 
 class obj_Asker_Button : public Instance {

@@ -2516,11 +2516,11 @@ void corner(double x, double y, int& px, int& py, double& fx, double& fy) {
 // A box of the layer opaque throughout, found from its middle row and
 // column and drawn in from their ends until it holds no see-through pixel
 // (a panel with rounded corners); empty when there is none worth having.
-// SDL's blend leaves an opaque pixel a level short of opaque where a
-// translucent one went over it: inside the box those count as opaque and
-// are made so.
+// SDL's blend leaves an opaque pixel a level short of opaque for each
+// translucent one that went over it: inside the box those count as opaque
+// and are made so.
 SDL_Rect opaque_inside(Kept& k) {
-  auto solid = [&](int x, int y) { return (k.px[static_cast<size_t>(y) * k.w + x] >> 24) >= 250; };
+  auto solid = [&](int x, int y) { return (k.px[static_cast<size_t>(y) * k.w + x] >> 24) >= 240; };
   const int my = k.h / 2, mx = k.w / 2;
   if (k.w < 16 || k.h < 16 || !solid(mx, my)) return {0, 0, 0, 0};
   int l = mx, r = mx, t = my, b = my;

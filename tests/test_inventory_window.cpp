@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -557,53 +558,87 @@ Diff compare(const pixels::Image& a, const pixels::Image& b, int level) {
   return d;
 }
 
-// The window opened over a room with items, a description shown and a
-// closing, photographed at the given frames after it opens; drawn from its
-// kept picture or piece by piece.
-std::vector<pixels::Image> window_shots(bool layered, const std::vector<int>& at) {
-  Game g;
-  several_items(g);
-  CTR().clickable_layer = kInventoryLayer;
-  auto* w = static_cast<obj_UI_inventory*>(g.e().instance_create(0, 0, 0, "obj_UI_inventory"));
-  w->use_layer = layered;
+// What a drawing is compared at: a frame, and how far the kept picture may
+// differ from the pieces drawn directly there.
+struct Shot {
+  int frame;
+  const char* what;
+  double mean;   // most mean difference of a channel
+  int level;     // a pixel off by more than this counts as changed
+  double share;  // most share of pixels changed
+};
+
+// Photographs the game at the shots' frames, running before(n) ahead of
+// each frame n from now on.
+std::vector<pixels::Image> photos(Game& g, const std::vector<Shot>& shots,
+                                  const std::function<void(int)>& before) {
   std::vector<pixels::Image> out;
   const std::string dir = ondtest::temp_dir("invlook");
-  for (int n = 0, k = 0; k < static_cast<int>(at.size()); ++n) {
+  for (int n = 0; out.size() < shots.size(); ++n) {
+    before(n);
     g.frames(1);
-    // Settled: drawn piece by piece, what is left of the ease would put
-    // some pieces a pixel off the size it settles at.
-    if (n == 80) w->scale = obj_UI_inventory::kShownScale;
-    // An item chosen (as a drop chooses the cell it lands in): its name
-    // and description show.
-    if (n == 100) {
-      w->show_type = 0;
-      w->show_cell = 1;
-    }
-    if (n == 110) w->Close();
-    if (n + 1 != at[k]) continue;
-
+    if (n + 1 != shots[out.size()].frame) continue;
     const std::string path = dir + "/" + std::to_string(n) + ".png";
     pixels::Image img;
     EXPECT_TRUE(g.screenshot(path));
     EXPECT_TRUE(pixels::load(path, img));
     out.push_back(std::move(img));
-    ++k;
   }
   std::filesystem::remove_all(dir);
   return out;
 }
 
+void expect_alike(const std::vector<Shot>& shots, const std::vector<pixels::Image>& kept,
+                  const std::vector<pixels::Image>& plain) {
+  ASSERT_EQ(kept.size(), shots.size());
+  ASSERT_EQ(plain.size(), shots.size());
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const Diff d = compare(kept[i], plain[i], shots[i].level);
+    const double share = double(d.over) / (kept[i].w * kept[i].h);
+    EXPECT_LE(d.mean, shots[i].mean) << shots[i].what;
+    EXPECT_LE(share, shots[i].share) << shots[i].what;
+  }
+}
+
+// The window opened over a room with items, an item chosen and a closing;
+// drawn from its kept picture or piece by piece.
+std::vector<pixels::Image> window_shots(bool layered, const std::vector<Shot>& shots) {
+  Game g;
+  several_items(g);
+  CTR().clickable_layer = kInventoryLayer;
+  auto* w = static_cast<obj_UI_inventory*>(g.e().instance_create(0, 0, 0, "obj_UI_inventory"));
+  w->use_layer = layered;
+  return photos(g, shots, [&](int n) {
+    // Settled: drawn piece by piece, what is left of the ease would put
+    // some pieces a pixel off the size it settles at.
+    if (n == 81) w->scale = obj_UI_inventory::kShownScale;
+    // An item chosen (as a drop chooses the cell it lands in): its name
+    // and description show.
+    if (n == 101) {
+      w->show_type = 0;
+      w->show_cell = 1;
+    }
+    if (n == 111) w->Close();
+  });
+}
+
+// A remark over the settled window, closed after 40 frames.
+std::vector<pixels::Image> remark_shots(bool layered, const std::vector<Shot>& shots) {
+  Game g;
+  several_items(g);
+  CTR().clickable_layer = kInventoryLayer;
+  g.e().instance_create(0, 0, 0, "obj_UI_inventory");
+  g.frames(80);
+  obj_Asker* box = create_asker_kind(ask_message, ask_text(3) + " " + ask_text(3));
+  box->use_layer = layered;
+  return photos(g, shots, [&](int n) {
+    if (n == 41) box->death = 1;
+  });
+}
+
 }  // namespace
 
 TEST(InvWindowLook, TheKeptPictureDrawsWhatThePiecesDraw) {
-  // Fading in, growing into its size, settled, with an item chosen, closing.
-  struct Shot {
-    int frame;
-    const char* what;
-    double mean;   // most mean difference of a channel
-    int level;     // a pixel off by more than this counts as changed
-    double share;  // most share of pixels changed
-  };
   // Growing, the kept picture is scaled a second time (a little softer, its
   // pieces placed within a pixel); fading, it fades as one picture, so the
   // window's back no longer shows through its cells. Settled, only rounding
@@ -614,16 +649,15 @@ TEST(InvWindowLook, TheKeptPictureDrawsWhatThePiecesDraw) {
       {99, "settled", 0.25, 4, 0.0002},     {104, "an item chosen", 0.25, 4, 0.0002},
       {113, "closing", 5, 16, 0.08},
   };
-  std::vector<int> at;
-  for (const Shot& s : shots) at.push_back(s.frame);
-  const auto kept = window_shots(true, at);
-  const auto plain = window_shots(false, at);
-  ASSERT_EQ(kept.size(), at.size());
-  ASSERT_EQ(plain.size(), at.size());
-  for (size_t i = 0; i < shots.size(); ++i) {
-    const Diff d = compare(kept[i], plain[i], shots[i].level);
-    const double share = double(d.over) / (kept[i].w * kept[i].h);
-    EXPECT_LE(d.mean, shots[i].mean) << shots[i].what;
-    EXPECT_LE(share, shots[i].share) << shots[i].what;
-  }
+  expect_alike(shots, window_shots(true, shots), window_shots(false, shots));
+}
+
+TEST(InvWindowLook, ARemarkFromItsKeptPictureDrawsWhatItsPiecesDraw) {
+  // Fading, the box and its text fade as one picture: the box no longer
+  // shows through the letters.
+  const std::vector<Shot> shots = {
+      {2, "fading in", 2, 16, 0.02}, {5, "half faded in", 3, 16, 0.04},
+      {20, "shown", 0.25, 4, 0.0002}, {44, "fading out", 3, 16, 0.04},
+  };
+  expect_alike(shots, remark_shots(true, shots), remark_shots(false, shots));
 }

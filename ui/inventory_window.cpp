@@ -299,11 +299,7 @@ void obj_UI_inventory::step() {
   if (death == 0) craft_wait_step(timer_cantcraft, cantcraft_switch);
 }
 
-void obj_UI_inventory::cleanup() {
-  if (layer_ >= 0) gfx::kept_free(layer_);
-  layer_ = -1;
-  drawn_.clear();
-}
+void obj_UI_inventory::cleanup() { panel_.release(); }
 
 bool obj_UI_inventory::holds(const obj_Cell& cell) const {
   // A cell pulsing under a drag changes every frame: it is drawn apart.
@@ -374,83 +370,50 @@ std::string obj_UI_inventory::what_shows() const {
     if (k.father == id) add(k.show_scale == 1 ? k.sprite_index : -1);
   });
   add(options().debug);
-  add(static_cast<long>(std::lround(x * 64)));
-  add(static_cast<long>(std::lround(y * 64)));
   return s;
 }
 
 // The window at rest is one picture, kept at the size it settles at; while
-// it grows into that size or fades, that picture is drawn scaled and faded
-// as a whole. False: draw it piece by piece.
-bool obj_UI_inventory::draw_layered() {
+// it grows into that size or fades, that picture is drawn f times its size
+// and faded as a whole. False: draw it piece by piece.
+bool obj_UI_inventory::draw_layered(double f) {
   const int back = gfx::sprite_find("spr_inventoryBack");
   if (back < 0) return false;
   const gfx::SpriteInfo in = gfx::sprite_info(back);
   const double k = kShownScale;
   // A margin for the edge pixels that smooth scaling spreads.
   constexpr int kMargin = 2;
-  if (layer_ < 0) {
-    layer_ = gfx::kept_create(static_cast<int>(std::ceil(in.width * k)) + 2 * kMargin,
-                              static_cast<int>(std::ceil(in.height * k)) + 2 * kMargin);
-    if (layer_ < 0) return false;
-  }
-  const std::string now = what_shows();
-  if (now != drawn_) {
-    layer_x_ = x - in.origin_x * k - kMargin;
-    layer_y_ = y - in.origin_y * k - kMargin;
-    if (!gfx::kept_begin(layer_, layer_x_, layer_y_)) return false;
-    draw_pieces(x, y, k, 1);
-    engine().with<obj_Cell>([&](obj_Cell& c) {
-      if (c.father != id || c.show_scale != 1) return;
-      const CellPlace p = inventory_cell_place(c.type, c.num);
-      c.paint(x + p.dx * k, y + p.dy * k, k, 1);
-    });
-    gfx::kept_end();
-    drawn_ = now;
-    int ix = 0, iy = 0, iw = 0, ih = 0;
-    inner_.opaque = gfx::kept_inside(layer_, ix, iy, iw, ih);
-    inner_.l = ix + static_cast<int>(std::floor(layer_x_));
-    inner_.t = iy + static_cast<int>(std::floor(layer_y_));
-    inner_.r = inner_.l + iw;
-    inner_.b = inner_.t + ih;
-  }
-  // Settled once what is left of the ease moves the window's edges by
-  // less than a quarter of a pixel.
-  const bool settled = std::fabs(scale - k) * in.width < 0.5 && alpha >= 1;
-  const double f = scale / k;
-  const bool ok = settled ? gfx::draw_kept(layer_, layer_x_, layer_y_)
-                          : gfx::draw_kept_ext(layer_, x + (layer_x_ - x) * f,
-                                               y + (layer_y_ - y) * f, f, f, alpha);
-  if (!ok) drawn_.clear();
-  return ok;
+  const bool made = panel_.make(
+      what_shows(), x - in.origin_x * k - kMargin, y - in.origin_y * k - kMargin,
+      static_cast<int>(std::ceil(in.width * k)) + 2 * kMargin,
+      static_cast<int>(std::ceil(in.height * k)) + 2 * kMargin, [&] {
+        draw_pieces(x, y, k, 1);
+        engine().with<obj_Cell>([&](obj_Cell& c) {
+          if (c.father != id || c.show_scale != 1) return;
+          const CellPlace p = inventory_cell_place(c.type, c.num);
+          c.paint(x + p.dx * k, y + p.dy * k, k, 1);
+        });
+      });
+  return made && panel_.draw(x, y, f, alpha);
 }
 
 void obj_UI_inventory::draw() {
-  Engine& e = engine();
-  const ViewDef& v = e.view();
+  const ViewDef& v = engine().view();
   const double l = v.x - 10, t = v.y - 10, r = v.x + v.w + 10, b = v.y + v.h + 10;
-  const double veil = 0.8 * alpha;
-  const bool layered = use_layer && visible;
   held_ = false;
-  // Where the window's picture stands opaque, the veil under it is hidden:
-  // it is drawn around that box only (in whole pixels a pixel inside it,
-  // as the picture may be scaled).
-  const double f = scale / kShownScale;
-  const int bl = static_cast<int>(std::ceil(x + (inner_.l - x) * f)) + 1;
-  const int bt = static_cast<int>(std::ceil(y + (inner_.t - y) * f)) + 1;
-  const int br = static_cast<int>(std::floor(x + (inner_.r - x) * f)) - 1;
-  const int bb = static_cast<int>(std::floor(y + (inner_.b - y) * f)) - 1;
-  if (layered && inner_.opaque && !drawn_.empty() && alpha >= 1 && br > bl && bb > bt &&
-      v.w == gfx::design_width() && v.h == gfx::design_height()) {
-    gfx::draw_rectangle_colour(l, t, r, bt - 1, gfx::c_black, veil, false);
-    gfx::draw_rectangle_colour(l, bb, r, b, gfx::c_black, veil, false);
-    gfx::draw_rectangle_colour(l, bt, bl - 1, bb - 1, gfx::c_black, veil, false);
-    gfx::draw_rectangle_colour(br, bt, r, bb - 1, gfx::c_black, veil, false);
-  } else {
-    gfx::draw_rectangle_colour(l, t, r, b, gfx::c_black, veil, false);
-  }
+  // Settled once what is left of the ease moves the window's edges by less
+  // than a quarter of a pixel: drawn at the size it settles at.
+  const bool settled =
+      std::fabs(scale - kShownScale) * gfx::sprite_width(sprite_index) < 0.5 && alpha >= 1;
+  const double f = settled ? 1 : scale / kShownScale;
+  const bool layered = use_layer && visible;
+  // The veil left out under the window needs room pixels to be the frame's.
+  if (layered && v.w == gfx::design_width() && v.h == gfx::design_height())
+    panel_.veil(l, t, r, b, gfx::c_black, 0.8 * alpha, x, y, f, alpha);
+  else
+    gfx::draw_rectangle_colour(l, t, r, b, gfx::c_black, 0.8 * alpha, false);
   if (!visible) return;
-  if (layered && draw_layered()) {
+  if (layered && draw_layered(f)) {
     held_ = true;
     return;
   }

@@ -5,6 +5,7 @@
 // level-2 countdowns pause and input belongs to it (clickable_layer 1).
 #include <string>
 
+#include "core/kept_panel.h"
 #include "platform/engine.h"
 
 namespace ond {
@@ -52,14 +53,10 @@ class obj_UI_inventory : public Instance {
  private:
   // The window's own pictures and texts (not the cells), at (cx, cy), scale s.
   void draw_pieces(double cx, double cy, double s, double a) const;
-  bool draw_layered();
+  bool draw_layered(double f);
   std::string what_shows() const;
-  int layer_ = -1;
-  double layer_x_ = 0, layer_y_ = 0;  // its top left corner at the shown scale
-  std::string drawn_;                 // what it shows
+  KeptPanel panel_;
   bool held_ = false;
-  // The part of the window that hides the veil under it, in whole pixels.
-  struct Inner { int l = 0, t = 0, r = 0, b = 0; bool opaque = false; } inner_;
 };
 
 // One of the window's cells. `type` is the row of ctr's cell arrays it shows

@@ -1,0 +1,70 @@
+#include "core/kept_panel.h"
+
+#include <cmath>
+
+#include "platform/draw.h"
+
+namespace ond {
+
+bool KeptPanel::make(const std::string& what, double x, double y, int w, int h,
+                     const std::function<void()>& draw) {
+  if (layer_ >= 0 && (w != w_ || h != h_)) release();
+  if (layer_ < 0) {
+    layer_ = gfx::kept_create(w, h);
+    if (layer_ < 0) return false;
+    w_ = w;
+    h_ = h;
+  }
+  const std::string key = what + '@' + std::to_string(std::lround(x * 64)) + ',' +
+                          std::to_string(std::lround(y * 64));
+  if (key == shows_) return true;
+  shows_.clear();
+  if (!gfx::kept_begin(layer_, x, y)) return false;
+  draw();
+  gfx::kept_end();
+  x_ = x;
+  y_ = y;
+  shows_ = key;
+  int ix = 0, iy = 0, iw = 0, ih = 0;
+  opaque_ = gfx::kept_inside(layer_, ix, iy, iw, ih);
+  l_ = ix + static_cast<int>(std::floor(x));
+  t_ = iy + static_cast<int>(std::floor(y));
+  r_ = l_ + iw;
+  b_ = t_ + ih;
+  return true;
+}
+
+bool KeptPanel::draw(double cx, double cy, double f, double alpha) {
+  if (shows_.empty()) return false;
+  const bool ok = f == 1 && alpha >= 1
+                      ? gfx::draw_kept(layer_, x_, y_)
+                      : gfx::draw_kept_ext(layer_, cx + (x_ - cx) * f, cy + (y_ - cy) * f, f, f, alpha);
+  if (!ok) shows_.clear();
+  return ok;
+}
+
+void KeptPanel::veil(double l, double t, double r, double b, uint32_t colour, double a, double cx,
+                     double cy, double f, double alpha) const {
+  // In whole pixels a pixel inside the box, as the picture may be scaled.
+  const int bl = static_cast<int>(std::ceil(cx + (l_ - cx) * f)) + 1;
+  const int bt = static_cast<int>(std::ceil(cy + (t_ - cy) * f)) + 1;
+  const int br = static_cast<int>(std::floor(cx + (r_ - cx) * f)) - 1;
+  const int bb = static_cast<int>(std::floor(cy + (b_ - cy) * f)) - 1;
+  if (shows_.empty() || !opaque_ || alpha < 1 || br <= bl || bb <= bt || bl < l || br > r ||
+      bt < t || bb > b) {
+    gfx::draw_rectangle_colour(l, t, r, b, colour, a, false);
+    return;
+  }
+  gfx::draw_rectangle_colour(l, t, r, bt - 1, colour, a, false);
+  gfx::draw_rectangle_colour(l, bb, r, b, colour, a, false);
+  gfx::draw_rectangle_colour(l, bt, bl - 1, bb - 1, colour, a, false);
+  gfx::draw_rectangle_colour(br, bt, r, bb - 1, colour, a, false);
+}
+
+void KeptPanel::release() {
+  if (layer_ >= 0) gfx::kept_free(layer_);
+  layer_ = -1;
+  shows_.clear();
+}
+
+}  // namespace ond

@@ -1,0 +1,43 @@
+#pragma once
+// A panel (a window, a dialog box) drawn from one kept picture: made again
+// only when what it shows changes, scaled and faded as a whole while it
+// grows or fades, copied once it stands. The veil drawn under it leaves out
+// the box of the picture that is opaque throughout, which hides it anyway.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ond {
+
+class KeptPanel {
+ public:
+  KeptPanel() = default;
+  KeptPanel(const KeptPanel&) = delete;
+  KeptPanel& operator=(const KeptPanel&) = delete;
+  ~KeptPanel() { release(); }
+
+  // Makes the picture w×h with its top left corner at (x, y) by calling
+  // draw, unless it shows `what` there already. False when no picture can
+  // be kept (draw the panel directly then).
+  bool make(const std::string& what, double x, double y, int w, int h,
+            const std::function<void()>& draw);
+  // Draws it scaled f times about (cx, cy) and faded; copied one to one at
+  // f 1 and alpha 1. False: it could not be drawn (draw the panel directly).
+  bool draw(double cx, double cy, double f, double alpha);
+  // A veil over l..r × t..b (inclusive, as draw_rectangle_colour), around
+  // the picture's opaque box as it will be drawn, when it is drawn opaque.
+  void veil(double l, double t, double r, double b, uint32_t colour, double a, double cx, double cy,
+            double f, double alpha) const;
+  void release();
+  bool ready() const { return !shows_.empty(); }
+
+ private:
+  int layer_ = -1, w_ = 0, h_ = 0;
+  double x_ = 0, y_ = 0;
+  std::string shows_;
+  // The opaque box, in whole pixels of the drawing space.
+  int l_ = 0, t_ = 0, r_ = 0, b_ = 0;
+  bool opaque_ = false;
+};
+
+}  // namespace ond
