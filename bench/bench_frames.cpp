@@ -5,7 +5,8 @@
 // Level 3's room gets a row for each of its planes, and for the screens
 // opened on them (the reaction started, the dial, the ring lock, the film).
 //   ondrel_bench [--room NAME] [--plane N|reaction|dial|rings|film] [--frames N] [--script FILE]
-// (--plane benches only the planes named, in level 3's room.)
+// (--plane benches only the planes named, in level 3's room; --script runs
+// in the first room named.)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,11 @@ int main(int argc, char** argv) {
   auto ratio = [&](double ms) { return floor.copy_ms > 0 ? ms / floor.copy_ms : 0; };
 
   if (!script_path.empty()) {
+    // In the room named, if one is.
+    if (!rooms.empty() && app.engine().room_number(rooms[0]) >= 0) {
+      app.engine().room_goto(rooms[0]);
+      for (int n = 0; n < 10; ++n) app.step();
+    }
     std::ifstream f(script_path);
     std::stringstream ss;
     ss << f.rdbuf();

@@ -80,10 +80,12 @@ struct XEntry {
   int ox = 0, oy = 0;  // where the drawn rectangle's corner lies in tex
   int tw = 0, th = 0;
   long used = 0;
+  bool passing = false;  // made for one frame's draw, gone unless drawn again next frame
 };
 constexpr size_t kTransformCachePixels = 6u << 20;  // 24 MiB
 constexpr long kTransformCacheIdleFrames = 120;
 constexpr size_t kLargePicture = 512 * 512;
+constexpr size_t kTurnHereArea = 128 * 128;  // drawn area from which a picture is turned here
 constexpr long kScaleHereArea = 256 * 256;  // drawn area from which blit scales a picture itself
 
 struct Transform {
@@ -101,6 +103,7 @@ struct State {
   // renderer, instead of into a design-size target copied over at present:
   // half the pixels for a renderer that shades them one by one on the CPU.
   bool direct = false;
+  bool own = true;  // set_own_drawing
   double wk = 1;  // window pixels per design pixel, while drawing straight in
   std::function<void()> redraw;
   bool sdl_started = false;
@@ -157,6 +160,7 @@ struct State {
   SDL_Texture* low = nullptr;
   SDL_Texture* low_up = nullptr;  // the copy scaled up to the target's size
   std::vector<Uint32> low_pixels;
+  std::vector<Uint32> low_frame;  // the part of the frame it is blended over here
   int low_w = 0, low_h = 0, low_div = 1, low_fw = 0, low_fh = 0;
   bool low_window = false;  // scaled up to window pixels, for a frame drawn into the window
   bool low_on = false;
@@ -556,16 +560,13 @@ std::unordered_map<SDL_Texture*, long>& source_used() {
   return m;
 }
 
-std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
-  auto& m = source_pixels();
-  source_used()[t] = S().frame_no;
-  auto it = m.find(t);
-  if (it != m.end()) return it->second;
+// The texture's pixels read back (false on failure), its lit part left
+// for the caller.
+bool read_back(SDL_Texture* t, Pixels& p) {
   State& s = S();
-  Pixels p;
   SDL_QueryTexture(t, nullptr, nullptr, &p.w, &p.h);
   SDL_Texture* tmp = make_target(p.w, p.h);
-  if (!tmp) return nullptr;
+  if (!tmp) return false;
   SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
   SDL_SetRenderTarget(s.ren, tmp);
   SDL_SetTextureColorMod(t, 255, 255, 255);
@@ -576,9 +577,101 @@ std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
   const bool ok = SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, p.px.data(), p.w * 4) == 0;
   SDL_SetRenderTarget(s.ren, prev);
   SDL_DestroyTexture(tmp);
-  if (!ok) return nullptr;
+  return ok;
+}
+
+std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
+  auto& m = source_pixels();
+  source_used()[t] = S().frame_no;
+  auto it = m.find(t);
+  if (it != m.end()) return it->second;
+  Pixels p;
+  if (!read_back(t, p)) return nullptr;
   p.lit = lit_bounds(p);
   return m.emplace(t, std::make_shared<const Pixels>(std::move(p))).first->second;
+}
+
+// A large picture opaque in most places (a panel over the room) is drawn
+// in bands of kRunRows rows: the runs of it opaque throughout copied, those
+// clear throughout left out, only the rest blended, where SDL would blend
+// every pixel of it. Rectangles in the picture's pixels; none when too
+// little of it is opaque to be worth the draws.
+constexpr int kRunRows = 32;
+struct Runs {
+  std::vector<SDL_Rect> copy, blend;
+};
+std::unordered_map<SDL_Texture*, std::shared_ptr<const Runs>>& picture_runs() {
+  static std::unordered_map<SDL_Texture*, std::shared_ptr<const Runs>> m;
+  return m;
+}
+
+std::shared_ptr<const Runs> runs_of(SDL_Texture* t) {
+  auto& m = picture_runs();
+  auto it = m.find(t);
+  if (it != m.end()) return it->second;
+  Pixels p;
+  std::shared_ptr<Runs> r;
+  if (read_back(t, p)) {
+    r = std::make_shared<Runs>();
+    size_t copied = 0;
+    for (int y = 0; y < p.h; y += kRunRows) {
+      const int rows = std::min(kRunRows, p.h - y);
+      // Each block of kRunRows columns: 0 clear, 1 mixed, 2 opaque.
+      auto kind = [&](int x) {
+        bool clear = true, opaque = true;
+        for (int yy = y; yy < y + rows; ++yy)
+          for (int xx = x; xx < std::min(p.w, x + kRunRows); ++xx) {
+            const Uint32 a = p.px[static_cast<size_t>(yy) * p.w + xx] >> 24;
+            clear = clear && a == 0;
+            opaque = opaque && a == 255;
+          }
+        return opaque ? 2 : clear ? 0 : 1;
+      };
+      int start = 0, was = kind(0);
+      for (int x = kRunRows;; x += kRunRows) {
+        const int k = x < p.w ? kind(x) : -1;
+        if (k == was) continue;
+        const SDL_Rect run{start, y, std::min(x, p.w) - start, rows};
+        if (was == 2) {
+          r->copy.push_back(run);
+          copied += static_cast<size_t>(run.w) * run.h;
+        } else if (was == 1) {
+          r->blend.push_back(run);
+        }
+        if (k < 0) break;
+        start = x;
+        was = k;
+      }
+    }
+    if (copied * 3 < static_cast<size_t>(p.w) * p.h) r.reset();
+  }
+  return m.emplace(t, r).first->second;
+}
+
+// Draws a picture plainly, one to one, in its runs; false when it has none.
+bool blit_in_runs(SDL_Texture* t, const SDL_FRect& dst) {
+  State& s = S();
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  // On whole pixels only, so the runs meet as the whole would lie.
+  if (!s.own || s.direct || static_cast<long>(w) * h < kScaleHereArea || dst.x != std::floor(dst.x) ||
+      dst.y != std::floor(dst.y) || dst.w != w || dst.h != h)
+    return false;
+  const std::shared_ptr<const Runs> r = runs_of(t);
+  if (!r) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);  // reading it back left it copying
+    return false;
+  }
+  auto draw = [&](const std::vector<SDL_Rect>& runs, SDL_BlendMode mode) {
+    SDL_SetTextureBlendMode(t, mode);
+    for (const SDL_Rect& run : runs) {
+      const SDL_FRect at{dst.x + run.x, dst.y + run.y, float(run.w), float(run.h)};
+      SDL_RenderCopyF(s.ren, t, &run, &at);
+    }
+  };
+  draw(r->copy, SDL_BLENDMODE_NONE);
+  draw(r->blend, SDL_BLENDMODE_BLEND);
+  return true;
 }
 
 // What of part is sampled when it is turned: its pixels that are not fully
@@ -742,6 +835,7 @@ void xcache_drop(SDL_Texture* t) {
   if (t) {
     source_pixels().erase(t);
     source_used().erase(t);
+    picture_runs().erase(t);
   } else {
     for (auto it = source_used().begin(); it != source_used().end();)
       if (s.frame_no - it->second > kTransformCacheIdleFrames) {
@@ -750,6 +844,19 @@ void xcache_drop(SDL_Texture* t) {
       } else {
         ++it;
       }
+  }
+}
+
+// Turned copies made for a draw of the frame before that was not drawn the
+// same way again (a wheel easing round, one angle a frame).
+void drop_passing() {
+  State& s = S();
+  std::vector<XKey> gone;
+  for (const auto& [key, e] : s.xcache)
+    if (e.passing && e.used < s.frame_no) gone.push_back(key);
+  for (const XKey& key : gone) {
+    auto it = s.xcache.find(key);
+    if (it != s.xcache.end()) xcache_erase(it);
   }
 }
 
@@ -768,6 +875,7 @@ void xcache_clear() {
   s.pending.clear();
   source_pixels().clear();
   source_used().clear();
+  picture_runs().clear();
 }
 
 // Frees the copies drawn longest ago until px more pixels fit; false for a
@@ -915,6 +1023,7 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   if (key.w <= 0 || key.h <= 0) return nullptr;
   auto it = s.xcache.find(key);
   if (it != s.xcache.end()) {
+    if (it->second.used < s.frame_no) it->second.passing = false;
     it->second.used = s.frame_no;
     return &it->second;
   }
@@ -928,21 +1037,29 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
       return kept;
     }
   }
-  // A large picture is turned into a texture at once: drawn directly it
-  // costs more, and it seldom turns every frame. One only scaled waits for
-  // a second frame, as a zoom changes its size every frame.
-  const bool large = static_cast<size_t>(key.w) * key.h >= kLargePicture && angle != 0;
+  // A turned picture but a small one is turned here at once, in every
+  // frame alike: SDL's own turning, through temporary surfaces, costs
+  // several times more. A large one is kept, as it seldom turns every
+  // frame; another, which may (a wheel easing round, a new angle each
+  // frame), is kept only if drawn the same way again in the next frame.
+  // One only scaled waits for a second frame, as a zoom changes its size
+  // every frame.
+  const size_t area = static_cast<size_t>(key.w) * key.h;
+  const bool large = area >= kLargePicture && angle != 0;
+  const bool turn_here = angle != 0 && (large || (s.own && area >= kTurnHereArea));
   auto seen = s.xseen.find(key);
-  if (!large && !at_once && (seen == s.xseen.end() || seen->second < s.frame_no - 1)) {
+  const bool again = seen != s.xseen.end() && seen->second >= s.frame_no - 1;
+  if (!turn_here && !at_once && !again) {
     s.xseen[key] = s.frame_no;
     return nullptr;
   }
   if (seen != s.xseen.end()) s.xseen.erase(seen);
-  if (large) {
+  if (turn_here) {
     if (std::shared_ptr<const Pixels> src = read_texture(t)) {
       XEntry e;
       SDL_Rect lit;
       if (!plan_turning(key, *src, lit, e)) return nullptr;
+      e.passing = !large;
       return keep_turned(key, e, run_turning(key, *src, lit, e));
     }
   }
@@ -1272,6 +1389,9 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
       return;
     }
   }
+  if (!p.turned && !p.scaled && !copy && !src && a8 == 255 && (colour & 0xFFFFFF) == c_white &&
+      S().blend == Blend::Normal && blit_in_runs(t, p.dst))
+    return;
   if (!p.turned) {
     if (p.scaled && !crop_to_target(p.part, p.dst)) return;
     // A renderer drawing into a window scales as it draws.
@@ -1390,6 +1510,7 @@ SDL_Renderer* renderer() { return S().ren; }
 SDL_Window* window() { return S().win; }
 bool draws_into_window() { return S().direct; }
 void set_draws_into_window(bool on) { S().direct = on && S().ren; }
+void set_own_drawing(bool on) { S().own = on; }
 int design_width() { return S().dw; }
 int design_height() { return S().dh; }
 
@@ -1435,6 +1556,7 @@ void begin_window_frame() {
 
 void begin_frame(const ViewDef& view) {
   State& s = S();
+  drop_passing();
   if (++s.frame_no % 60 == 0) xcache_drop(nullptr);
   if (s.frame_no % 15 == 0) keep_picture_budget();
   upload_ahead();
@@ -2359,6 +2481,39 @@ void mix_rows(const Uint32* a, const Uint32* b, Uint32 f, Uint32* out, int n) {
     po[i] = static_cast<Uint8>(static_cast<Uint16>(pa[i] * wg + pb[i] * wf) >> 7);
 }
 
+// Rows y0..y1, columns x0..x1 of src enlarged by the taps: each source row
+// widened once, the rows between mixed from two widened ones (the other
+// order, a level off at most). Each row goes where dest(y) says, then to
+// done(y, row).
+template <class Dest, class Done>
+void enlarge_rows(const Uint32* src, int stride, const Taps& tx, const Taps& ty, int x0, int x1,
+                  int y0, int y1, Dest&& dest, Done&& done) {
+  const int n = x1 - x0;
+  std::vector<Uint32> top(n), bottom(n);
+  int top_row = -1, bottom_row = -1;
+  auto widen = [&](int row, std::vector<Uint32>& to) {
+    const Uint32* r = src + static_cast<size_t>(row) * stride;
+    for (int x = x0; x < x1; ++x) to[x - x0] = mix(r[tx.a[x]], r[tx.b[x]], tx.f[x]);
+  };
+  for (int y = y0; y < y1; ++y) {
+    const int ra = ty.a[y], rb = ty.b[y];
+    if (ra != top_row) {
+      if (ra == bottom_row) std::swap(top, bottom);
+      else widen(ra, top);
+      top_row = ra;
+      bottom_row = -1;
+    }
+    if (rb != bottom_row) {
+      if (rb == top_row) bottom = top;
+      else widen(rb, bottom);
+      bottom_row = rb;
+    }
+    Uint32* o = dest(y);
+    mix_rows(top.data(), bottom.data(), ty.f[y], o, n);
+    done(y, o);
+  }
+}
+
 // Scales src (w×h, rows stride pixels apart) kx and ky times as SDL's
 // smooth scaling does, into the out_w×out_h pixels at out, its alpha times
 // a8/255 as SDL fades a draw: the two source rows are mixed first, then
@@ -2370,31 +2525,10 @@ void scale_rows(const Uint32* src, int stride, int w, const Taps& tx, const Taps
       for (int x = 0; x < out_w; ++x) o[x] = (o[x] & 0xFFFFFF) | (((o[x] >> 24) * a8 / 255) << 24);
   };
   if (enlarge) {
-    // Enlarged: each source row widened once, the rows between mixed from
-    // two widened ones (the other order, a level off at most).
-    std::vector<Uint32> top(out_w), bottom(out_w);
-    int top_row = -1, bottom_row = -1;
-    auto widen = [&](int row, std::vector<Uint32>& to) {
-      const Uint32* r = src + static_cast<size_t>(row) * stride;
-      for (int x = 0; x < out_w; ++x) to[x] = mix(r[tx.a[x]], r[tx.b[x]], tx.f[x]);
-    };
-    for (int y = first; y < last; ++y) {
-      const int ra = ty.a[y], rb = ty.b[y];
-      if (ra != top_row) {
-        if (ra == bottom_row) std::swap(top, bottom);
-        else widen(ra, top);
-        top_row = ra;
-        bottom_row = -1;
-      }
-      if (rb != bottom_row) {
-        if (rb == top_row) bottom = top;
-        else widen(rb, bottom);
-        bottom_row = rb;
-      }
-      Uint32* o = reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch);
-      mix_rows(top.data(), bottom.data(), ty.f[y], o, out_w);
-      fade(o);
-    }
+    enlarge_rows(
+        src, stride, tx, ty, 0, out_w, first, last,
+        [&](int y) { return reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch); },
+        [&](int, Uint32* o) { fade(o); });
     return;
   }
   std::vector<Uint32> column(w);
@@ -2426,6 +2560,112 @@ void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double
   for (std::thread& t : workers) t.join();
 }
 
+
+// Blends n pixels of src (straight alpha) over dst as SDL's blend of a
+// picture does: each channel (s·a >> 8) + (d·(255 − a) >> 8), the alpha's
+// own taken as 255; a of 0 leaves dst, of 255 copies src.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void blend_row(const Uint32* src, Uint32* dst, int n) {
+  int i = 0;
+#if defined(__GNUC__) && (__GNUC__ >= 12 || defined(__clang__))
+  // Four pixels at a time, each channel in 16 bits.
+  typedef Uint8 u8x16 __attribute__((vector_size(16)));
+  typedef Uint8 u8x8 __attribute__((vector_size(8)));
+  typedef Uint16 u16x8 __attribute__((vector_size(16)));
+  typedef Uint32 u32x4 __attribute__((vector_size(16)));
+  for (; i + 4 <= n; i += 4) {
+    u32x4 sp, dp;
+    std::memcpy(&sp, src + i, 16);
+    std::memcpy(&dp, dst + i, 16);
+    const u32x4 a = sp >> 24;
+    const u8x16 sb = (u8x16)(sp | 0xFF000000u), db = (u8x16)dp, ab = (u8x16)(a * 0x01010101u);
+    auto half = [](u8x16 v, bool high) -> u16x8 {
+      const u8x8 h = high ? __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15)
+                          : __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7);
+      return __builtin_convertvector(h, u16x8);
+    };
+    const u16x8 a0 = half(ab, false), a1 = half(ab, true);
+    const u16x8 r0 = ((half(sb, false) * a0) >> 8) + ((half(db, false) * (255 - a0)) >> 8);
+    const u16x8 r1 = ((half(sb, true) * a1) >> 8) + ((half(db, true) * (255 - a1)) >> 8);
+    const u8x8 o0 = __builtin_convertvector(r0, u8x8), o1 = __builtin_convertvector(r1, u8x8);
+    u32x4 m = (u32x4)__builtin_shufflevector(o0, o1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                             14, 15);
+    const u32x4 keep = (u32x4)(a == 0), take = (u32x4)(a == 255);
+    m = (m & ~(keep | take)) | (dp & keep) | (sp & take);
+    std::memcpy(dst + i, &m, 16);
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 sp = src[i], a = sp >> 24;
+    if (a == 0) continue;
+    if (a == 255) {
+      dst[i] = sp;
+      continue;
+    }
+    const Uint32 dp = dst[i], b = 255 - a, sx = sp | 0xFF000000u;
+    const Uint32 rb = (((sx & 0xFF00FF) * a >> 8) & 0xFF00FF) + (((dp & 0xFF00FF) * b >> 8) & 0xFF00FF);
+    const Uint32 ag =
+        ((((sx >> 8) & 0xFF00FF) * a >> 8) & 0xFF00FF) + ((((dp >> 8) & 0xFF00FF) * b >> 8) & 0xFF00FF);
+    dst[i] = rb | (ag << 8);
+  }
+}
+
+// The pixels of taps reaching [lo, hi] of the source: out [first, last).
+void reached(const Taps& t, int lo, int hi, int& first, int& last) {
+  const int n = static_cast<int>(t.a.size());
+  first = n;
+  last = 0;
+  for (int i = 0; i < n; ++i)
+    if ((t.a[i] >= lo && t.a[i] <= hi) || (t.b[i] >= lo && t.b[i] <= hi)) {
+      first = std::min(first, i);
+      last = i + 1;
+    }
+}
+
+// The layer, enlarged, blended over the frame here: the part its lit
+// pixels reach is read once, each row scaled and blended in the same pass,
+// on a few threads, and written back. SDL scales the layer and then blends
+// a whole screen of it pixel by pixel, several times slower.
+bool blend_up_here() {
+  State& s = S();
+  const int w = s.low_w, h = s.low_h;
+  int lx0 = w, lx1 = -1, ly0 = h, ly1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (s.low_pixels[static_cast<size_t>(y) * w + x] >> 24) {
+        lx0 = std::min(lx0, x);
+        lx1 = std::max(lx1, x);
+        ly0 = std::min(ly0, y);
+        ly1 = y;
+      }
+  if (lx1 < 0) return true;
+  const Taps tx = scale_taps(w, s.low_div, s.low_fw), ty = scale_taps(h, s.low_div, s.low_fh);
+  int x0, x1, y0, y1;
+  reached(tx, lx0, lx1, x0, x1);
+  reached(ty, ly0, ly1, y0, y1);
+  if (x1 <= x0 || y1 <= y0) return true;
+  const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  std::vector<Uint32>& px = s.low_frame;
+  px.resize(static_cast<size_t>(r.w) * r.h);
+  if (SDL_RenderReadPixels(s.ren, &r, kPixelFormat, px.data(), r.w * 4) != 0) return false;
+  auto rows = [&](int first, int last) {
+    std::vector<Uint32> row(r.w);
+    enlarge_rows(
+        s.low_pixels.data(), w, tx, ty, x0, x1, first, last, [&](int) { return row.data(); },
+        [&](int y, Uint32* o) { blend_row(o, &px[static_cast<size_t>(y - y0) * r.w], r.w); });
+  };
+  const int bands = static_cast<size_t>(r.w) * r.h < (1u << 16)
+                        ? 1
+                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  std::vector<std::thread> workers;
+  for (int b = 1; b < bands; ++b)
+    workers.emplace_back(rows, y0 + r.h * b / bands, y0 + r.h * (b + 1) / bands);
+  rows(y0, y0 + r.h / bands);
+  for (std::thread& t : workers) t.join();
+  return SDL_UpdateTexture(s.frame, &r, px.data(), r.w * 4) == 0;
+}
 }  // namespace
 
 bool lowres_begin(int divisor) {
@@ -2478,6 +2718,7 @@ void lowres_end() {
   s.tf = s.low_return_tf;
   if (!read) return;
   if (!straighten(s.low_pixels)) return;
+  if (s.own && !s.low_window && s.low_return == s.frame && blend_up_here()) return;
   // Scaled up here, smoothly as SDL would: SDL scales a blended copy
   // through temporary surfaces of the whole screen in every frame.
   void* out = nullptr;

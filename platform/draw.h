@@ -45,6 +45,10 @@ SDL_Window* window();
 bool draws_into_window();
 // Chooses between the two ways (tests; a headless window has no borders).
 void set_draws_into_window(bool on);
+// Off, the drawing layer leaves to SDL what it otherwise does itself (the
+// low-resolution layer's blend, quick turns, zooms), for tests comparing
+// the two.
+void set_own_drawing(bool on);
 int design_width();
 int design_height();
 

@@ -327,6 +327,36 @@ TEST_F(DrawTest, FaintWideEffectsDrawnSmallLookAsDrawnFull) {
   EXPECT_LE(worst(full, small), 24);
 }
 
+TEST_F(DrawTest, TheSmallLayerBlendedHereIsWhatSdlBlends) {
+  // The layer is scaled up and blended over the frame by the drawing layer
+  // itself, only where its puffs reach: the same pixels as SDL's blend of
+  // the whole scaled layer, over a ground with detail.
+  const int haze = gfx::sprite_find("spr_effect_haze");
+  ASSERT_GE(haze, 0);
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255), 0, 0);
+  struct Case { const char* what; int puffs; double x0, y0, spread, alpha; };
+  for (Case c : {Case{"screen-wide and faint", 60, -50, -50, 1, 0.03},
+                 Case{"a corner, strong", 5, 1350, 700, 0.15, 0.6},
+                 Case{"none", 0, 0, 0, 1, 0}}) {
+    auto scene = [&] {
+      gfx::draw_sprite(ground, 0, 0, 0);
+      ASSERT_TRUE(gfx::lowres_begin(8));
+      for (int i = 0; i < c.puffs; ++i)
+        gfx::draw_sprite_ext(haze, 0, c.x0 + (i * 397) % 1700 * c.spread,
+                             c.y0 + (i * 211) % 1000 * c.spread, 10, 10, 0,
+                             gfx::rgb(110 + i % 80, 120, 130 - i % 40), c.alpha + 0.002 * (i % 10));
+      gfx::lowres_end();
+    };
+    frame(scene);  // the puffs' scaled copies made, for both alike
+    const pixels::Image here = frame(scene);
+    gfx::set_own_drawing(false);
+    const pixels::Image sdl = frame(scene);
+    gfx::set_own_drawing(true);
+    EXPECT_EQ(worst(here, sdl), 0) << c.what;
+  }
+  gfx::sprite_delete(ground);
+}
+
 TEST_F(DrawTest, TheSmallLayerIsScaledUpAsSdlScalesAPicture) {
   // A picture drawn 4 times larger lands one to one in the layer 4 times
   // smaller, and must come back as SDL scales it when drawn directly.
@@ -416,6 +446,75 @@ TEST_F(DrawTest, PicturesTurnedOrScaledOnceDrawAsTurnedEveryFrame) {
     const pixels::Image kept = draw();
     EXPECT_EQ(worst(direct, made), 0) << c.what;
     EXPECT_EQ(worst(direct, kept), 0) << c.what;
+  }
+}
+
+TEST_F(DrawTest, PicturesTurningEveryFrameAreTurnedHereAsSdlTurnsThem) {
+  // A valve wheel easing round: a new angle every frame, each turned here
+  // at once and kept only while it is drawn again.
+  pixels::Image img = test_picture(170, 170, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (std::hypot(x - 85, y - 85) > 80) img.at(x, y)[3] = 0;
+      else if (std::hypot(x - 85, y - 85) > 70) img.at(x, y)[3] = 140;
+  const int spr = pixels::to_sprite(img, 85, 85);
+  const int twin = pixels::to_sprite(img, 85, 85);  // drawn SDL's way, kept apart
+  for (double angle : {3.7, 41.2, 88.9, -17.0}) {
+    auto draw = [&](int which) {
+      return frame([&] {
+        gfx::draw_sprite_ext(which, 0, 700.5, 400.25, 1, 1, angle, gfx::c_white, 0.9);
+      });
+    };
+    const pixels::Image here = draw(spr);
+    gfx::set_own_drawing(false);
+    const pixels::Image sdl = draw(twin);
+    gfx::set_own_drawing(true);
+    double sum = 0;
+    for (size_t i = 0; i < here.rgba.size(); ++i)
+      if (i % 4 != 3) sum += std::abs(int(here.rgba[i]) - int(sdl.rgba[i]));
+    // Sampled alike, each rounded its own way.
+    EXPECT_LT(sum / (170 * 170 * 3), 0.1) << angle;
+    EXPECT_LE(worst(here, sdl), 4) << angle;
+  }
+  const size_t before = gfx::memory_use().transformed;
+  ViewDef v;
+  for (int i = 0; i <= 30; ++i) {
+    gfx::begin_frame(v);
+    if (i < 30) gfx::draw_sprite_ext(spr, 0, 700, 400, 1, 1, 90 - 3 * i, gfx::c_white, 1);
+    gfx::end_frame();
+  }
+  EXPECT_LE(gfx::memory_use().transformed, before + 4 * 240 * 240 * 4)
+      << "the angles drawn once are not kept";
+  gfx::sprite_delete(spr);
+  gfx::sprite_delete(twin);
+}
+
+TEST_F(DrawTest, LargePicturesMostlyOpaqueDrawnInRunsAsBlendedWhole) {
+  // A panel over the room: opaque but for clear and translucent patches,
+  // its opaque runs copied, its clear ones left out; and one translucent
+  // nearly everywhere, drawn whole.
+  for (int every : {0, 97}) {
+    pixels::Image img = test_picture(1000, 600, 255);
+    for (int y = 0; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x) {
+        uint8_t& a = img.at(x, y)[3];
+        if (x < 70 || (y > 300 && y < 340)) a = 0;
+        else if ((x > 400 && x < 455) || y > 580 || (x % 211 == 5 && y % 173 == 7) ||
+                 (every && (x + y) % every == 0))
+          a = static_cast<uint8_t>(90 + (x * 7 + y) % 120);
+      }
+    const int spr = pixels::to_sprite(img, 500, 300);
+    for (double x : {800.0, 530.0}) {
+      auto draw = [&] { return frame([&] { gfx::draw_sprite(spr, 0, x, 450); }); };
+      const pixels::Image first = draw();
+      const pixels::Image again = draw();
+      gfx::set_own_drawing(false);
+      const pixels::Image whole = draw();
+      gfx::set_own_drawing(true);
+      EXPECT_EQ(worst(first, whole), 0) << every << " at " << x;
+      EXPECT_EQ(worst(again, whole), 0) << every << " at " << x;
+    }
+    gfx::sprite_delete(spr);
   }
 }
 
