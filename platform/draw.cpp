@@ -12,6 +12,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -81,8 +82,10 @@ struct XEntry {
   int tw = 0, th = 0;
   long used = 0;
   bool passing = false;  // made for one frame's draw, gone unless drawn again next frame
+  bool reusable = false;  // a large picture turned here: its texture may serve a later one
 };
 constexpr size_t kTransformCachePixels = 6u << 20;  // 24 MiB
+constexpr size_t kSpareTextures = 2;
 constexpr long kTransformCacheIdleFrames = 120;
 constexpr size_t kLargePicture = 512 * 512;
 constexpr size_t kTurnHereArea = 128 * 128;  // drawn area from which a picture is turned here
@@ -137,6 +140,15 @@ struct State {
   };
   std::unordered_map<XKey, Pending, XKeyHash> pending;
   long turned_ahead_used = 0;
+  // Textures of turnings dropped, kept for the next turning of their size:
+  // a page settling slowly makes one every few frames, and making a large
+  // texture costs far more than filling one.
+  struct Spare {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    long since = 0;
+  };
+  std::vector<Spare> spares;
   size_t xpixels = 0;
   long frame_no = 0;
   size_t picture_bytes = 0;
@@ -149,6 +161,14 @@ struct State {
     long made = 0;
   };
   std::unordered_map<std::string, Staged> staged;
+  // Turnings asked for ahead of a picture still being decoded (a story
+  // page while the fade to it runs).
+  struct Wanted {
+    int spr, sub;
+    double x, y, xs, ys, angle;
+    long asked;
+  };
+  std::vector<Wanted> wanted;
   std::unordered_map<std::string, std::vector<std::pair<int, int>>> slots;  // file -> sprite, frame
   // Which files each scope (a room, or a plane of one) drew, so that going
   // back there decodes them ahead.
@@ -800,7 +820,9 @@ void turn_picture(const Pixels& src, const SDL_Rect& part, const SDL_Rect& lit, 
 void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
   State& s = S();
   SDL_Texture* made = it->second.tex;
-  s.xpixels -= static_cast<size_t>(it->second.tw) * it->second.th;
+  const bool reusable = it->second.reusable;
+  const int tw = it->second.tw, th = it->second.th;
+  s.xpixels -= static_cast<size_t>(tw) * th;
   s.xcache.erase(it);
   if (!made) return;
   for (auto j = s.xcache.begin(); j != s.xcache.end();) {
@@ -812,7 +834,29 @@ void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
     s.xpixels -= static_cast<size_t>(j->second.tw) * j->second.th;
     j = s.xcache.erase(j);
   }
-  SDL_DestroyTexture(made);
+  if (!reusable) {
+    SDL_DestroyTexture(made);
+    return;
+  }
+  source_pixels().erase(made);
+  source_used().erase(made);
+  // The latest kept: a settling page grows.
+  if (s.spares.size() >= kSpareTextures) {
+    SDL_DestroyTexture(s.spares.front().tex);
+    s.spares.erase(s.spares.begin());
+  }
+  s.spares.push_back({made, tw, th, s.frame_no});
+}
+
+void spares_drop(bool all) {
+  State& s = S();
+  for (auto it = s.spares.begin(); it != s.spares.end();)
+    if (all || s.frame_no - it->since > kTransformCacheIdleFrames) {
+      SDL_DestroyTexture(it->tex);
+      it = s.spares.erase(it);
+    } else {
+      ++it;
+    }
 }
 
 // Drops what was made from t (a texture about to go), or with t null, what
@@ -837,6 +881,7 @@ void xcache_drop(SDL_Texture* t) {
     source_used().erase(t);
     picture_runs().erase(t);
   } else {
+    spares_drop(false);
     for (auto it = source_used().begin(); it != source_used().end();)
       if (s.frame_no - it->second > kTransformCacheIdleFrames) {
         source_pixels().erase(it->first);
@@ -871,6 +916,7 @@ namespace {
 void xcache_clear() {
   State& s = S();
   while (!s.xcache.empty()) xcache_erase(s.xcache.begin());
+  spares_drop(true);
   s.xseen.clear();
   s.pending.clear();
   source_pixels().clear();
@@ -971,12 +1017,42 @@ bool plan_turning(const XKey& key, const Pixels& src, SDL_Rect& lit, XEntry& e) 
   e.oy = 2 - static_cast<int>(std::floor(b[1]));
   e.tw = static_cast<int>(std::ceil(b[2])) + e.ox + 2;
   e.th = static_cast<int>(std::ceil(b[3])) + e.oy + 2;
+  // A large one rounded up, so the slightly larger turnings that follow as
+  // a page settles fit the same textures.
+  if (static_cast<size_t>(e.tw) * e.th >= kLargePicture) {
+    e.tw = (e.tw + 63) / 64 * 64;
+    e.th = (e.th + 63) / 64 * 64;
+  }
   return static_cast<size_t>(e.tw) * e.th <= kTransformCachePixels / 2;
+}
+
+// Buffers large turnings were made in, for the next ones: freeing and
+// mapping a few megabytes each time a page steps costs the frame more than
+// the turning.
+std::mutex& turn_buffers_lock() {
+  static std::mutex m;
+  return m;
+}
+std::vector<std::vector<Uint32>>& turn_buffers() {
+  static std::vector<std::vector<Uint32>> b;
+  return b;
+}
+void give_back(std::vector<Uint32>&& px) {
+  if (px.size() < kLargePicture) return;
+  std::lock_guard<std::mutex> hold(turn_buffers_lock());
+  if (turn_buffers().size() < 2) turn_buffers().push_back(std::move(px));
 }
 
 std::vector<Uint32> run_turning(const XKey& key, const Pixels& src, const SDL_Rect& lit,
                                 const XEntry& e) {
   std::vector<Uint32> out;
+  if (static_cast<size_t>(e.tw) * e.th >= kLargePicture) {
+    std::lock_guard<std::mutex> hold(turn_buffers_lock());
+    if (!turn_buffers().empty()) {
+      out = std::move(turn_buffers().back());
+      turn_buffers().pop_back();
+    }
+  }
   turn_picture(src, {key.sx, key.sy, key.sw, key.sh}, lit, key.w, key.h, key.angle,
                {key.cx, key.cy}, key.flip, e.ox, e.oy, e.tw, e.th, out);
   return out;
@@ -986,8 +1062,15 @@ const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& 
   State& s = S();
   const size_t n = static_cast<size_t>(e.tw) * e.th;
   if (px.size() != n || !xcache_make_room(n)) return nullptr;
-  e.tex = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STATIC, e.tw, e.th);
+  for (auto it = s.spares.begin(); it != s.spares.end() && !e.tex; ++it)
+    if (it->w == e.tw && it->h == e.th) {
+      e.tex = it->tex;
+      s.spares.erase(it);
+      break;
+    }
+  if (!e.tex) e.tex = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STATIC, e.tw, e.th);
   if (!e.tex) return nullptr;
+  e.reusable = n >= kLargePicture;
   SDL_UpdateTexture(e.tex, nullptr, px.data(), e.tw * 4);
   SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
@@ -1030,9 +1113,11 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   auto pend = s.pending.find(key);
   if (pend != s.pending.end()) {
     const XEntry e = pend->second.e;
-    const std::vector<Uint32> px = pend->second.px.get();
+    std::vector<Uint32> px = pend->second.px.get();
     s.pending.erase(pend);
-    if (const XEntry* kept = keep_turned(key, e, px)) {
+    const XEntry* kept = keep_turned(key, e, px);
+    give_back(std::move(px));
+    if (kept) {
       ++s.turned_ahead_used;
       return kept;
     }
@@ -1060,7 +1145,10 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
       SDL_Rect lit;
       if (!plan_turning(key, *src, lit, e)) return nullptr;
       e.passing = !large;
-      return keep_turned(key, e, run_turning(key, *src, lit, e));
+      std::vector<Uint32> px = run_turning(key, *src, lit, e);
+      const XEntry* kept = keep_turned(key, e, px);
+      give_back(std::move(px));
+      return kept;
     }
   }
   // The turned rectangle's bounds around its centre, with a margin for the
@@ -1331,14 +1419,17 @@ bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FR
   return true;
 }
 
-bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8) {
+// An opaque picture (the menu's door zooming in) is opaque throughout its
+// part: copied from the scratch, as SDL's scaled copy of it would be.
+bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8,
+                      bool opaque) {
   const State& s = S();
   // A renderer with its own scaling does it better than this.
   if (s.direct || static_cast<long>(dst.w) * static_cast<long>(dst.h) < kScaleHereArea) return false;
   const auto src = read_texture(t);
   if (!src || part.x < 0 || part.y < 0 || part.x + part.w > src->w || part.y + part.h > src->h)
     return false;
-  return scale_here(src->px.data(), src->w, part, dst, a8);
+  return scale_here(src->px.data(), src->w, part, dst, a8, opaque ? part : SDL_Rect{0, 0, 0, 0});
 }
 
 // Draws a texture region with the engine's origin, scale and rotation rules.
@@ -1395,8 +1486,8 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
   if (!p.turned) {
     if (p.scaled && !crop_to_target(p.part, p.dst)) return;
     // A renderer drawing into a window scales as it draws.
-    if (p.scaled && !copy && (colour & 0xFFFFFF) == c_white && S().blend == Blend::Normal &&
-        !window_scaled() && blit_scaled_here(t, p.part, p.dst, a8))
+    if (p.scaled && (colour & 0xFFFFFF) == c_white && S().blend == Blend::Normal &&
+        !window_scaled() && blit_scaled_here(t, p.part, p.dst, a8, copy))
       return;
     SDL_RenderCopyF(S().ren, t, &p.part, &p.dst);
     return;
@@ -1554,6 +1645,30 @@ void begin_window_frame() {
 
 }  // namespace
 
+namespace {
+
+// Starts the turnings asked for ahead whose pictures have arrived.
+void prepare_wanted() {
+  State& s = S();
+  std::vector<State::Wanted> asked;
+  asked.swap(s.wanted);
+  for (const State::Wanted& w : asked) {
+    Sprite* sp = get_sprite(w.spr);
+    if (!sp || s.frame_no - w.asked > kStagedKeepFrames) continue;
+    const int n = static_cast<int>(sp->tex.size());
+    const int f = n > 0 ? ((w.sub % n) + n) % n : 0;
+    if (n > 0 && !sp->tex[f] && f < static_cast<int>(sp->paths.size()) &&
+        picture_ready(sp->paths[f]))
+      load_frame(*sp, f);  // decoded already: taken from where it waits
+    if (n > 0 && sp->tex[f])
+      prepare_sprite_ext(w.spr, w.sub, w.x, w.y, w.xs, w.ys, w.angle);
+    else
+      s.wanted.push_back(w);
+  }
+}
+
+}  // namespace
+
 void begin_frame(const ViewDef& view) {
   State& s = S();
   drop_passing();
@@ -1575,6 +1690,7 @@ void begin_frame(const ViewDef& view) {
   s.room_tf.kx = view.w > 0 ? s.dw / view.w : 1;
   s.room_tf.ky = view.h > 0 ? s.dh / view.h : 1;
   s.tf = s.room_tf;
+  prepare_wanted();
 }
 
 void begin_gui() {
@@ -1972,7 +2088,20 @@ void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double 
   Sprite* sp = get_sprite(spr);
   if (!sp || sp->tex.empty() || !S().ren || xs == 0 || ys == 0) return;
   int n = static_cast<int>(sp->tex.size());
-  SDL_Texture* t = sp->tex[((sub % n) + n) % n];
+  const int f = ((sub % n) + n) % n;
+  SDL_Texture* t = sp->tex[f];
+  if (!t) {
+    // Still being decoded: asked again each frame until it is there.
+    State& s = S();
+    if (!s.ahead || f >= static_cast<int>(sp->paths.size())) return;
+    sprite_prepare(spr);
+    for (const State::Wanted& w : s.wanted)
+      if (w.spr == spr && w.sub == sub && w.x == x && w.y == y && w.xs == xs && w.ys == ys &&
+          w.angle == angle)
+        return;
+    s.wanted.push_back({spr, sub, x, y, xs, ys, angle, s.frame_no});
+    return;
+  }
   const Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
                           sp->info.origin_y, x, y, xs, ys, angle);
   if (!p.turned) return;

@@ -3,19 +3,24 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core/ctr.h"
+#include "core/travel.h"
 #include "platform/draw.h"
 #include "platform/particles.h"
 #include "platform/pixels.h"
 #include "scenes/back.h"
 #include "tests/harness.h"
+#include "ui/level_chooser.h"
+#include "ui/main_menu.h"
 
 using namespace ond;
 using ondtest::Boot;
@@ -933,4 +938,133 @@ TEST_F(DrawTest, PicturesTurnedAheadForTheWindowDrawAsTurnedThereAtOnce) {
   }
   gfx::set_draws_into_window(false);
   resize_window(gfx::design_width(), gfx::design_height());
+}
+
+TEST_F(DrawTest, OpaquePicturesScaledHereLookAsSdlScalesThem) {
+  // The menu's door zooming in: an opaque picture larger than the screen,
+  // scaled here and copied. SDL's own scaling is what it keeps for a twin
+  // with one pixel (under a cover) a shade off opaque, from its second draw.
+  pixels::Image img = test_picture(1600, 900, 255, false);
+  const int opaque = pixels::to_sprite(img, 800, 450);
+  img.at(0, 0)[3] = 254;
+  const int twin = pixels::to_sprite(img, 800, 450);
+  for (double scale : {1.5, 1.2371, 1.0004}) {
+    auto draw = [&](int spr) {
+      return frame([&] {
+        gfx::draw_sprite_ext(spr, 0, 800, 450, scale, scale, 0, gfx::c_white, 1);
+        gfx::draw_rectangle_colour(0, 0, 6, 6, gfx::c_black, 1, false);
+      });
+    };
+    const pixels::Image here = draw(opaque);
+    draw(twin);
+    const pixels::Image sdl = draw(twin);
+    double sum = 0;
+    for (size_t i = 0; i < here.rgba.size(); ++i) sum += std::abs(int(here.rgba[i]) - int(sdl.rgba[i]));
+    // Cut at whole source pixels where it leaves the screen, as SDL's own
+    // clipping does: a fraction of a pixel off at most.
+    EXPECT_LE(worst(here, sdl), 12) << scale;
+    EXPECT_LT(sum / here.rgba.size(), 1.0) << scale;
+  }
+}
+
+TEST_F(DrawTest, APageTurnedStepByStepIsTheTurningOfEachStep) {
+  // A page settling slowly, turned ahead step after step: turnings dropped
+  // leave their textures and buffers to later ones. Each step drawn is the
+  // picture a twin without any of them turns at once.
+  const pixels::Image img = test_picture(1000, 800, 255, false);
+  const int spr = pixels::to_sprite(img, 500, 400), twin = pixels::to_sprite(img, 500, 400);
+  auto pose = [](int n, double& k, double& angle) {
+    k = 0.85 + 0.0006 * n;
+    angle = 9.99 - 0.03 * (n / 3);
+  };
+  auto page = [&](int sprite, int n, bool ahead) {
+    double k, angle;
+    pose(n, k, angle);
+    gfx::draw_sprite_ext(sprite, 0, 800, 450, k, k, angle, gfx::c_white, 1);
+    pose(n + 1, k, angle);
+    if (ahead) gfx::prepare_sprite_ext(sprite, 0, 800, 450, k, k, angle);
+  };
+  // Steps of three frames each, longer than turnings are kept unused.
+  for (int n = 0; n < 70; ++n)
+    for (int f = 0; f < 3; ++f) {
+      ViewDef v;
+      gfx::begin_frame(v);
+      page(spr, n, true);
+      gfx::end_frame();
+    }
+  const long ahead = gfx::turned_ahead_used();
+  const pixels::Image stepped = frame([&] { page(spr, 70, true); });
+  EXPECT_EQ(gfx::turned_ahead_used(), ahead + 1) << "the step was turned ahead";
+  const pixels::Image at_once = frame([&] { page(twin, 70, false); });
+  EXPECT_EQ(worst(stepped, at_once), 0);
+}
+
+namespace {
+
+// The first frames of the story page of a level, reached by the fade from
+// the level chooser, as drawn.
+std::vector<pixels::Image> story_page_frames(bool every_frame, int level, const std::string& dir,
+                                             long& turned_ahead) {
+  Boot b;
+  b.draw_every_frame = every_frame;  // and so decoding ahead
+  Game g(b);
+  ondtest::rooms::go(g, "rm_LevelChooser");
+  g.frames(3);
+  CTR().currentLevel = level;
+  room_travel(room::kStoryPage);
+  // The fade takes as long as in play, so decoding ahead has its time.
+  EXPECT_TRUE(g.run_until([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(every_frame ? 16 : 0));
+    return g.room() == "rm_StoryPage";
+  }, 40));
+  std::vector<pixels::Image> shots;
+  const long before = gfx::turned_ahead_used();
+  for (int n = 0; n < 3; ++n) {
+    g.frames(1);
+    if (n == 0) turned_ahead = gfx::turned_ahead_used() - before;
+    const std::string path = dir + "/page" + std::to_string(every_frame) + std::to_string(n) + ".png";
+    pixels::Image img;
+    EXPECT_TRUE(g.screenshot(path));
+    EXPECT_TRUE(pixels::load(path, img));
+    shots.push_back(img);
+  }
+  return shots;
+}
+
+}  // namespace
+
+TEST(FrontDrawing, TheStoryPageTurnedDuringTheFadeIsThePageTurnedOnTheSpot) {
+  // Where every frame is drawn, the page is added and turned while the fade
+  // to it runs; a run drawing only what it reads turns it in its first frame.
+  const std::string dir = ondtest::temp_dir("story");
+  for (int level : {0}) {
+    long used = 0, unused = 0;
+    const std::vector<pixels::Image> ahead = story_page_frames(true, level, dir, used);
+    const std::vector<pixels::Image> on_the_spot = story_page_frames(false, level, dir, unused);
+    EXPECT_EQ(used, 1) << level << ": the first frame's page was turned ahead";
+    for (size_t n = 0; n < ahead.size(); ++n) {
+      int off = 0, lit = 0;
+      for (size_t i = 0; i < ahead[n].rgba.size(); ++i)
+        if (i % 4 != 3) {
+          off = std::max(off, std::abs(int(ahead[n].rgba[i]) - int(on_the_spot[n].rgba[i])));
+          lit = std::max<int>(lit, ahead[n].rgba[i]);
+        }
+      EXPECT_GT(lit, 20) << level << ", frame " << n << ": the page shows through the fade";
+      EXPECT_EQ(off, 0) << level << ", frame " << n;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+TEST(FrontDrawing, TheMenuDoorArrivesAndIsCopiedFromThen) {
+  // The zoom from half again its size ends once its edges are within a
+  // quarter of a pixel of their place, not some hundred frames later.
+  Game g;
+  ondtest::rooms::go(g, "rm_mainMenu");
+  auto* back = g.e().find<obj_menuBack>();
+  ASSERT_NE(back, nullptr);
+  EXPECT_GT(back->scale, 1.4);
+  g.frames(60);
+  EXPECT_GT((back->scale - 1) * 800, 0.25) << "still zooming in";
+  EXPECT_TRUE(g.run_until([&] { return back->scale == 1; }, 20));
 }

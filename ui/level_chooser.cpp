@@ -454,6 +454,69 @@ void obj_Chooser_Button::draw() {
 
 // ---------------------------------------------------------------- story page
 
+namespace {
+
+// The page slowly grows to full size and straightens.
+void settle_page(double& scale, double& angle, double k) {
+  scale = std::min(1.0, scale + 0.0002 * k);
+  angle = std::max(0.0, angle - 0.003 * k);
+}
+
+// Steps the page is drawn in: about half a pixel at its corners.
+constexpr double kPageScaleStep = 0.0006;
+constexpr double kPageAngleStep = 0.03;
+double stepped(double v, double step) { return std::round(v / step) * step; }
+
+// The page's picture, added and turned while the fade to the page runs, so
+// its first frame has nothing to make.
+struct PageAhead {
+  int spr = -1;
+  std::string file;
+  unsigned session = 0;
+};
+PageAhead& page_ahead() {
+  static PageAhead p;
+  return p;
+}
+
+void forget_page_ahead() {
+  PageAhead& p = page_ahead();
+  if (p.spr >= 0 && p.session == gfx::session()) gfx::sprite_delete(p.spr);
+  p = PageAhead{};
+}
+
+// The sprite made ahead for this file, now the caller's; -1 if none.
+int take_page_ahead(const std::string& file) {
+  PageAhead& p = page_ahead();
+  const int spr = p.spr >= 0 && p.file == file && p.session == gfx::session() ? p.spr : -1;
+  if (spr >= 0) p = PageAhead{};
+  else forget_page_ahead();
+  return spr;
+}
+
+void story_page_ahead(Engine& e, const std::string& room) {
+  ctr* c = CTR_or_null();
+  const RoomDef* def = e.room_def(room);
+  if (room != "rm_StoryPage" || !c || !def) return;
+  const std::string file = story_page_file(c->currentLevel);
+  if (page_ahead().file != file || page_ahead().session != gfx::session()) forget_page_ahead();
+  PageAhead& p = page_ahead();
+  if (p.spr < 0) {
+    p.spr = gfx::sprite_add(file, 1, 800, 450);
+    p.file = file;
+    p.session = gfx::session();
+  }
+  // As the first frame draws it: settled once, in its steps.
+  double scale = obj_storypage::kStartScale, angle = obj_storypage::kStartAngle;
+  settle_page(scale, angle, c->c);
+  scale = stepped(scale, kPageScaleStep);
+  angle = stepped(angle, kPageAngleStep);
+  gfx::prepare_sprite_ext(p.spr, 0, def->width / 2.0, def->height / 2.0, scale, scale, angle);
+}
+const bool story_page_ahead_known = (room_ahead_hooks().push_back(&story_page_ahead), true);
+
+}  // namespace
+
 obj_storypage::obj_storypage() {
   expose("image_page", &image_page);
   expose("t_count", &t_count);
@@ -466,18 +529,16 @@ obj_storypage::obj_storypage() {
 
 void obj_storypage::create() { sfx_audio_play(kPaperSound, 1); }
 
-// The page slowly grows to full size and straightens.
-void obj_storypage::settle_page(double& scale, double& angle, double k) {
-  scale = std::min(1.0, scale + 0.0002 * k);
-  angle = std::max(0.0, angle - 0.003 * k);
-}
-
 void obj_storypage::step() {
   Engine& e = engine();
   ctr& c = CTR();
   x = e.room_width() / 2.0;
   y = e.room_height() / 2.0;
-  if (image_page < 0) image_page = gfx::sprite_add(story_page_file(c.currentLevel), 1, 800, 450);
+  if (image_page < 0) {
+    const std::string file = story_page_file(c.currentLevel);
+    image_page = take_page_ahead(file);
+    if (image_page < 0) image_page = gfx::sprite_add(file, 1, 800, 450);
+  }
 
   if (t_count < story_text_length(c.currentLevel)) {
     t_count += 0.4 * c.c;
@@ -498,10 +559,6 @@ void obj_storypage::step() {
   if (timer >= 450) timer = sys::random(80);
 }
 
-// Steps the page is drawn in: about half a pixel at its corners.
-constexpr double kPageScaleStep = 0.0006;
-constexpr double kPageAngleStep = 0.03;
-
 void obj_storypage::draw() {
   Engine& e = engine();
   ctr* c = CTR_or_null();
@@ -509,7 +566,6 @@ void obj_storypage::draw() {
   // The page settles far slower than a pixel a frame; drawn in steps a
   // fraction of a pixel apart, each step's turned page and lines are made
   // once and kept for the frames that show it.
-  auto stepped = [](double v, double step) { return std::round(v / step) * step; };
   const double scale = stepped(this->scale, kPageScaleStep);
   const double angle = stepped(this->angle, kPageAngleStep);
   // The next step is made ahead, the page away from the frames and the

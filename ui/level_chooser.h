@@ -114,16 +114,18 @@ class obj_storypage : public Instance {
   void room_end() override;
   void cleanup() override;
 
+  // Where the page starts; it slowly grows to full size and straightens.
+  static constexpr double kStartScale = 0.85, kStartAngle = 10;
+
   int image_page = -1;
   double t_count = 0;
   double time_next = 0;
   double timer = 0;
-  double scale = 0.85;
+  double scale = kStartScale;
   double txt_scale = 0.7;
-  double angle = 10;
+  double angle = kStartAngle;
 
  private:
-  static void settle_page(double& scale, double& angle, double k);
   void free_page();
 };
 

@@ -266,6 +266,9 @@ void obj_menuBack::step() {
   x = e.room_width() / 2.0;
   y = e.room_height() / 2.0;
   scale += (1 - scale) * 0.1 * cf();
+  // Its edges within a quarter of a pixel of their place, the door has
+  // arrived: from then on it is copied, not scaled.
+  if (std::fabs(scale - 1) * e.room_width() / 2 < 0.25) scale = 1;
   if (location == "noone") {
     location_image = gfx::sprite_add(kBackgroundFile, 1, 800, 450);
     location = std::to_string(e.room());
