@@ -16,6 +16,7 @@
 #include "platform/ini.h"
 #include "platform/pixels.h"
 #include "tests/harness.h"
+#include "tests/look.h"
 #include "text/txt.h"
 #include "ui/hud.h"
 #include "ui/inventory_window.h"
@@ -533,72 +534,9 @@ TEST(InvWindowLook, ScreenshotWithSeveralItems) {
 
 namespace {
 
-// The worst channel difference between two pictures and how many pixels
-// differ by more than `level` in some channel.
-struct Diff {
-  int worst = 0;
-  double mean = 0;  // of every channel
-  long over = 0;
-};
-Diff compare(const pixels::Image& a, const pixels::Image& b, int level) {
-  Diff d;
-  if (a.w != b.w || a.h != b.h) return {256, 256, long(a.w) * a.h};
-  long sum = 0;
-  for (size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
-    int most = 0;
-    for (int k = 0; k < 3; ++k) {
-      const int e = std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k]));
-      most = std::max(most, e);
-      sum += e;
-    }
-    d.worst = std::max(d.worst, most);
-    if (most > level) ++d.over;
-  }
-  d.mean = double(sum) / (a.rgba.size() / 4 * 3);
-  return d;
-}
-
-// What a drawing is compared at: a frame, and how far the kept picture may
-// differ from the pieces drawn directly there.
-struct Shot {
-  int frame;
-  const char* what;
-  double mean;   // most mean difference of a channel
-  int level;     // a pixel off by more than this counts as changed
-  double share;  // most share of pixels changed
-};
-
-// Photographs the game at the shots' frames, running before(n) ahead of
-// each frame n from now on.
-std::vector<pixels::Image> photos(Game& g, const std::vector<Shot>& shots,
-                                  const std::function<void(int)>& before) {
-  std::vector<pixels::Image> out;
-  const std::string dir = ondtest::temp_dir("invlook");
-  for (int n = 0; out.size() < shots.size(); ++n) {
-    before(n);
-    g.frames(1);
-    if (n + 1 != shots[out.size()].frame) continue;
-    const std::string path = dir + "/" + std::to_string(n) + ".png";
-    pixels::Image img;
-    EXPECT_TRUE(g.screenshot(path));
-    EXPECT_TRUE(pixels::load(path, img));
-    out.push_back(std::move(img));
-  }
-  std::filesystem::remove_all(dir);
-  return out;
-}
-
-void expect_alike(const std::vector<Shot>& shots, const std::vector<pixels::Image>& kept,
-                  const std::vector<pixels::Image>& plain) {
-  ASSERT_EQ(kept.size(), shots.size());
-  ASSERT_EQ(plain.size(), shots.size());
-  for (size_t i = 0; i < shots.size(); ++i) {
-    const Diff d = compare(kept[i], plain[i], shots[i].level);
-    const double share = double(d.over) / (kept[i].w * kept[i].h);
-    EXPECT_LE(d.mean, shots[i].mean) << shots[i].what;
-    EXPECT_LE(share, shots[i].share) << shots[i].what;
-  }
-}
+using ondtest::Shot;
+using ondtest::photos;
+using ondtest::expect_alike;
 
 // The window opened over a room with items, an item chosen and a closing;
 // drawn from its kept picture or piece by piece.

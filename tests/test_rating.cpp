@@ -16,6 +16,7 @@
 #include "platform/analytics.h"
 #include "platform/url.h"
 #include "tests/harness.h"
+#include "tests/look.h"
 #include "text/txt.h"
 #include "ui/level_chooser.h"
 #include "ui/main_menu.h"
@@ -340,4 +341,37 @@ TEST(Rating, LooksLikeARatingDialog) {
   Pixel mark = pixel_at(shot, static_cast<int>(d->x + 250 + 44 * 0.5), static_cast<int>(d->y - 160));
   EXPECT_GT(mark.r + mark.g + mark.b, 3 * 120);
   std::filesystem::remove_all(std::filesystem::path(shot).parent_path());
+}
+
+// The level description (its photo fading in after three seconds, then
+// kept with it) and the rating box, drawn from their kept pictures and
+// piece by piece. Fading, each fades as one picture.
+TEST(RatingLook, TheDescriptionAndTheRatingBoxFromKeptPicturesDrawWhatTheirPiecesDraw) {
+  using ondtest::Shot;
+  struct Case {
+    const char* room;
+    const char* object;
+    std::vector<Shot> shots;
+  };
+  const std::vector<Case> cases = {
+      {"rm_LevelChooser", "obj_LevelDescription",
+       {{3, "fading in", 3, 16, 0.04}, {20, "shown", 0.25, 4, 0.0003},
+        {36, "its photo fading in", 0.25, 4, 0.0003}, {60, "with its photo", 0.25, 4, 0.0003}}},
+      {"rm_mainMenu", "obj_feedback_ask", {{3, "fading in", 3, 16, 0.04}, {20, "shown", 0.25, 4, 0.0003}}},
+  };
+  for (const Case& c : cases) {
+    auto shots = [&](bool layered) {
+      Game g;
+      go(g, c.room);
+      g.frames(30);
+      CTR().currentLevel = 0;
+      CTR().clickable_layer = 1;
+      Instance* i = g.e().instance_create(800, 450, 0, c.object);
+      if (auto* d = dynamic_cast<obj_LevelDescription*>(i)) d->use_layer = layered;
+      if (auto* r = dynamic_cast<obj_feedback_ask*>(i)) r->use_layer = layered;
+      return ondtest::photos(g, c.shots, [](int) {});
+    };
+    SCOPED_TRACE(c.object);
+    ondtest::expect_alike(c.shots, shots(true), shots(false));
+  }
 }

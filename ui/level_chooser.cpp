@@ -351,27 +351,56 @@ void obj_LevelDescription::step() {
   }
 }
 
-void obj_LevelDescription::draw() {
-  veil(0.9 * alpha);
-  draw_sprite_named("spr_LevelDescPanel", x, y, 1, 0, alpha);
-  if (LoadImage >= 0) {
-    // A thin dark mount keeps the photo's edge readable on the panel.
-    const double w = 1600 * 0.32, h = 900 * 0.32, cx = x, cy = y - 265;
-    gfx::draw_rectangle_colour(cx - w / 2 - 6, cy - h / 2 - 6, cx + w / 2 + 6, cy + h / 2 + 6,
-                               gfx::rgb(12, 10, 9), alpha * alpha2 * 0.9, false);
-    gfx::draw_sprite_ext(LoadImage, 0, cx, cy, 0.32, 0.32, 0, gfx::c_white, alpha * alpha2);
-  }
+void obj_LevelDescription::draw_photo(double a) const {
+  if (LoadImage < 0) return;
+  // A thin dark mount keeps the photo's edge readable on the panel.
+  const double w = 1600 * 0.32, h = 900 * 0.32, cx = x, cy = y - 265;
+  gfx::draw_rectangle_colour(cx - w / 2 - 6, cy - h / 2 - 6, cx + w / 2 + 6, cy + h / 2 + 6,
+                             gfx::rgb(12, 10, 9), a * alpha2 * 0.9, false);
+  gfx::draw_sprite_ext(LoadImage, 0, cx, cy, 0.32, 0.32, 0, gfx::c_white, a * alpha2);
+}
+
+void obj_LevelDescription::draw_panel(double a, bool photo) const {
+  draw_sprite_named("spr_LevelDescPanel", x, y, 1, 0, a);
+  if (photo) draw_photo(a);
   if (valid_level(level)) {
-    draw_preset(main_font(), gfx::c_white, alpha, 1, 0);
+    draw_preset(main_font(), gfx::c_white, a, 1, 0);
     draw_text_ext_transformed_type(x, y - 90, word("txtLevelDesc", level), 45, 1364, 0.66, 0.66,
                                    0);
     gfx::set_alpha(1);
   }
 }
 
+void obj_LevelDescription::draw() {
+  // The photo fading in is drawn over the kept panel (the text lies below
+  // it), and kept with it once shown.
+  const bool photo = LoadImage >= 0 && alpha2 >= 1;
+  const int spr = gfx::sprite_find("spr_LevelDescPanel");
+  bool kept = false;
+  if (use_layer && spr >= 0) {
+    const gfx::SpriteInfo in = gfx::sprite_info(spr);
+    const std::string what = std::to_string(level) + '|' + std::to_string(photo ? LoadImage : -1) +
+                             '|' + std::to_string(main_font()) + '|' +
+                             (valid_level(level) ? word("txtLevelDesc", level) : std::string());
+    kept = panel_.make(what, x - in.origin_x - 2, y - in.origin_y - 2, in.width + 4, in.height + 4,
+                       [&] { draw_panel(1, photo); });
+  }
+  Engine& e = engine();
+  if (kept)
+    panel_.veil(0, 0, e.room_width(), e.room_height(), gfx::c_black, 0.9 * alpha, x, y, 1, alpha);
+  else
+    veil(0.9 * alpha);
+  if (kept && panel_.draw(x, y, 1, alpha)) {
+    if (!photo) draw_photo(alpha);
+    return;
+  }
+  draw_panel(alpha, true);
+}
+
 void obj_LevelDescription::free_preview() {
   if (LoadImage >= 0) gfx::sprite_delete(LoadImage);
   LoadImage = -1;
+  panel_.release();
 }
 
 void obj_LevelDescription::room_end() { free_preview(); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kept_panel.h"
 #include "platform/engine.h"
 
 namespace ond {
@@ -85,9 +86,17 @@ class obj_LevelDescription : public Instance {
 
   // Whether a point lies on the panel picture.
   bool on_panel(double px, double py) const;
+  // Draws the panel and its text from one kept picture (tests turn it off
+  // to compare with them drawn directly).
+  bool use_layer = true;
 
  private:
   void free_preview();
+  // The photo and its mount, faded a.
+  void draw_photo(double a) const;
+  // The panel, its text and (when asked) the photo, faded a.
+  void draw_panel(double a, bool photo) const;
+  KeptPanel panel_;
 };
 
 class obj_Chooser_Button : public Instance {

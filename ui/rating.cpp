@@ -138,20 +138,44 @@ void obj_feedback_ask::remove() {
   e.instance_destroy(this);
 }
 
-void obj_feedback_ask::draw() {
-  const ViewDef& v = engine().view();
-  gfx::draw_rectangle_colour(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.9 * alpha, false);
-  if (sprite_index >= 0) gfx::draw_sprite_ext(sprite_index, 0, x, y, 1, 1, 0, gfx::c_white, alpha);
-  int mark = gfx::sprite_find("spr_guiB_exit");
-  if (mark >= 0)
-    gfx::draw_sprite_ext(mark, 0, x + kCloseDx, y + kCloseDy, 0.5, 0.5, 0, gfx::c_white, 0.6);
+void obj_feedback_ask::draw_box(double a) const {
+  if (sprite_index >= 0) gfx::draw_sprite_ext(sprite_index, 0, x, y, 1, 1, 0, gfx::c_white, a);
   int font = main_font();
-  draw_preset(font, gfx::c_white, alpha, 1, 1);
+  draw_preset(font, gfx::c_white, a, 1, 1);
   draw_text_ext_transformed_type(x, y - 130, word("menu_word", 3), 60, 909, 0.66, 0.66, 0);
   txt* t = TXT_or_null();
   draw_text_ext_transformed_type(x, y - 300, t ? t->feedbackStr : std::string(), 60, 2200, 0.66,
                                  0.66, 0);
   draw_preset(font, gfx::c_white, 1, 0, 0);
+}
+
+void obj_feedback_ask::draw() {
+  const ViewDef& v = engine().view();
+  // The box and its texts as one picture: as wide as the question above
+  // the box may run, from above it to the box's foot.
+  bool kept = false;
+  if (use_layer && sprite_index >= 0) {
+    const gfx::SpriteInfo in = gfx::sprite_info(sprite_index);
+    txt* t = TXT_or_null();
+    const std::string ask = t ? t->feedbackStr : std::string();
+    gfx::set_font(main_font());
+    const double half = (wrap_type(ask, 2200).size() + 2) * 60 * 0.66 / 2;
+    const double w = std::max<double>(in.width, 2200 * 0.66 + 40);
+    const double top = std::min<double>(y - in.origin_y, y - 300 - half) - 2;
+    const double bottom = y - in.origin_y + in.height + 2;
+    const std::string what = ask + '|' + word("menu_word", 3) + '|' + std::to_string(main_font());
+    kept = panel_.make(what, x - w / 2, top, static_cast<int>(std::ceil(w)) + 1,
+                       static_cast<int>(std::ceil(bottom - top)) + 1, [&] { draw_box(1); });
+  }
+  if (kept)
+    panel_.veil(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.9 * alpha, x, y, 1, alpha);
+  else
+    gfx::draw_rectangle_colour(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.9 * alpha, false);
+  if (!(kept && panel_.draw(x, y, 1, alpha))) draw_box(alpha);
+  // The close mark stays half seen through the fade, over the box's corner.
+  int mark = gfx::sprite_find("spr_guiB_exit");
+  if (mark >= 0)
+    gfx::draw_sprite_ext(mark, 0, x + kCloseDx, y + kCloseDy, 0.5, 0.5, 0, gfx::c_white, 0.6);
 }
 
 // ---------------------------------------------------------------- stars

@@ -4,6 +4,7 @@
 // of level 0 stops asking.
 #include <array>
 
+#include "core/kept_panel.h"
 #include "platform/engine.h"
 
 namespace ond {
@@ -23,14 +24,22 @@ class obj_feedback_ask : public Instance {
   // Acts on the chosen rating; called by Send once it has grown back.
   void send();
 
+  void destroy() override { panel_.release(); }
+  void cleanup() override { panel_.release(); }
+
   double alpha = 0;
   int rating = -1;  // -1 none, 0..4 for one to five stars
   std::array<int, kRatingStars> s{};  // ids of the stars
   int fs = -1;                        // id of the Send button
+  // Draws the box and its texts from one kept picture (tests turn it off
+  // to compare with them drawn directly).
+  bool use_layer = true;
 
  private:
   void centre();
   void remove();
+  void draw_box(double a) const;
+  KeptPanel panel_;
 };
 
 class obj_feedback_star : public Instance {
