@@ -3,16 +3,20 @@
 // (what one opaque full-screen copy into the frame target costs on this
 // machine with this renderer), so every figure can be read as a ratio.
 #include <SDL.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/sound.h"
 
 namespace ondbench {
 
@@ -20,6 +24,44 @@ struct Stats {
   size_t n = 0;
   double mean = 0, p99 = 0, worst = 0;
 };
+
+// The process's resident memory now.
+inline double resident_mib() {
+  std::ifstream f("/proc/self/statm");
+  long pages = 0, resident = 0;
+  f >> pages >> resident;
+  return resident * 4096.0 / (1024 * 1024);
+}
+
+// What the game's own holders keep, beside the resident memory, so that the
+// part nobody counts shows too.
+struct Held {
+  ond::gfx::MemoryUse m;
+  size_t sounds = 0;
+  double resident = 0;
+  size_t heap_used = 0, heap_free = 0, mapped = 0;  // as the allocator sees it
+};
+
+inline Held held_now() {
+  const struct mallinfo2 mi = mallinfo2();
+  return {ond::gfx::memory_use(), ond::audio::memory_bytes(), resident_mib(), mi.uordblks, mi.fordblks,
+          mi.hblkhd};
+}
+
+inline void print_held(const char* label, const Held& h) {
+  auto mib = [](size_t b) { return b / 1048576.0; };
+  const ond::gfx::MemoryUse& m = h.m;
+  const size_t counted = m.pictures + m.decoding + m.transformed + m.sources + m.surfaces + m.text +
+                         m.working + h.sounds;
+  std::printf("%s (MiB): resident %.1f = pictures %.1f, decoding %.1f, turned/scaled %.1f, "
+              "read back %.1f, surfaces %.1f, text %.1f, frame and working %.1f, sounds %.1f, "
+              "the rest %.1f\n",
+              label, h.resident, mib(m.pictures), mib(m.decoding), mib(m.transformed), mib(m.sources),
+              mib(m.surfaces), mib(m.text), mib(m.working), mib(h.sounds),
+              h.resident - mib(counted));
+  std::printf("%*s  allocator: %.1f in use in the heap, %.1f free in it, %.1f mapped apart\n",
+              static_cast<int>(std::strlen(label)), "", mib(h.heap_used), mib(h.heap_free), mib(h.mapped));
+}
 
 inline Stats stats(std::vector<double> ms) {
   Stats s;

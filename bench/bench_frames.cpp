@@ -25,13 +25,6 @@
 
 namespace {
 
-double resident_mib() {
-  std::ifstream f("/proc/self/statm");
-  long pages = 0, resident = 0;
-  f >> pages >> resident;
-  return resident * 4096.0 / (1024 * 1024);
-}
-
 // Every room and screen but the start-up room.
 std::vector<std::string> bench_rooms(const ond::Engine& e) {
   std::vector<std::string> out;
@@ -156,7 +149,7 @@ int main(int argc, char** argv) {
       e.drawing_enabled = true;
       const ondbench::Stats d = ondbench::stats(drawn), u = ondbench::stats(undrawn);
       std::printf("%-22s %8.3f %6.1f %8.3f %8.3f %8.3f %9.3f %9.2f %8.1f\n", label.c_str(), d.mean,
-                  ratio(d.mean), d.p99, d.worst, enter, u.mean, ratio(u.mean), resident_mib());
+                  ratio(d.mean), d.p99, d.worst, enter, u.mean, ratio(u.mean), ondbench::resident_mib());
       if (ratio(d.mean) > worst_ratio) {
         worst_ratio = ratio(d.mean);
         worst_room = label;

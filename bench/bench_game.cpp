@@ -18,13 +18,6 @@
 
 namespace {
 
-double resident_mib() {
-  std::ifstream f("/proc/self/statm");
-  long pages = 0, resident = 0;
-  f >> pages >> resident;
-  return resident * 4096.0 / (1024 * 1024);
-}
-
 }  // namespace
 
 int main() {
@@ -35,11 +28,15 @@ int main() {
   ondbench::print_floor(floor);
   std::vector<double> ms;
   size_t most_pictures = 0;
-  double most_resident = 0;
+  ondbench::Held at_most;
+  std::string most_room;
   g.frame_timer = [&](double t) {
     ms.push_back(t);
     most_pictures = std::max(most_pictures, ond::gfx::picture_memory());
-    if (ms.size() % 60 == 0) most_resident = std::max(most_resident, resident_mib());
+    if (ms.size() % 10 == 0 && ondbench::resident_mib() > at_most.resident) {
+      at_most = ondbench::held_now();
+      most_room = g.room();
+    }
   };
   std::printf("%-8s %7s %8s %8s %8s %9s %9s %9s\n", "level", "frames", "mean ms", "p99", "worst",
               "RSS end", "RSS most", "pictures");
@@ -57,18 +54,14 @@ int main() {
     for (const auto& play : levels) {
       ms.clear();
       most_pictures = 0;
-      most_resident = 0;
+      at_most = {};
       play();
       const ondbench::Stats s = ondbench::stats(ms);
       std::printf("%-8d %7zu %8.3f %8.3f %8.3f %9.1f %9.1f %9.1f\n", level, s.n, s.mean, s.p99,
-                  s.worst, resident_mib(), std::max(most_resident, resident_mib()),
+                  s.worst, ondbench::resident_mib(), std::max(at_most.resident, ondbench::resident_mib()),
                   most_pictures / 1048576.0);
-      const ond::gfx::MemoryUse m = ond::gfx::memory_use();
-      auto mib = [](size_t b) { return b / 1048576.0; };
-      std::printf("         held now (MiB): pictures %.1f, decoding %.1f, turned/scaled %.1f, "
-                  "read back %.1f, surfaces %.1f, text %.1f\n",
-                  mib(m.pictures), mib(m.decoding), mib(m.transformed), mib(m.sources),
-                  mib(m.surfaces), mib(m.text));
+      ondbench::print_held("         at its end", ondbench::held_now());
+      ondbench::print_held(("         at its most, in " + most_room).c_str(), at_most);
       ++level;
     }
   } catch (const ondplay::Stuck& s) {

@@ -124,10 +124,11 @@ Options measuring_options(const std::string& save_dir, bool headless) {
 
 bool App::boot(const Options& opt) {
 #if defined(__GLIBC__)
-  // Pictures come and go by the megabyte. A fixed threshold keeps each in
-  // its own mapping, handed back to the system when freed; glibc's moving
-  // one would soon place them in the heap, which only grows.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  // Pictures and text lines come and go by the hundred kilobytes. A fixed,
+  // low threshold keeps each in its own mapping, handed back to the system
+  // when freed; glibc's moving one would soon place them in the heap, which
+  // only grows.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
 #endif
   opt_ = opt;
   if (opt_.data_dir.empty()) opt_.data_dir = default_data_dir();

@@ -36,16 +36,19 @@ struct Sprite {
   bool placeholder = false;
   long used = 0;     // the drawn frame it was last asked for in
   size_t bytes = 0;  // what its loaded pictures hold
-  long scope_gen = -1;  // the picture scope it was last recorded in
+  long scope_gen = -1;  // the picture scope its frames were last recorded in
+  std::vector<bool> recorded;  // which frames that scope has
   bool resident = false;  // decoded at start and kept (the table says so)
 };
 
 
 // Pictures not asked for lately are freed once the loaded ones pass this;
 // those from files come back on their next use.
-constexpr size_t kPictureBudget = 32u << 20;
-constexpr long kPictureKeepFrames = 60;
+constexpr size_t kPictureBudget = 24u << 20;
+constexpr long kPictureKeepFrames = 10;
+constexpr long kReadyKeepFrames = 60;  // made ready ahead: through a fade
 constexpr long kStagedKeepFrames = 300;
+constexpr size_t kAheadPerScope = 20u << 20;  // asked ahead for one room or plane
 constexpr int kFramesAhead = 2;
 
 struct Surface {
@@ -84,9 +87,10 @@ struct XEntry {
   bool passing = false;  // made for one frame's draw, gone unless drawn again next frame
   bool reusable = false;  // a large picture turned here: its texture may serve a later one
 };
-constexpr size_t kTransformCachePixels = 6u << 20;  // 24 MiB
+constexpr size_t kTransformCachePixels = 4u << 20;  // 16 MiB
 constexpr size_t kSpareTextures = 2;
 constexpr long kTransformCacheIdleFrames = 120;
+constexpr size_t kSourceBudgetPixels = 2u << 20;  // 8 MiB of read-back pixels
 constexpr size_t kLargePicture = 512 * 512;
 constexpr size_t kTurnHereArea = 128 * 128;  // drawn area from which a picture is turned here
 constexpr long kScaleHereArea = 256 * 256;  // drawn area from which blit scales a picture itself
@@ -184,6 +188,7 @@ struct State {
   int low_w = 0, low_h = 0, low_div = 1, low_fw = 0, low_fh = 0;
   bool low_window = false;  // scaled up to window pixels, for a frame drawn into the window
   bool low_on = false;
+  long low_used = 0;  // the frame it was last drawn in
   SDL_Texture* low_return = nullptr;
   Transform low_return_tf;
   std::map<uint32_t, SDL_Texture*> strips;  // solid colours, for translucent fills
@@ -212,6 +217,7 @@ struct Keeping {
   Transform back_tf;
   SDL_Texture* scratch = nullptr;  // large pictures scaled here (blit)
   int scratch_w = 0, scratch_h = 0;
+  long scratch_used = 0;
 };
 Keeping& K() {
   static Keeping k;
@@ -440,13 +446,19 @@ void request_file(const std::string& p) {
   preload::request(full);
 }
 
-void record_scope(Sprite& sp) {
+// Only the frame drawn: a film's later stills are asked for as it plays, not
+// all at once whenever its room comes back.
+void record_scope(Sprite& sp, int f) {
   State& s = S();
-  if (sp.scope_gen == s.scope_gen || s.scope.empty() || sp.paths.empty()) return;
-  sp.scope_gen = s.scope_gen;
+  if (s.scope.empty() || f >= static_cast<int>(sp.paths.size())) return;
+  if (sp.scope_gen != s.scope_gen) {
+    sp.scope_gen = s.scope_gen;
+    sp.recorded.assign(sp.paths.size(), false);
+  }
+  if (sp.recorded[f]) return;
+  sp.recorded[f] = true;
   std::vector<std::string>& list = s.scopes[s.scope];
-  for (const std::string& p : sp.paths)
-    if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
+  if (std::find(list.begin(), list.end(), sp.paths[f]) == list.end()) list.push_back(sp.paths[f]);
 }
 
 // A frame's texture, loaded on first use. The animation's next frames are
@@ -456,7 +468,7 @@ SDL_Texture* frame_tex(Sprite& sp, int sub) {
   const int n = static_cast<int>(sp.tex.size());
   if (n == 0) return nullptr;
   const int f = ((sub % n) + n) % n;
-  record_scope(sp);
+  record_scope(sp, f);
   if (S().ren && f < static_cast<int>(sp.paths.size()) && n > 1)
     for (int k = 1; k <= kFramesAhead && k < n; ++k)
       if (!sp.tex[(f + k) % n]) request_file(sp.paths[(f + k) % n]);
@@ -580,6 +592,26 @@ std::unordered_map<SDL_Texture*, long>& source_used() {
   return m;
 }
 
+// Read-back pixels above the budget go, the longest unasked first; a turning
+// still running keeps its own share.
+void drop_sources_over(size_t budget, SDL_Texture* keep) {
+  auto& m = source_pixels();
+  size_t px = 0;
+  std::vector<std::pair<long, SDL_Texture*>> by_age;
+  for (const auto& [t, p] : m) {
+    px += p->px.size();
+    if (t != keep) by_age.push_back({source_used()[t], t});
+  }
+  if (px <= budget) return;
+  std::sort(by_age.begin(), by_age.end());
+  for (auto [used, t] : by_age) {
+    if (px <= budget) break;
+    px -= m[t]->px.size();
+    m.erase(t);
+    source_used().erase(t);
+  }
+}
+
 // The texture's pixels read back (false on failure), its lit part left
 // for the caller.
 bool read_back(SDL_Texture* t, Pixels& p) {
@@ -608,7 +640,9 @@ std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
   Pixels p;
   if (!read_back(t, p)) return nullptr;
   p.lit = lit_bounds(p);
-  return m.emplace(t, std::make_shared<const Pixels>(std::move(p))).first->second;
+  auto made = m.emplace(t, std::make_shared<const Pixels>(std::move(p))).first->second;
+  drop_sources_over(kSourceBudgetPixels, t);
+  return made;
 }
 
 // A large picture opaque in most places (a panel over the room) is drawn
@@ -1245,7 +1279,7 @@ void keep_picture_budget() {
       old.push_back({sp.used, &sp, {}});
   // Made ready ahead: kept through the fade for the room or film that asked.
   for (auto& [path, st] : s.staged)
-    if (s.frame_no - st.made > kPictureKeepFrames) old.push_back({st.made, nullptr, path});
+    if (s.frame_no - st.made > kReadyKeepFrames) old.push_back({st.made, nullptr, path});
   std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.when < b.when; });
   for (Old& o : old) {
     if (s.picture_bytes <= kPictureBudget * 3 / 4) break;
@@ -1399,6 +1433,7 @@ bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FR
   const SDL_Rect area{0, 0, w, h};
   void* out = nullptr;
   int pitch = 0;
+  K().scratch_used = s.frame_no;
   if (SDL_LockTexture(K().scratch, &area, &out, &pitch) != 0) return false;
   const double kx = double(w) / part.w, ky = double(h) / part.h;
   scale_smooth(&px[static_cast<size_t>(part.y) * stride + part.x], stride, part.w, part.h, kx, ky,
@@ -1669,11 +1704,33 @@ void prepare_wanted() {
 
 }  // namespace
 
+// Full-screen working pictures (the scaling scratch, the low-resolution
+// layer) go once their room has not drawn them for a while.
+static void release_idle_buffers() {
+  State& s = S();
+  constexpr long kIdleFrames = 120;
+  if (K().scratch && s.frame_no - K().scratch_used > kIdleFrames) {
+    SDL_DestroyTexture(K().scratch);
+    K().scratch = nullptr;
+    K().scratch_w = K().scratch_h = 0;
+  }
+  if (s.low && !s.low_on && s.frame_no - s.low_used > kIdleFrames) {
+    SDL_DestroyTexture(s.low);
+    if (s.low_up) SDL_DestroyTexture(s.low_up);
+    s.low = s.low_up = nullptr;
+    s.low_w = s.low_h = s.low_fw = s.low_fh = 0;
+    std::vector<Uint32>().swap(s.low_pixels);
+  }
+}
+
 void begin_frame(const ViewDef& view) {
   State& s = S();
   drop_passing();
-  if (++s.frame_no % 60 == 0) xcache_drop(nullptr);
-  if (s.frame_no % 15 == 0) keep_picture_budget();
+  if (++s.frame_no % 60 == 0) {
+    xcache_drop(nullptr);
+    release_idle_buffers();
+  }
+  keep_picture_budget();
   upload_ahead();
   s.target_stack.clear();
   s.blend = Blend::Normal;
@@ -1872,6 +1929,10 @@ MemoryUse memory_use() {
   for (const auto& [n, sf] : s.surfaces) m.surfaces += static_cast<size_t>(sf.w) * sf.h * 4;
   for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 8;
   m.text = fonts::cache_bytes();
+  m.working = static_cast<size_t>(s.dw) * s.dh * 4;  // the frame
+  m.working += static_cast<size_t>(K().scratch_w) * K().scratch_h * 4;
+  if (s.low)
+    m.working += (static_cast<size_t>(s.low_w) * s.low_h * 2 + static_cast<size_t>(s.low_fw) * s.low_fh) * 4;
   return m;
 }
 
@@ -1903,7 +1964,15 @@ void decode_ahead(const std::string& scope) {
   State& s = S();
   auto it = s.scopes.find(scope);
   if (it == s.scopes.end()) return;
-  for (const std::string& p : it->second) request_file(p);
+  // In the order they were first drawn: what shows on entering comes first,
+  // and what showed late in a long visit is left to its first draw.
+  size_t bytes = 0;
+  for (const std::string& p : it->second) {
+    int w = 0, h = 0;
+    if (png_size(resolve_path(p), w, h)) bytes += static_cast<size_t>(w) * h * 4;
+    if (bytes > kAheadPerScope) break;
+    request_file(p);
+  }
 }
 
 void decode_ahead_file(const std::string& path) { request_file(path); }
@@ -2048,14 +2117,16 @@ void sprite_delete(int spr) {
   auto it = s.sprites.find(spr);
   if (it == s.sprites.end() || spr < 100000) return;  // table sprites stay
   Sprite& sp = it->second;
-  // A picture from a file waits a little in case it is added again (a room
-  // left and come back to).
-  if (s.ahead && sp.paths.size() == 1 && sp.tex.size() == 1 && sp.tex[0] && !sp.placeholder) {
+  // A picture from a file that was showing waits a little in case it is
+  // added again (a room left and come back to); a film's stills shown long
+  // before go.
+  if (s.ahead && sp.paths.size() == 1 && sp.tex.size() == 1 && sp.tex[0] && !sp.placeholder &&
+      s.frame_no - sp.used <= kPictureKeepFrames) {
     const std::string full = resolve_path(sp.paths[0]);
     if (SDL_Texture* old = take_staged(full)) SDL_DestroyTexture(old);
-    // Its bytes stay counted, now as staged.
+    // Its bytes stay counted, now as staged, and age from its last showing.
     sp.bytes -= std::min(sp.bytes, texture_bytes(sp.tex[0]));
-    s.staged[full] = {sp.tex[0], s.frame_no};
+    s.staged[full] = {sp.tex[0], sp.used};
     sp.tex[0] = nullptr;
   }
   free_textures(sp);
@@ -2823,6 +2894,7 @@ bool lowres_begin(int divisor) {
   }
   s.low_window = window;
   s.low_div = divisor;
+  s.low_used = s.frame_no;
   s.low_return = s.current_target;
   s.low_return_tf = s.tf;
   set_target(s.low);

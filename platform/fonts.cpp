@@ -422,7 +422,7 @@ SDL_Surface* render_text(const Opened& s, const std::string& utf8) {
 // ---- texture cache -------------------------------------------------------
 
 constexpr size_t kMaxEntries = 512;
-constexpr size_t kMaxPixels = 4u * 1024u * 1024u;  // 16 MB of RGBA
+constexpr size_t kMaxPixels = 2u * 1024u * 1024u;  // 8 MB of RGBA
 
 struct Key {
   SDL_Renderer* renderer;

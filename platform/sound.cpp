@@ -24,7 +24,12 @@ struct Sound {
   Mix_Music* mus = nullptr;
   bool tried = false;
   double gain = 1;
+  double used_ms = 0;  // the game clock at its last play
 };
+
+// Decoded sounds kept at most; more are freed, longest unplayed first, and
+// decoded again when next played.
+constexpr size_t kSoundBudget = 4u << 20;
 
 struct Voice {
   int id;
@@ -46,6 +51,8 @@ struct State {
   std::vector<Voice> voices;
   int next_voice = 1;
   double now_ms = 0;
+  size_t chunk_bytes = 0;
+  size_t budget = kSoundBudget;
 };
 
 State& S() {
@@ -81,6 +88,7 @@ void load(Sound& s) {
   } else {
     s.chunk = Mix_LoadWAV(path.c_str());
     if (!s.chunk) log_once("snd:" + s.name, "sound missing: " + path);
+    else S().chunk_bytes += s.chunk->alen;
   }
 }
 
@@ -100,6 +108,36 @@ bool voice_done(const Voice& v) {
 void prune() {
   auto& vs = S().voices;
   vs.erase(std::remove_if(vs.begin(), vs.end(), voice_done), vs.end());
+}
+
+bool chunk_in_use(int snd, const Sound& sound) {
+  State& s = S();
+  for (const Voice& v : s.voices)
+    if (v.sound == snd) return true;
+  // The game's clock may end a voice a moment before the mixer does.
+  if (s.mixer && !s.headless)
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+      if (Mix_Playing(ch) && Mix_GetChunk(ch) == sound.chunk) return true;
+  return false;
+}
+
+// Frees decoded sounds above the budget, the longest unplayed first; a sound
+// playing now is kept.
+void keep_sound_budget() {
+  State& s = S();
+  if (s.chunk_bytes <= s.budget) return;
+  std::vector<std::pair<double, int>> idle;
+  for (auto& [n, snd] : s.sounds)
+    if (snd.chunk && !chunk_in_use(n, snd)) idle.push_back({snd.used_ms, n});
+  std::sort(idle.begin(), idle.end());
+  for (auto [used, n] : idle) {
+    if (s.chunk_bytes <= s.budget) break;
+    Sound& snd = s.sounds[n];
+    s.chunk_bytes -= snd.chunk->alen;
+    Mix_FreeChunk(snd.chunk);
+    snd.chunk = nullptr;
+    snd.tried = false;
+  }
 }
 
 void apply_gain(const Voice& v) {
@@ -192,8 +230,11 @@ bool is_music(int snd) {
 double sound_length_ms(int snd) {
   auto it = S().sounds.find(snd);
   if (it == S().sounds.end()) return 0;
-  load(it->second);
-  return it->second.length_ms;
+  Sound& sound = it->second;
+  // Its length comes from the file's header; asking it decodes nothing.
+  if (!sound.music && !sound.tried && sound.length_ms == 0)
+    sound.length_ms = wav_length_ms(S().assets + "/" + sound.file);
+  return sound.length_ms;
 }
 
 int play(int snd, int priority, bool loop, double gain, double pitch) {
@@ -204,6 +245,7 @@ int play(int snd, int priority, bool loop, double gain, double pitch) {
     return -1;
   }
   load(it->second);
+  it->second.used_ms = s.now_ms;
   prune();
   Voice v{s.next_voice++, snd, loop, s.now_ms, gain, pitch};
   if (s.mixer && !s.headless) {
@@ -322,6 +364,14 @@ void tick(double ms) {
              vs.end());
   }
   prune();
+  keep_sound_budget();
 }
+
+size_t memory_bytes() { return S().chunk_bytes; }
+bool sound_decoded(int snd) {
+  auto it = S().sounds.find(snd);
+  return it != S().sounds.end() && it->second.chunk;
+}
+void set_memory_budget(size_t bytes) { S().budget = bytes; }
 
 }  // namespace ond::audio

@@ -2,6 +2,7 @@
 // Sounds and music by number. Playback is tracked by the game's own clock, so a
 // headless run knows what is playing without a sound card; in a window the
 // mixer plays the same voices.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,11 @@ void set_pitch(int snd, double pitch);
 struct VoiceInfo { int voice; int sound; bool loop; double gain; double pitch; };
 std::vector<VoiceInfo> playing();
 
-// Advances the clock by one frame (called by the platform loop).
+// Advances the clock by one frame (called by the platform loop); decoded
+// sounds above the memory budget that are not playing are freed then.
 void tick(double ms);
+size_t memory_bytes();             // decoded sounds held
+bool sound_decoded(int snd);
+void set_memory_budget(size_t bytes);
 
 }  // namespace ond::audio
