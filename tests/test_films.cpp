@@ -12,7 +12,9 @@
 #include "core/travel.h"
 #include "platform/draw.h"
 #include "platform/ini.h"
+#include "platform/pixels.h"
 #include "platform/sound.h"
+#include "scenes/back.h"
 #include "scenes/films/films.h"
 #include "tests/harness.h"
 #include "ui/level_chooser.h"
@@ -288,6 +290,43 @@ TEST(FilmIntros, TheLevelZeroIntroStartsWithItsSoundAndFadesItsStillsIn) {
   g.frames(40);
   EXPECT_GT(intro->alpha[1], 0.9);
   EXPECT_EQ(intro->alpha[2], 0);
+}
+
+TEST(FilmIntros, StillsAndBackgroundUnderAStillFullyInAreLeftOutUnseen) {
+  const std::string dir = ondtest::temp_dir("intro_cover");
+  Boot b;
+  b.draw_every_frame = true;  // the plain frame below draws on what the frames before kept
+  Game g(b);
+  go(g, "rm_ch1_0");
+  g.e().instance_destroy(g.find("obj_skip_cutscene_button"));
+  auto* intro = static_cast<obj_room1_0_0*>(g.find("obj_room1_0_0"));
+  auto* back = g.e().find<obj_back>();
+  ASSERT_NE(intro, nullptr);
+  ASSERT_NE(back, nullptr);
+  // Still 1 alone, still 2 fading in over it, still 2 fully in.
+  for (int frames : {100, 280, 90}) {
+    g.frames(frames);
+    ASSERT_TRUE(g.screenshot(dir + "/intro.png"));
+    // The plain way: the room's background, then every still over it.
+    gfx::begin_frame(g.e().view());
+    back->draw();
+    for (size_t i = 0; i < intro->location_image.size(); ++i)
+      if (i == 0 || intro->alpha[i] > 0)
+        gfx::draw_sprite_ext(intro->location_image[i], 0, intro->x, intro->y, intro->scale[i],
+                             intro->scale[i], 0, gfx::c_white, i == 0 ? 1 : intro->alpha[i]);
+    gfx::end_frame();
+    ASSERT_TRUE(gfx::screenshot(dir + "/plain.png"));
+    pixels::Image a, b;
+    ASSERT_TRUE(pixels::load(dir + "/intro.png", a));
+    ASSERT_TRUE(pixels::load(dir + "/plain.png", b));
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size() && a.rgba.size() == b.rgba.size(); ++i)
+      if (i % 4 != 3) worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    EXPECT_EQ(worst, 0) << "after " << frames << " more frames";
+  }
+  EXPECT_TRUE(intro->covers(1)) << "the later still is fully in";
+  EXPECT_FALSE(back->visible);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(FilmIntros, TheSkipButtonCutsTheStoryPageShort) {

@@ -120,6 +120,7 @@ class IntroBase : public Instance {
   void cleanup() override;
 
   double leave_value() const { return def_.leave; }
+  bool covers(size_t i) const;
 
   double timer = 0;
   int f = 0;
@@ -129,6 +130,7 @@ class IntroBase : public Instance {
 
  private:
   void free_stills();
+  void hide_background();
   IntroDef def_;
 };
 

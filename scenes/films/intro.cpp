@@ -6,6 +6,7 @@
 #include "core/travel.h"
 #include "platform/draw.h"
 #include "platform/sound.h"
+#include "scenes/back.h"
 #include "scenes/films/films.h"
 #include "ui/level_chooser.h"
 
@@ -23,6 +24,9 @@ constexpr int kWakeUp = 47;  // rm_ch1_19
 // Timer units before a still fades in that its picture is asked for (3 is
 // a second at 60 frames).
 constexpr double kDecodeAhead = 3;
+
+// From this alpha a draw is opaque: it rounds to 255.
+constexpr double kOpaqueAlpha = 254.5 / 255;
 
 double step_k() {
   ctr* c = CTR_or_null();
@@ -67,9 +71,17 @@ void IntroBase::create() {
   alpha.assign(def_.stills.size(), 0.0);
   scale.assign(def_.stills.size(), 1.0);
   if (def_.sound >= 0) sfx_audio_play(def_.sound, 1);
+  hide_background();
+}
+
+// The first still hides the room's background, which is then not drawn.
+void IntroBase::hide_background() {
+  if (!location_image.empty() && covers(0))
+    engine().with<obj_back>([](obj_back& b) { b.visible = false; });
 }
 
 void IntroBase::step() {
+  hide_background();
   const double k = step_k();
   timer += 0.05 * k;
   if (timer >= def_.leave && f == 0) {
@@ -87,8 +99,24 @@ void IntroBase::step() {
   }
 }
 
+// Whether still i, drawn now, hides all under it: the stills are opaque and
+// the screen's size, and only grow.
+bool IntroBase::covers(size_t i) const {
+  const int spr = location_image[i];
+  return spr >= 0 && gfx::sprite_exists(spr) && scale[i] >= 1 &&
+         (i == 0 || alpha[i] >= kOpaqueAlpha);
+}
+
 void IntroBase::draw() {
-  for (size_t i = 0; i < location_image.size(); ++i) {
+  // Only from the topmost still that hides the rest: each is a full-screen
+  // picture zoomed, and those under it are not seen.
+  size_t first = 0;
+  for (size_t i = location_image.size(); i-- > 1;)
+    if (covers(i)) {
+      first = i;
+      break;
+    }
+  for (size_t i = first; i < location_image.size(); ++i) {
     const int spr = location_image[i];
     if (spr < 0 || !gfx::sprite_exists(spr)) continue;
     const double a = i == 0 ? 1.0 : alpha[i];
