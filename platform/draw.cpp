@@ -1992,6 +1992,16 @@ bool picture_ready(const std::string& path) {
   return std::find(done.begin(), done.end(), full) != done.end();
 }
 
+bool sprite_ready(int spr, int sub) {
+  auto it = S().sprites.find(spr);
+  if (it == S().sprites.end() || it->second.paths.empty()) return false;
+  Sprite& sp = it->second;
+  const int n = static_cast<int>(sp.paths.size());
+  const int f = ((sub % n) + n) % n;
+  if (sp.loaded && f < static_cast<int>(sp.tex.size()) && sp.tex[f]) return true;
+  return picture_ready(sp.paths[f]);
+}
+
 void sprite_prepare(int spr) {
   auto it = S().sprites.find(spr);
   if (it == S().sprites.end()) return;

@@ -127,6 +127,8 @@ void sprite_prepare(int spr);
 // True when a file's picture needs no decoding to be drawn: uploaded (for a
 // sprite of the tables or waiting for one to be added) or decoded waiting.
 bool picture_ready(const std::string& path);
+// The same for a sprite's frame.
+bool sprite_ready(int spr, int sub = 0);
 // The survey: which files each scope draws, {"scopes": {name: [files]}}.
 bool load_picture_scopes(const std::string& json_path);
 bool save_picture_scopes(const std::string& json_path);

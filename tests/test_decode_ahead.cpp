@@ -15,6 +15,7 @@
 #include "platform/pixels.h"
 #include "platform/preload.h"
 #include "scenes/back.h"
+#include "scenes/films/films.h"
 #include "tests/harness.h"
 
 using namespace ond;
@@ -145,4 +146,29 @@ TEST(DecodeAhead, APlaneChangeInTheLastLevelDecodesThePlaneItLeadsTo) {
   gfx::Decoded d;
   EXPECT_TRUE(gfx::picture_ready(file) || gfx::preload::take(gfx::asset_dir() + "/" + file, d));
   if (d.surf) SDL_FreeSurface(d.surf);
+}
+
+TEST(DecodeAhead, AFilmStartedWaitsForItsStillInsteadOfDecodingIt) {
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  ondtest::rooms::go(g, "rm_ch1_13");
+  g.frames(5);
+  // The room places its film; one made here stands in where it does not.
+  if (!g.e().instance_find("obj_fullAnimation2")) g.e().instance_create(800, 450, -1, "obj_fullAnimation2");
+  g.frames(1);
+  auto* film = dynamic_cast<FullAnimation*>(g.e().instance_find("obj_fullAnimation2"));
+  ASSERT_NE(film, nullptr);
+  ASSERT_FALSE(film->animation_index.empty());
+  const int first = film->animation_index[0];
+  ASSERT_FALSE(gfx::sprite_ready(first)) << "the test needs a still not decoded yet";
+  const size_t before = gfx::picture_memory();
+  film->action = 1;
+  g.frames(1);
+  EXPECT_FALSE(gfx::sprite_ready(first) && gfx::picture_memory() > before)
+      << "the still was decoded on the frame the film started";
+  EXPECT_EQ(film->index, 0) << "the film ran on without its still";
+  // It plays on once its still is there, and leaves its flag at the end.
+  ASSERT_TRUE(g.run_until([&] { return film->index > 0; }, 30));
+  EXPECT_TRUE(g.run_until([&] { return CTR().condition[0][8] == 1; }, 200));
 }

@@ -16,6 +16,8 @@ OND_OBJECT(obj_fullAnimation3, "");
 
 namespace {
 
+constexpr int kMostWait = 20;  // a still that never comes is decoded when drawn
+
 std::vector<std::string> frames(const std::string& folder, const std::string& stem, int first,
                                 int last) {
   std::vector<std::string> v;
@@ -127,6 +129,14 @@ void FullAnimation::step() {
 
   if (action == 1) {
     visible = true;
+    // Playing, the film waits a frame or two for a still decoded ahead
+    // rather than decode it on the frame it first shows.
+    const int at = static_cast<int>(std::floor(index));
+    if (flag_value() < def_.end_value && !still_ready(at) && waited_ < kMostWait) {
+      if (at >= 0 && at < static_cast<int>(animation_index.size())) gfx::sprite_prepare(animation_index[at]);
+      ++waited_;
+      return;
+    }
     if (index < def_.limit) {
       index += 0.15 * k;
     } else if (def_.from < 0 || flag_value() == def_.from) {
@@ -143,8 +153,17 @@ void FullAnimation::step() {
         gfx::sprite_prepare(animation_index[picture + k]);
 }
 
+bool FullAnimation::still_ready(int k) const {
+  if (!gfx::decode_ahead_on() || k < 0 || k >= static_cast<int>(animation_index.size()) ||
+      animation_index[k] < 0)
+    return true;
+  return gfx::sprite_ready(animation_index[k]);
+}
+
 void FullAnimation::draw() {
   if (picture < 0 || picture >= static_cast<int>(animation_index.size())) return;
+  // The room under it shows the moment before the film, while it waits.
+  if (flag_value() < def_.end_value && !still_ready(picture) && waited_ < kMostWait) return;
   const int spr = animation_index[picture];
   if (spr >= 0 && gfx::sprite_exists(spr))
     gfx::draw_sprite_ext(spr, 0, x, y, scale, scale, 0, gfx::c_white, 1);

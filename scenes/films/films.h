@@ -195,7 +195,9 @@ class FullAnimation : public Instance {
   void set_flag(double v);
   void choose_picture();
   void free_pictures();
+  bool still_ready(int k) const;
   AnimationDef def_;
+  int waited_ = 0;  // frames the playing film has waited for its still
 };
 
 class obj_fullAnimation1 : public FullAnimation {
