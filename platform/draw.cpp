@@ -1436,8 +1436,17 @@ bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FR
   K().scratch_used = s.frame_no;
   if (SDL_LockTexture(K().scratch, &area, &out, &pitch) != 0) return false;
   const double kx = double(w) / part.w, ky = double(h) / part.h;
-  scale_smooth(&px[static_cast<size_t>(part.y) * stride + part.x], stride, part.w, part.h, kx, ky,
-               static_cast<Uint8*>(out), pitch, w, h, a8);
+  const Uint32* from = &px[static_cast<size_t>(part.y) * stride + part.x];
+  if (w == part.w && h == part.h) {
+    // Only faded: the alpha scaled, as smooth scaling at one to one does.
+    for (int y = 0; y < h; ++y) {
+      const Uint32* r = from + static_cast<size_t>(y) * stride;
+      Uint32* o = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<size_t>(y) * pitch);
+      for (int x = 0; x < w; ++x) o[x] = (r[x] & 0xFFFFFF) | (((r[x] >> 24) * a8 / 255) << 24);
+    }
+  } else {
+    scale_smooth(from, stride, part.w, part.h, kx, ky, static_cast<Uint8*>(out), pitch, w, h, a8);
+  }
   SDL_UnlockTexture(K().scratch);
   const SDL_Rect at{x, y, w, h};
   // Scaled, the box keeps its opacity a pixel in from its edges, where
