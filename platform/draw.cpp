@@ -2636,6 +2636,15 @@ namespace {
 // made from it carries the colour itself, so that blending it over the
 // frame adds what each draw would have added there. False when all clear.
 bool straighten(std::vector<Uint32>& px) {
+  // Every channel of every coverage, divided once: a layer of blended
+  // pieces holds many pixels a level or two short of opaque.
+  static const std::vector<Uint8> un = [] {
+    std::vector<Uint8> t(256 * 256);
+    for (Uint32 a = 1; a < 256; ++a)
+      for (Uint32 c = 0; c < 256; ++c)
+        t[a * 256 + c] = static_cast<Uint8>(std::min<Uint32>(255, (c * 255 + a / 2) / a));
+    return t;
+  }();
   bool any = false;
   for (Uint32& p : px) {
     const Uint32 a = p >> 24;
@@ -2645,8 +2654,8 @@ bool straighten(std::vector<Uint32>& px) {
     }
     any = true;
     if (a == 255) continue;
-    auto un = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
-    p = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+    const Uint8* u = &un[a * 256];
+    p = (a << 24) | (Uint32(u[(p >> 16) & 255]) << 16) | (Uint32(u[(p >> 8) & 255]) << 8) | u[p & 255];
   }
   return any;
 }
