@@ -166,13 +166,15 @@ struct State {
   };
   std::unordered_map<std::string, Staged> staged;
   // Turnings asked for ahead of a picture still being decoded (a story
-  // page while the fade to it runs).
+  // page while the fade to it runs), or its pixels, for scaling it here.
   struct Wanted {
     int spr, sub;
     double x, y, xs, ys, angle;
     long asked;
+    bool pixels = false;
   };
   std::vector<Wanted> wanted;
+  std::map<std::string, int> added_ahead;  // path -> sprite, not yet taken
   std::unordered_map<std::string, std::vector<std::pair<int, int>>> slots;  // file -> sprite, frame
   // Which files each scope (a room, or a plane of one) drew, so that going
   // back there decodes them ahead.
@@ -1704,7 +1706,9 @@ void prepare_wanted() {
     if (n > 0 && !sp->tex[f] && f < static_cast<int>(sp->paths.size()) &&
         picture_ready(sp->paths[f]))
       load_frame(*sp, f);  // decoded already: taken from where it waits
-    if (n > 0 && sp->tex[f])
+    if (n > 0 && sp->tex[f] && w.pixels)
+      read_texture(sp->tex[f]);
+    else if (n > 0 && sp->tex[f])
       prepare_sprite_ext(w.spr, w.sub, w.x, w.y, w.xs, w.ys, w.angle);
     else
       s.wanted.push_back(w);
@@ -2152,6 +2156,27 @@ void sprite_delete(int spr) {
   s.sprites.erase(it);
 }
 
+int sprite_add_ahead(const std::string& path, int ox, int oy) {
+  State& s = S();
+  auto it = s.added_ahead.find(path);
+  if (it != s.added_ahead.end() && s.sprites.count(it->second)) return it->second;
+  // One not taken is of no use for long: a fade leads to one room.
+  while (s.added_ahead.size() >= 4) {
+    sprite_delete(s.added_ahead.begin()->second);
+    s.added_ahead.erase(s.added_ahead.begin());
+  }
+  return s.added_ahead[path] = sprite_add(path, 1, ox, oy);
+}
+
+int sprite_take_ahead(const std::string& path) {
+  State& s = S();
+  auto it = s.added_ahead.find(path);
+  if (it == s.added_ahead.end()) return -1;
+  const int spr = it->second;
+  s.added_ahead.erase(it);
+  return s.sprites.count(spr) ? spr : -1;
+}
+
 void sprite_set_offset(int spr, int ox, int oy) {
   if (Sprite* sp = get_sprite(spr)) {
     sp->info.origin_x = ox;
@@ -2172,6 +2197,31 @@ void draw_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
 }
 
 long turned_ahead_used() { return S().turned_ahead_used; }
+
+void prepare_scaled(int spr, int sub) {
+  Sprite* sp = get_sprite(spr);
+  State& s = S();
+  if (!sp || sp->tex.empty() || !s.ren) return;
+  const int n = static_cast<int>(sp->tex.size());
+  const int f = ((sub % n) + n) % n;
+  if (sp->tex[f]) {
+    read_texture(sp->tex[f]);
+    return;
+  }
+  if (!s.ahead || f >= static_cast<int>(sp->paths.size())) return;
+  sprite_prepare(spr);
+  for (const State::Wanted& w : s.wanted)
+    if (w.spr == spr && w.sub == sub && w.pixels) return;
+  s.wanted.push_back({spr, sub, 0, 0, 0, 0, 0, s.frame_no, true});
+}
+
+bool pixels_ready(int spr, int sub) {
+  Sprite* sp = get_sprite(spr);
+  if (!sp || sp->tex.empty()) return false;
+  const int n = static_cast<int>(sp->tex.size());
+  SDL_Texture* t = sp->tex[((sub % n) + n) % n];
+  return t && source_pixels().count(t) > 0;
+}
 
 void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
                         double angle) {

@@ -138,6 +138,11 @@ int sprite_add(const std::string& path, int frames, int origin_x, int origin_y);
 int sprite_add_surface(SDL_Surface* surface, int origin_x, int origin_y);  // takes ownership
 int sprite_create_from_surface(int surf, int x, int y, int w, int h, int origin_x, int origin_y);
 void sprite_delete(int spr);
+// A picture file's sprite added ahead of the room that shows it (while the
+// fade to it runs), handed to the first that takes it.
+int sprite_add_ahead(const std::string& path, int origin_x, int origin_y);
+// The sprite added ahead for path, now the caller's; -1 if none.
+int sprite_take_ahead(const std::string& path);
 void sprite_set_offset(int spr, int ox, int oy);
 
 void draw_sprite(int spr, int sub, double x, double y);
@@ -150,6 +155,11 @@ void prepare_sprite_ext(int spr, int sub, double x, double y, double xscale, dou
                         double angle);
 // How many draws found their picture turned ahead (tests).
 long turned_ahead_used();
+// Reads, as soon as the sprite's picture is there, the pixels a draw that
+// scales it here needs (the menu's door zooming in), so its first frame
+// does not wait for them; pixels_ready tells when they are (tests).
+void prepare_scaled(int spr, int sub);
+bool pixels_ready(int spr, int sub);
 // The sprite's shape in one solid colour (an outline or glow drawn under it).
 void draw_sprite_flat(int spr, int sub, double x, double y, double xscale, double yscale,
                       double angle, uint32_t colour, double alpha);

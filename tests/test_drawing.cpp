@@ -1001,21 +1001,20 @@ TEST_F(DrawTest, APageTurnedStepByStepIsTheTurningOfEachStep) {
 
 namespace {
 
-// The first frames of the story page of a level, reached by the fade from
-// the level chooser, as drawn.
-std::vector<pixels::Image> story_page_frames(bool every_frame, int level, const std::string& dir,
-                                             long& turned_ahead) {
+// The first frames of a room reached by the fade from another, as drawn.
+std::vector<pixels::Image> first_frames(bool every_frame, const char* from, const char* to,
+                                        int level, const std::string& dir, long& turned_ahead) {
   Boot b;
   b.draw_every_frame = every_frame;  // and so decoding ahead
   Game g(b);
-  ondtest::rooms::go(g, "rm_LevelChooser");
+  ondtest::rooms::go(g, from);
   g.frames(3);
   CTR().currentLevel = level;
-  room_travel(room::kStoryPage);
+  room_travel(g.e().room_number(to));
   // The fade takes as long as in play, so decoding ahead has its time.
   EXPECT_TRUE(g.run_until([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(every_frame ? 16 : 0));
-    return g.room() == "rm_StoryPage";
+    return g.room() == to;
   }, 40));
   std::vector<pixels::Image> shots;
   const long before = gfx::turned_ahead_used();
@@ -1039,8 +1038,10 @@ TEST(FrontDrawing, TheStoryPageTurnedDuringTheFadeIsThePageTurnedOnTheSpot) {
   const std::string dir = ondtest::temp_dir("story");
   for (int level : {0}) {
     long used = 0, unused = 0;
-    const std::vector<pixels::Image> ahead = story_page_frames(true, level, dir, used);
-    const std::vector<pixels::Image> on_the_spot = story_page_frames(false, level, dir, unused);
+    const std::vector<pixels::Image> ahead =
+        first_frames(true, "rm_LevelChooser", "rm_StoryPage", level, dir, used);
+    const std::vector<pixels::Image> on_the_spot =
+        first_frames(false, "rm_LevelChooser", "rm_StoryPage", level, dir, unused);
     EXPECT_EQ(used, 1) << level << ": the first frame's page was turned ahead";
     for (size_t n = 0; n < ahead.size(); ++n) {
       int off = 0, lit = 0;
@@ -1067,4 +1068,66 @@ TEST(FrontDrawing, TheMenuDoorArrivesAndIsCopiedFromThen) {
   g.frames(60);
   EXPECT_GT((back->scale - 1) * 800, 0.25) << "still zooming in";
   EXPECT_TRUE(g.run_until([&] { return back->scale == 1; }, 20));
+}
+
+TEST(FrontDrawing, TheMenuDoorReadDuringTheFadeIsTheDoorReadOnTheSpot) {
+  // The door's pixels, for its zoom, are read while the fade to the menu
+  // runs where every frame is drawn; the zoom looks as when read at once.
+  const std::string dir = ondtest::temp_dir("door");
+  long unused = 0;
+  const std::vector<pixels::Image> ahead = first_frames(true, "rm_logoShow", "rm_mainMenu", -1, dir, unused);
+  const std::vector<pixels::Image> at_once = first_frames(false, "rm_logoShow", "rm_mainMenu", -1, dir, unused);
+  for (size_t n = 0; n < ahead.size(); ++n) {
+    int off = 0;
+    for (size_t i = 0; i < ahead[n].rgba.size(); ++i)
+      if (i % 4 != 3) off = std::max(off, std::abs(int(ahead[n].rgba[i]) - int(at_once[n].rgba[i])));
+    EXPECT_EQ(off, 0) << "frame " << n;
+  }
+  fs::remove_all(dir);
+}
+
+TEST_F(DrawTest, ThePrivacyPanelFadedAsOnePictureLooksAsItsPartsFaded) {
+  // The prompt's panel and its lines are kept in one picture and faded as
+  // one: settled it is the panel and lines drawn over it. While fading, the
+  // ground no longer shows through the lines where they cover the panel:
+  // their edges stand out as when settled, some levels from the panel and
+  // lines faded one by one, in a second's fade.
+  const int panel = gfx::sprite_find("spr_PP_back");
+  ASSERT_GE(panel, 0);
+  const gfx::SpriteInfo info = gfx::sprite_info(panel);
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
+  const double x = 800, y = 450;
+  auto parts = [&](double a) {
+    gfx::draw_sprite_ext(panel, 0, x, y, 1, 1, 0, gfx::c_white, a);
+    gfx::set_font(5);
+    gfx::set_colour(gfx::c_white);
+    gfx::set_alpha(a);
+    gfx::set_halign(gfx::Align::Center);
+    gfx::set_valign(gfx::VAlign::Middle);
+    gfx::draw_text_ext_transformed(x, y - 100, "We ask before we share anything you do here with anyone.", 45,
+                                   1000, 1, 1, 0);
+    gfx::set_alpha(1);
+  };
+  const int layer = gfx::kept_create(info.width, info.height);
+  ASSERT_GE(layer, 0);
+  const double left = x - info.origin_x, top = y - info.origin_y;
+  for (double a : {1.0, 0.62, 0.2}) {
+    const pixels::Image one_by_one = frame([&] {
+      gfx::draw_sprite(ground, 0, 0, 0);
+      parts(a);
+    });
+    const pixels::Image as_one = frame([&] {
+      gfx::draw_sprite(ground, 0, 0, 0);
+      ASSERT_TRUE(gfx::kept_begin(layer, left, top));
+      parts(1);
+      gfx::kept_end();
+      EXPECT_TRUE(gfx::draw_kept_ext(layer, left, top, 1, 1, a));
+    });
+    EXPECT_LE(worst(one_by_one, as_one), a == 1.0 ? 3 : 48) << a;
+    double sum = 0;
+    for (size_t i = 0; i < as_one.rgba.size(); ++i)
+      sum += std::abs(int(as_one.rgba[i]) - int(one_by_one.rgba[i]));
+    EXPECT_LT(sum / as_one.rgba.size(), 1.0) << a;
+  }
+  gfx::kept_free(layer);
 }

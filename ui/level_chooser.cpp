@@ -496,51 +496,19 @@ constexpr double kPageScaleStep = 0.0006;
 constexpr double kPageAngleStep = 0.03;
 double stepped(double v, double step) { return std::round(v / step) * step; }
 
-// The page's picture, added and turned while the fade to the page runs, so
-// its first frame has nothing to make.
-struct PageAhead {
-  int spr = -1;
-  std::string file;
-  unsigned session = 0;
-};
-PageAhead& page_ahead() {
-  static PageAhead p;
-  return p;
-}
-
-void forget_page_ahead() {
-  PageAhead& p = page_ahead();
-  if (p.spr >= 0 && p.session == gfx::session()) gfx::sprite_delete(p.spr);
-  p = PageAhead{};
-}
-
-// The sprite made ahead for this file, now the caller's; -1 if none.
-int take_page_ahead(const std::string& file) {
-  PageAhead& p = page_ahead();
-  const int spr = p.spr >= 0 && p.file == file && p.session == gfx::session() ? p.spr : -1;
-  if (spr >= 0) p = PageAhead{};
-  else forget_page_ahead();
-  return spr;
-}
-
+// The page's picture is added and its first step turned while the fade to
+// the page runs, so its first frame has nothing to make.
 void story_page_ahead(Engine& e, const std::string& room) {
   ctr* c = CTR_or_null();
   const RoomDef* def = e.room_def(room);
   if (room != "rm_StoryPage" || !c || !def) return;
-  const std::string file = story_page_file(c->currentLevel);
-  if (page_ahead().file != file || page_ahead().session != gfx::session()) forget_page_ahead();
-  PageAhead& p = page_ahead();
-  if (p.spr < 0) {
-    p.spr = gfx::sprite_add(file, 1, 800, 450);
-    p.file = file;
-    p.session = gfx::session();
-  }
+  const int spr = gfx::sprite_add_ahead(story_page_file(c->currentLevel), 800, 450);
   // As the first frame draws it: settled once, in its steps.
   double scale = obj_storypage::kStartScale, angle = obj_storypage::kStartAngle;
   settle_page(scale, angle, c->c);
   scale = stepped(scale, kPageScaleStep);
   angle = stepped(angle, kPageAngleStep);
-  gfx::prepare_sprite_ext(p.spr, 0, def->width / 2.0, def->height / 2.0, scale, scale, angle);
+  gfx::prepare_sprite_ext(spr, 0, def->width / 2.0, def->height / 2.0, scale, scale, angle);
 }
 const bool story_page_ahead_known = (room_ahead_hooks().push_back(&story_page_ahead), true);
 
@@ -565,7 +533,7 @@ void obj_storypage::step() {
   y = e.room_height() / 2.0;
   if (image_page < 0) {
     const std::string file = story_page_file(c.currentLevel);
-    image_page = take_page_ahead(file);
+    image_page = gfx::sprite_take_ahead(file);
     if (image_page < 0) image_page = gfx::sprite_add(file, 1, 800, 450);
   }
 

@@ -246,6 +246,19 @@ void continue_saved_run() {
 
 // ---------------------------------------------------------------- background
 
+namespace {
+
+// The door of the main menu is added while the fade to the menu runs and
+// its pixels read for the zoom it opens with, so its first frame waits for
+// nothing.
+void door_ahead(Engine&, const std::string& room) {
+  if (room != "rm_mainMenu") return;
+  gfx::prepare_scaled(gfx::sprite_add_ahead(kBackgroundFile, 800, 450), 0);
+}
+const bool door_ahead_known = (room_ahead_hooks().push_back(&door_ahead), true);
+
+}  // namespace
+
 obj_menuBack::obj_menuBack() {
   depth = 5;
   expose("location", &location);
@@ -270,7 +283,8 @@ void obj_menuBack::step() {
   // arrived: from then on it is copied, not scaled.
   if (std::fabs(scale - 1) * e.room_width() / 2 < 0.25) scale = 1;
   if (location == "noone") {
-    location_image = gfx::sprite_add(kBackgroundFile, 1, 800, 450);
+    location_image = gfx::sprite_take_ahead(kBackgroundFile);
+    if (location_image < 0) location_image = gfx::sprite_add(kBackgroundFile, 1, 800, 450);
     location = std::to_string(e.room());
   }
 }

@@ -114,20 +114,41 @@ void obj_PP_back::close() {
   if (C.clickable_layer == kPrivacyLayer) C.clickable_layer = 0;
 }
 
+void obj_PP_back::draw_panel(const std::string& text, double alpha) {
+  if (sprite_index >= 0) gfx::draw_sprite_ext(sprite_index, 0, x, y, 1, 1, 0, gfx::c_white, alpha);
+  if (text.empty()) return;
+  draw_preset(main_font(), gfx::c_white, alpha, 1, 1);
+  draw_text_ext_transformed_type(x, y - 100, text, ttype == 0 ? 45 : 55, 1000, 1, 1, 0);
+  draw_preset(main_font(), gfx::c_white, 1, 0, 0);
+}
+
 void obj_PP_back::draw() {
   const ViewDef& v = engine().view();
   gfx::draw_rectangle_colour(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.7 * image_alpha,
                              false);
-  if (sprite_index >= 0)
-    gfx::draw_sprite_ext(sprite_index, 0, x, y, 1, 1, 0, gfx::c_white, image_alpha);
   txt* t = TXT_or_null();
-  if (!t) return;
-  draw_preset(main_font(), gfx::c_white, image_alpha, 1, 1);
-  if (ttype == 0)
-    draw_text_ext_transformed_type(x, y - 100, t->gdr_text, 45, 1000, 1, 1, 0);
-  else
-    draw_text_ext_transformed_type(x, y - 100, t->get("pp_text", 0), 55, 1000, 1, 1, 0);
-  draw_preset(main_font(), gfx::c_white, 1, 0, 0);
+  const std::string text = !t ? std::string() : ttype == 0 ? t->gdr_text : t->get("pp_text", 0);
+  // Faded as one picture: the panel and each of its lines faded on their
+  // own would each need a copy in every new alpha of the fade.
+  if (sprite_index < 0) {
+    draw_panel(text, image_alpha);
+    return;
+  }
+  const gfx::SpriteInfo info = gfx::sprite_info(sprite_index);
+  const double left = x - info.origin_x, top = y - info.origin_y;
+  if (layer < 0) layer = gfx::kept_create(info.width, info.height);
+  if (layer >= 0 && text != layer_text && gfx::kept_begin(layer, left, top)) {
+    draw_panel(text, 1);
+    gfx::kept_end();
+    layer_text = text;
+  }
+  if (layer < 0 || text != layer_text || !gfx::draw_kept_ext(layer, left, top, 1, 1, image_alpha))
+    draw_panel(text, image_alpha);
+}
+
+void obj_PP_back::cleanup() {
+  if (layer >= 0) gfx::kept_free(layer);
+  layer = -1;
 }
 
 // ---------------------------------------------------------------- buttons

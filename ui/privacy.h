@@ -2,6 +2,8 @@
 // The privacy prompt over the main menu: the consent form (Accept, "No,
 // thanks", the policy link) or the one-button notice. Only an answer stores
 // that it was shown, so it comes back at every start until answered.
+#include <string>
+
 #include "platform/engine.h"
 
 namespace ond {
@@ -18,9 +20,18 @@ class obj_PP_back : public Instance {
   // Starts the fade out; input goes back to the menu.
   void close();
 
+  void cleanup() override;
+
   int type = 0;   // 0 form, 1 notice; 10 once its buttons exist
   int ttype = 0;  // the text drawn: 0 form, 1 notice
   int death = 0;  // 1 while closing
+
+ private:
+  void draw_panel(const std::string& text, double alpha);
+
+  // The panel and its text, made once and faded in and out as one picture.
+  int layer = -1;
+  std::string layer_text;
 };
 
 class obj_PP_button : public Instance {
