@@ -1418,7 +1418,7 @@ void copy_around(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, const
 // false when the scratch picture cannot be had. `inside`, in the part's
 // pixels, is opaque throughout: what lands within it is copied.
 bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8,
-                SDL_Rect inside = {0, 0, 0, 0}) {
+                SDL_Rect inside = {0, 0, 0, 0}, SDL_Rect lit = {0, 0, 0, 0}) {
   State& s = S();
   const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
@@ -1461,6 +1461,18 @@ bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FR
     const int b = static_cast<int>(std::floor((inside.y + inside.h - part.y) * ky)) - 1;
     if (l >= 0 && t >= 0 && r <= w && b <= h && r > l && b > t) in = {l, t, r - l, b - t};
   }
+  if (in.w == 0 && lit.w > 0 && lit.h > 0) {
+    // Only what the picture's lit pixels reach is blended (a film's still
+    // showing one door): around it the scaled copy is clear throughout.
+    const int l = std::max(0, static_cast<int>(std::floor((lit.x - 2 - part.x) * kx)) - 1);
+    const int t = std::max(0, static_cast<int>(std::floor((lit.y - 2 - part.y) * ky)) - 1);
+    const int r = std::min(w, static_cast<int>(std::ceil((lit.x + lit.w + 2 - part.x) * kx)) + 1);
+    const int b = std::min(h, static_cast<int>(std::ceil((lit.y + lit.h + 2 - part.y) * ky)) + 1);
+    if (r <= l || b <= t) return true;
+    const SDL_Rect from{l, t, r - l, b - t}, to{x + l, y + t, r - l, b - t};
+    SDL_RenderCopy(s.ren, K().scratch, &from, &to);
+    return true;
+  }
   copy_around(K().scratch, area, at, in);
   return true;
 }
@@ -1475,7 +1487,8 @@ bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst
   const auto src = read_texture(t);
   if (!src || part.x < 0 || part.y < 0 || part.x + part.w > src->w || part.y + part.h > src->h)
     return false;
-  return scale_here(src->px.data(), src->w, part, dst, a8, opaque ? part : SDL_Rect{0, 0, 0, 0});
+  return scale_here(src->px.data(), src->w, part, dst, a8, opaque ? part : SDL_Rect{0, 0, 0, 0},
+                    opaque ? SDL_Rect{0, 0, 0, 0} : src->lit);
 }
 
 // Draws a texture region with the engine's origin, scale and rotation rules.
@@ -1937,12 +1950,24 @@ MemoryUse memory_use() {
   m.pictures = s.picture_bytes;
   m.decoding = preload::held_bytes();
   m.transformed = s.xpixels * 4;
+  for (const State::Spare& sp : s.spares) m.transformed += static_cast<size_t>(sp.w) * sp.h * 4;
+  {
+    std::lock_guard<std::mutex> hold(turn_buffers_lock());
+    for (const auto& b : turn_buffers()) m.transformed += b.capacity() * 4;
+  }
   for (const auto& [t, px] : source_pixels())
     if (px) m.sources += px->px.size() * 4;
   for (const auto& [n, sf] : s.surfaces) m.surfaces += static_cast<size_t>(sf.w) * sf.h * 4;
   for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 8;
   m.text = fonts::cache_bytes();
   m.working = static_cast<size_t>(s.dw) * s.dh * 4;  // the frame
+  // SDL's software renderer draws the window from a surface of its size.
+  SDL_RendererInfo info{};
+  if (s.win && s.ren && SDL_GetRendererInfo(s.ren, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(s.win, &ww, &wh);
+    m.working += static_cast<size_t>(ww) * wh * 4;
+  }
   m.working += static_cast<size_t>(K().scratch_w) * K().scratch_h * 4;
   if (s.low)
     m.working += (static_cast<size_t>(s.low_w) * s.low_h * 2 + static_cast<size_t>(s.low_fw) * s.low_fh) * 4;

@@ -101,7 +101,7 @@ struct MemoryUse {
   size_t sources = 0;      // pixels of pictures read back to turn them here
   size_t surfaces = 0;     // the game's render targets and kept layers
   size_t text = 0;         // text lines kept
-  size_t working = 0;      // the frame, the scaling scratch, the low-resolution layer
+  size_t working = 0;      // the frame, the window's, the scaling scratch, the low-resolution layer
 };
 MemoryUse memory_use();
 int sprite_find(const std::string& name);  // -1 if unknown

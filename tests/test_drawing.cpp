@@ -417,8 +417,16 @@ TEST_F(DrawTest, KeptLayersLookAsTheirDrawingDoneDirectly) {
 TEST_F(DrawTest, LargePicturesScaledHereLookAsSdlScalesThem) {
   // The first frame scales the picture here; from the second on the same
   // draw comes from the copy SDL scaled and keeps.
-  for (bool sharp : {false, true}) {
-    const int spr = pixels::to_sprite(test_picture(780, 420, 220, sharp), 390, 210);
+  for (int kind = 0; kind < 3; ++kind) {
+    const bool sharp = kind != 0;
+    pixels::Image img = test_picture(780, 420, 220, sharp);
+    // The third is clear but for an island, as a film's still of one door:
+    // only around the island is blended.
+    if (kind == 2)
+      for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+          if (x < 300 || x > 420 || y < 150 || y > 260) img.at(x, y)[3] = 0;
+    const int spr = pixels::to_sprite(img, 390, 210);
     struct Case { const char* what; double scale, alpha; };
     for (Case c : {Case{"shrunk", 0.8, 1}, Case{"shrunk and faded", 0.73, 0.45},
                    Case{"enlarged and faded", 1.6, 0.7}}) {
@@ -428,7 +436,7 @@ TEST_F(DrawTest, LargePicturesScaledHereLookAsSdlScalesThem) {
       const pixels::Image here = draw();
       const pixels::Image sdl = draw();
       // The fade is blended by another of SDL's blitters, rounding its own way.
-      EXPECT_LE(worst(here, sdl), 2) << c.what << (sharp ? ", sharp" : "");
+      EXPECT_LE(worst(here, sdl), 2) << c.what << (sharp ? ", sharp" : "") << (kind == 2 ? ", island" : "");
     }
     gfx::sprite_delete(spr);
   }
