@@ -410,6 +410,10 @@ SDL_Texture* take_staged(const std::string& full) {
   return t;
 }
 
+// Uploads a decoded picture, keeping its pixels too when a draw that scales
+// it here was announced (prepare_scaled), so they need not be read back.
+SDL_Texture* upload_keeping(const std::string& full, Decoded d);
+
 void load_frame(Sprite& sp, int f) {
   const std::string& p = sp.paths[f];
   const std::string full = resolve_path(p);
@@ -417,7 +421,7 @@ void load_frame(Sprite& sp, int f) {
   if (!t) {
     Decoded d;
     if (!preload::take(full, d)) d = decode_file(full);
-    if (d.surf) t = upload_picture(d);
+    if (d.surf) t = upload_keeping(full, d);
   }
   if (!t) {
     log_once("sprite:" + p, "missing picture " + p + " (sprite " + sp.info.name + ")");
@@ -490,7 +494,7 @@ void upload_ahead() {
     if (SDL_GetPerformanceCounter() - t0 > limit) break;
     Decoded d;
     if (!preload::take(full, d) || !d.surf) continue;  // a broken file shows when drawn
-    SDL_Texture* t = upload_picture(d);
+    SDL_Texture* t = upload_keeping(full, d);
     if (!t) continue;
     bool placed = false;
     auto it = s.slots.find(full);
@@ -632,6 +636,35 @@ bool read_back(SDL_Texture* t, Pixels& p) {
   SDL_SetRenderTarget(s.ren, prev);
   SDL_DestroyTexture(tmp);
   return ok;
+}
+
+SDL_Texture* upload_keeping(const std::string& full, Decoded d) {
+  State& s = S();
+  bool keep = false;
+  for (const State::Wanted& w : s.wanted) {
+    auto sp = s.sprites.find(w.spr);
+    keep = keep || (w.pixels && sp != s.sprites.end() && w.sub >= 0 &&
+                    w.sub < static_cast<int>(sp->second.paths.size()) &&
+                    resolve_path(sp->second.paths[w.sub]) == full);
+  }
+  Pixels p;
+  if (keep && SDL_LockSurface(d.surf) == 0) {
+    p.w = d.surf->w;
+    p.h = d.surf->h;
+    p.px.resize(static_cast<size_t>(p.w) * p.h);
+    for (int y = 0; y < p.h; ++y)
+      std::memcpy(&p.px[static_cast<size_t>(y) * p.w],
+                  static_cast<const Uint8*>(d.surf->pixels) + static_cast<size_t>(y) * d.surf->pitch,
+                  static_cast<size_t>(p.w) * 4);
+    SDL_UnlockSurface(d.surf);
+    p.lit = lit_bounds(p);
+  }
+  SDL_Texture* t = upload_picture(d);
+  if (t && !p.px.empty()) {
+    source_pixels()[t] = std::make_shared<const Pixels>(std::move(p));
+    source_used()[t] = s.frame_no;
+  }
+  return t;
 }
 
 std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
