@@ -1516,7 +1516,8 @@ bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst
                       bool opaque) {
   const State& s = S();
   // A renderer with its own scaling does it better than this.
-  if (s.direct || static_cast<long>(dst.w) * static_cast<long>(dst.h) < kScaleHereArea) return false;
+  if (!s.own || s.direct || static_cast<long>(dst.w) * static_cast<long>(dst.h) < kScaleHereArea)
+    return false;
   const auto src = read_texture(t);
   if (!src || part.x < 0 || part.y < 0 || part.x + part.w > src->w || part.y + part.h > src->h)
     return false;
@@ -2817,6 +2818,34 @@ void mix_rows(const Uint32* a, const Uint32* b, Uint32 f, Uint32* out, int n) {
     po[i] = static_cast<Uint8>(static_cast<Uint16>(pa[i] * wg + pb[i] * wf) >> 7);
 }
 
+// Pixels x0..x1 of a row widened by the taps into out. Two neighbours are
+// read at once and mixed channel by channel in 16 bits, as mix() does.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void widen_row(const Uint32* r, const Taps& tx, int x0, int x1, Uint32* out) {
+  int x = x0;
+#if defined(__GNUC__) && (__GNUC__ >= 12 || defined(__clang__))
+  typedef Uint8 u8x8 __attribute__((vector_size(8)));
+  typedef Uint16 u16x8 __attribute__((vector_size(16)));
+  typedef Uint8 u8x4 __attribute__((vector_size(4)));
+  typedef Uint16 u16x4 __attribute__((vector_size(8)));
+  for (; x < x1; ++x) {
+    const int a = tx.a[x];
+    if (tx.b[x] != a + 1) break;  // a picture one pixel wide
+    u8x8 pair;
+    std::memcpy(&pair, r + a, 8);
+    const Uint16 f = static_cast<Uint16>(tx.f[x]), g = static_cast<Uint16>(128 - f);
+    const u16x8 w = {g, g, g, g, f, f, f, f};
+    const u16x8 m = __builtin_convertvector(pair, u16x8) * w;
+    const u16x4 sum = __builtin_shufflevector(m, m, 0, 1, 2, 3) + __builtin_shufflevector(m, m, 4, 5, 6, 7);
+    const u8x4 o = __builtin_convertvector(sum >> 7, u8x4);
+    std::memcpy(out + (x - x0), &o, 4);
+  }
+#endif
+  for (; x < x1; ++x) out[x - x0] = mix(r[tx.a[x]], r[tx.b[x]], tx.f[x]);
+}
+
 // Rows y0..y1, columns x0..x1 of src enlarged by the taps: each source row
 // widened once, the rows between mixed from two widened ones (the other
 // order, a level off at most). Each row goes where dest(y) says, then to
@@ -2828,8 +2857,7 @@ void enlarge_rows(const Uint32* src, int stride, const Taps& tx, const Taps& ty,
   std::vector<Uint32> top(n), bottom(n);
   int top_row = -1, bottom_row = -1;
   auto widen = [&](int row, std::vector<Uint32>& to) {
-    const Uint32* r = src + static_cast<size_t>(row) * stride;
-    for (int x = x0; x < x1; ++x) to[x - x0] = mix(r[tx.a[x]], r[tx.b[x]], tx.f[x]);
+    widen_row(src + static_cast<size_t>(row) * stride, tx, x0, x1, to.data());
   };
   for (int y = y0; y < y1; ++y) {
     const int ra = ty.a[y], rb = ty.b[y];

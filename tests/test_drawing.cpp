@@ -368,7 +368,9 @@ TEST_F(DrawTest, TheSmallLayerIsScaledUpAsSdlScalesAPicture) {
   for (bool sharp : {false, true}) {
     const int spr = pixels::to_sprite(test_picture(400, 225, 255, sharp), 0, 0);
     auto draw = [&] { gfx::draw_sprite_ext(spr, 0, 0, 0, 4, 4, 0, gfx::c_white, 1); };
+    gfx::set_own_drawing(false);
     const pixels::Image sdl = frame(draw);
+    gfx::set_own_drawing(true);
     const pixels::Image layer = frame([&] {
       ASSERT_TRUE(gfx::lowres_begin(4));
       draw();
