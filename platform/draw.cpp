@@ -411,7 +411,8 @@ SDL_Texture* take_staged(const std::string& full) {
 }
 
 // Uploads a decoded picture, keeping its pixels too when a draw that scales
-// it here was announced (prepare_scaled), so they need not be read back.
+// or turns it here was announced (prepare_scaled, prepare_sprite_ext before
+// it was there), so they need not be read back.
 SDL_Texture* upload_keeping(const std::string& full, Decoded d);
 
 void load_frame(Sprite& sp, int f) {
@@ -643,7 +644,7 @@ SDL_Texture* upload_keeping(const std::string& full, Decoded d) {
   bool keep = false;
   for (const State::Wanted& w : s.wanted) {
     auto sp = s.sprites.find(w.spr);
-    keep = keep || (w.pixels && sp != s.sprites.end() && w.sub >= 0 &&
+    keep = keep || (sp != s.sprites.end() && w.sub >= 0 &&
                     w.sub < static_cast<int>(sp->second.paths.size()) &&
                     resolve_path(sp->second.paths[w.sub]) == full);
   }

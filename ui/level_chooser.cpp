@@ -307,6 +307,8 @@ void obj_LevelDescription::create() {
   Engine& e = engine();
   ctr& c = CTR();
   level = c.currentLevel;
+  // Decoded while the panel opens, so showing it waits for nothing.
+  if (valid_level(level)) gfx::decode_ahead_file(level_preview_file(level));
   x = e.room_width() / 2.0;
   y = e.room_height() / 2.0 + 100;
   Instance* b = e.instance_create(x, y + 130, -60, "obj_Chooser_Button", {{"father", id}});
