@@ -599,15 +599,18 @@ std::unordered_map<SDL_Texture*, long>& source_used() {
   return m;
 }
 
-// Read-back pixels above the budget go, the longest unasked first; a turning
-// still running keeps its own share.
+// Read-back pixels above the budget go, the longest unasked first; those
+// drawn from in the last frames stay (two pictures zooming together would
+// otherwise be read back in turn every frame), and a turning still running
+// keeps its own share.
 void drop_sources_over(size_t budget, SDL_Texture* keep) {
   auto& m = source_pixels();
   size_t px = 0;
   std::vector<std::pair<long, SDL_Texture*>> by_age;
   for (const auto& [t, p] : m) {
     px += p->px.size();
-    if (t != keep) by_age.push_back({source_used()[t], t});
+    const long used = source_used()[t];
+    if (t != keep && S().frame_no - used > 2) by_age.push_back({used, t});
   }
   if (px <= budget) return;
   std::sort(by_age.begin(), by_age.end());
