@@ -1204,7 +1204,9 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   // every frame.
   const size_t area = static_cast<size_t>(key.w) * key.h;
   const bool large = area >= kLargePicture && angle != 0;
-  const bool turn_here = angle != 0 && (large || (s.own && area >= kTurnHereArea));
+  // A renderer drawing into the window turns a picture itself far cheaper
+  // than a new texture made every frame.
+  const bool turn_here = angle != 0 && (large || (s.own && !s.direct && area >= kTurnHereArea));
   auto seen = s.xseen.find(key);
   const bool again = seen != s.xseen.end() && seen->second >= s.frame_no - 1;
   if (!turn_here && !at_once && !again) {
