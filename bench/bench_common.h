@@ -48,6 +48,19 @@ inline Held held_now() {
           mi.hblkhd};
 }
 
+// The holdings at the highest resident memory seen, and the room it was in;
+// sampled every tenth frame (reading the resident memory is a file read).
+struct HeldMost {
+  Held held;
+  std::string room;
+  long frames = 0;
+  void sample(const std::string& in) {
+    if (++frames % 10 != 0 || resident_mib() <= held.resident) return;
+    held = held_now();
+    room = in;
+  }
+};
+
 inline void print_held(const char* label, const Held& h) {
   auto mib = [](size_t b) { return b / 1048576.0; };
   const ond::gfx::MemoryUse& m = h.m;

@@ -16,10 +16,6 @@
 #include "tests/play_level2.h"
 #include "tests/play_level3.h"
 
-namespace {
-
-}  // namespace
-
 int main() {
   ondtest::Boot b;
   b.draw_every_frame = true;
@@ -28,15 +24,11 @@ int main() {
   ondbench::print_floor(floor);
   std::vector<double> ms;
   size_t most_pictures = 0;
-  ondbench::Held at_most;
-  std::string most_room;
+  ondbench::HeldMost most;
   g.frame_timer = [&](double t) {
     ms.push_back(t);
     most_pictures = std::max(most_pictures, ond::gfx::picture_memory());
-    if (ms.size() % 10 == 0 && ondbench::resident_mib() > at_most.resident) {
-      at_most = ondbench::held_now();
-      most_room = g.room();
-    }
+    most.sample(g.room());
   };
   std::printf("%-8s %7s %8s %8s %8s %9s %9s %9s\n", "level", "frames", "mean ms", "p99", "worst",
               "RSS end", "RSS most", "pictures");
@@ -54,14 +46,14 @@ int main() {
     for (const auto& play : levels) {
       ms.clear();
       most_pictures = 0;
-      at_most = {};
+      most = {};
       play();
       const ondbench::Stats s = ondbench::stats(ms);
       std::printf("%-8d %7zu %8.3f %8.3f %8.3f %9.1f %9.1f %9.1f\n", level, s.n, s.mean, s.p99,
-                  s.worst, ondbench::resident_mib(), std::max(at_most.resident, ondbench::resident_mib()),
+                  s.worst, ondbench::resident_mib(), std::max(most.held.resident, ondbench::resident_mib()),
                   most_pictures / 1048576.0);
       ondbench::print_held("         at its end", ondbench::held_now());
-      ondbench::print_held(("         at its most, in " + most_room).c_str(), at_most);
+      ondbench::print_held(("         at its most, in " + most.room).c_str(), most.held);
       ++level;
     }
   } catch (const ondplay::Stuck& s) {

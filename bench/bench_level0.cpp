@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
   std::string last_room;
   int since_change = 9;
   double peak_after_drawn = 0;
-  ondbench::Held at_most;
-  std::string most_room;
+  ondbench::HeldMost most;
   // One playthrough; false on a stuck route.
   auto play = [&](bool draw, std::vector<double>& ms, int& step, double& seconds) {
     ms.reserve(20000);
@@ -41,10 +40,7 @@ int main(int argc, char** argv) {
     g.frame_timer = [&](double t) {
       ms.push_back(t);
       most_pictures = std::max(most_pictures, ond::gfx::picture_memory());
-      if (draw && ms.size() % 10 == 0 && ondbench::resident_mib() > at_most.resident) {
-        at_most = ondbench::held_now();
-        most_room = g.room();
-      }
+      if (draw) most.sample(g.room());
       // Long frames are the hitches a player feels: say where they happen.
       if (draw && t > 16) std::printf("slow frame %zu: %.1f ms in %s\n", ms.size(), t, g.room().c_str());
       // Paced as the game runs, so the decoding worker has the time it has
@@ -92,6 +88,6 @@ int main(int argc, char** argv) {
   std::printf("not drawn: mean %.3f ms (%.2fx floor)\n", u.mean, ratio(u.mean));
   std::printf("peak memory %.1f MiB (loaded pictures at most %.1f MiB)\n", peak_after_drawn,
               most_pictures / 1048576.0);
-  ondbench::print_held(("held at the most, in " + most_room).c_str(), at_most);
+  ondbench::print_held(("held at the most, in " + most.room).c_str(), most.held);
   return step == 21 && step2 == 21 ? 0 : 1;
 }

@@ -2038,6 +2038,18 @@ void picture_scope(const std::string& scope) {
   ++s.scope_gen;
 }
 
+// What a file's picture will hold once decoded, from its header, read once
+// per file: every fade to a room asks it of that room's pictures.
+static size_t file_picture_bytes(const std::string& p) {
+  static std::unordered_map<std::string, size_t> known;
+  const std::string full = resolve_path(p);
+  auto it = known.find(full);
+  if (it != known.end()) return it->second;
+  int w = 0, h = 0;
+  const size_t b = png_size(full, w, h) ? static_cast<size_t>(w) * h * 4 : 0;
+  return known.emplace(full, b).first->second;
+}
+
 void decode_ahead(const std::string& scope) {
   State& s = S();
   auto it = s.scopes.find(scope);
@@ -2046,8 +2058,7 @@ void decode_ahead(const std::string& scope) {
   // and what showed late in a long visit is left to its first draw.
   size_t bytes = 0;
   for (const std::string& p : it->second) {
-    int w = 0, h = 0;
-    if (png_size(resolve_path(p), w, h)) bytes += static_cast<size_t>(w) * h * 4;
+    bytes += file_picture_bytes(p);
     if (bytes > kAheadPerScope) break;
     request_file(p);
   }

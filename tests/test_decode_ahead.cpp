@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "core/ctr.h"
@@ -34,6 +35,17 @@ gfx::Decoded fake_decode(const std::string& path) {
   d.surf = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
   d.opaque = true;
   return d;
+}
+
+// A game drawing every frame, as a window does (so it decodes ahead), that
+// has stood in the room for some frames.
+std::unique_ptr<Game> drawn_every_frame_in(const std::string& room, int frames) {
+  Boot b;
+  b.draw_every_frame = true;
+  auto g = std::make_unique<Game>(b);
+  ondtest::rooms::go(*g, room);
+  g->frames(frames);
+  return g;
 }
 
 }  // namespace
@@ -65,11 +77,8 @@ TEST(DecodeWorker, EachFileIsDecodedOnceAndHandedOverOnce) {
 }
 
 TEST(DecodeAhead, AFadeMakesTheNextRoomsPictureReadyBeforeItOpens) {
-  Boot b;
-  b.draw_every_frame = true;
-  Game g(b);
-  ondtest::rooms::go(g, "rm_ch1_4");
-  g.frames(30);
+  const auto game = drawn_every_frame_in("rm_ch1_4", 30);
+  Game& g = *game;
   const std::string next = "rm_ch1_8";
   const std::string file = back_picture(next, CTR());
   ASSERT_FALSE(file.empty());
@@ -133,11 +142,8 @@ TEST(PictureSizes, KnownFromTheFileWithoutDecodingIt) {
 }
 
 TEST(DecodeAhead, APlaneChangeInTheLastLevelDecodesThePlaneItLeadsTo) {
-  Boot b;
-  b.draw_every_frame = true;
-  Game g(b);
-  ondtest::rooms::go(g, "rm_ch1_location4");
-  g.frames(5);
+  const auto game = drawn_every_frame_in("rm_ch1_location4", 5);
+  Game& g = *game;
   ASSERT_EQ(CTR().current_plane, 1);
   const std::string file = "rooms/Room1_4/render5.png";
   g.e().instance_create(0, 0, -100, "obj_travel_effect", {{"goto_layer", 5}});
@@ -149,11 +155,8 @@ TEST(DecodeAhead, APlaneChangeInTheLastLevelDecodesThePlaneItLeadsTo) {
 }
 
 TEST(DecodeAhead, AFilmStartedWaitsForItsStillInsteadOfDecodingIt) {
-  Boot b;
-  b.draw_every_frame = true;
-  Game g(b);
-  ondtest::rooms::go(g, "rm_ch1_13");
-  g.frames(5);
+  const auto game = drawn_every_frame_in("rm_ch1_13", 5);
+  Game& g = *game;
   // The room places its film; one made here stands in where it does not.
   if (!g.e().instance_find("obj_fullAnimation2")) g.e().instance_create(800, 450, -1, "obj_fullAnimation2");
   g.frames(1);

@@ -132,8 +132,8 @@ void FullAnimation::step() {
     // Playing, the film waits a frame or two for a still decoded ahead
     // rather than decode it on the frame it first shows.
     const int at = static_cast<int>(std::floor(index));
-    if (flag_value() < def_.end_value && !still_ready(at) && waited_ < kMostWait) {
-      if (at >= 0 && at < static_cast<int>(animation_index.size())) gfx::sprite_prepare(animation_index[at]);
+    if (waits_for(at)) {
+      gfx::sprite_prepare(animation_index[at]);
       ++waited_;
       return;
     }
@@ -153,17 +153,19 @@ void FullAnimation::step() {
         gfx::sprite_prepare(animation_index[picture + k]);
 }
 
-bool FullAnimation::still_ready(int k) const {
+// Only while the film plays, and only for a still decoded ahead: a picture
+// of its end state, or one without decoding ahead, is drawn at once.
+bool FullAnimation::waits_for(int k) const {
   if (!gfx::decode_ahead_on() || k < 0 || k >= static_cast<int>(animation_index.size()) ||
       animation_index[k] < 0)
-    return true;
-  return gfx::sprite_ready(animation_index[k]);
+    return false;
+  return flag_value() < def_.end_value && waited_ < kMostWait && !gfx::sprite_ready(animation_index[k]);
 }
 
 void FullAnimation::draw() {
   if (picture < 0 || picture >= static_cast<int>(animation_index.size())) return;
   // The room under it shows the moment before the film, while it waits.
-  if (flag_value() < def_.end_value && !still_ready(picture) && waited_ < kMostWait) return;
+  if (waits_for(picture)) return;
   const int spr = animation_index[picture];
   if (spr >= 0 && gfx::sprite_exists(spr))
     gfx::draw_sprite_ext(spr, 0, x, y, scale, scale, 0, gfx::c_white, 1);

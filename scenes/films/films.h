@@ -195,7 +195,7 @@ class FullAnimation : public Instance {
   void set_flag(double v);
   void choose_picture();
   void free_pictures();
-  bool still_ready(int k) const;
+  bool waits_for(int k) const;  // the still k is not ready yet
   AnimationDef def_;
   int waited_ = 0;  // frames the playing film has waited for its still
 };
