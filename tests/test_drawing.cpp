@@ -18,6 +18,7 @@
 #include "platform/particles.h"
 #include "platform/pixels.h"
 #include "scenes/back.h"
+#include "scenes/level2/dead_timer.h"
 #include "tests/harness.h"
 #include "ui/level_chooser.h"
 #include "ui/main_menu.h"
@@ -379,6 +380,29 @@ TEST_F(DrawTest, TheSmallLayerIsScaledUpAsSdlScalesAPicture) {
     EXPECT_LE(worst(sdl, layer), 1) << (sharp ? "sharp" : "smooth");
     gfx::sprite_delete(spr);
   }
+}
+
+TEST_F(DrawTest, TheWoundsPulseDrawnSmallLooksAsDrawnFull) {
+  // A red wash over the whole screen and a soft vignette, at a new strength
+  // every frame: from the small layer they must look as drawn at full size
+  // over a room with detail, out to the screen's edges, at the pulse's faint
+  // and strong ends alike.
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, true), 0, 0);
+  for (double pulse : {0.03, 0.5, 1.0}) {
+    auto scene = [&](bool small) {
+      return frame([&] {
+        gfx::draw_sprite(ground, 0, 0, 0);
+        draw_wound_pulse(pulse, 1600, 900, small);
+      });
+    };
+    const pixels::Image full = scene(false), small = scene(true);
+    double sum = 0;
+    for (size_t i = 0; i < full.rgba.size(); ++i)
+      if (i % 4 != 3) sum += std::abs(int(full.rgba[i]) - int(small.rgba[i]));
+    EXPECT_LT(sum / (full.rgba.size() * 3.0 / 4), 1.5) << pulse;
+    EXPECT_LE(worst(full, small), 6) << pulse;
+  }
+  gfx::sprite_delete(ground);
 }
 
 TEST_F(DrawTest, KeptLayersLookAsTheirDrawingDoneDirectly) {
@@ -749,8 +773,9 @@ TEST_F(DrawTest, FramesDrawnIntoTheWindowShowWhatTheScaledFrameShows) {
     for (auto [x, y] : {std::pair{3, top + 3}, {c.w - 4, top + 3}, {3, bottom - 4}, {c.w / 2, c.h / 2}})
       for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(once.at(x, y)[k], each.at(x, y)[k], 12) << c.w << "x" << c.h << " at " << x << "," << y;
-    if (c.h > c.w * 9 / 16 + 4)
+    if (c.h > c.w * 9 / 16 + 4) {
       for (int k = 0; k < 3; ++k) EXPECT_EQ(each.at(c.w / 2, 1)[k], 0) << "the border is black";
+    }
   }
   gfx::surface_free(surf);
   resize_window(gfx::design_width(), gfx::design_height());

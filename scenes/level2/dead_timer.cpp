@@ -44,6 +44,18 @@ void draw_box(double cx, double cy, const std::string& label, const std::string&
 
 }  // namespace
 
+void draw_wound_pulse(double pulse, double w, double h, bool small) {
+  // A screen-wide wash and a soft vignette at a new alpha every frame:
+  // drawn small and scaled up once, they look the same at a fraction of
+  // the cost of blending the whole screen twice. A quarter divides the
+  // screen exactly; at an eighth its last half row would fade out.
+  small = small && gfx::lowres_begin(4);
+  gfx::draw_rectangle_colour(0, 0, w, h, gfx::rgb(255, 0, 0), 0.15 * pulse, false);
+  const int bleed = gfx::sprite_find("spr_effect_bleed");
+  if (bleed >= 0) gfx::draw_sprite_ext(bleed, 0, w / 2, h / 2, 2, 2, 0, gfx::c_white, pulse);
+  if (small) gfx::lowres_end();
+}
+
 obj_room3_dead_timer::obj_room3_dead_timer() {
   persistent = true;
   depth = -1000;
@@ -142,15 +154,8 @@ void obj_room3_dead_timer::draw() {
   Engine& e = engine();
   const ViewDef& v = e.view();
   const double t = e.current_time_ms();
-  if (c.condition[2][2] == 2) {
-    const double pulse = 0.5 + 0.5 * std::sin(t / 100);
-    gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::rgb(255, 0, 0),
-                               0.15 * pulse, false);
-    const int bleed = gfx::sprite_find("spr_effect_bleed");
-    if (bleed >= 0)
-      gfx::draw_sprite_ext(bleed, 0, e.room_width() / 2.0, e.room_height() / 2.0, 2, 2, 0,
-                           gfx::c_white, pulse);
-  }
+  if (c.condition[2][2] == 2)
+    draw_wound_pulse(0.5 + 0.5 * std::sin(t / 100), e.room_width(), e.room_height());
   const double cx = v.x + v.w / 2, cy = v.y + 50 + yy;
   const txt& tx = TXT();
   if (bleeding_box_shown()) {

@@ -8,6 +8,10 @@
 
 namespace ond {
 
+// The open wound's red pulse over a room of w x h, pulse from 0 to 1.
+// small=false draws it at full size, as a reference.
+void draw_wound_pulse(double pulse, double w, double h, bool small = true);
+
 class obj_room3_dead_timer : public Instance {
  public:
   obj_room3_dead_timer();
