@@ -189,8 +189,7 @@ void obj_Asker::draw_gui() {
   Engine& e = engine();
   const double w = e.display_width(), h = e.display_height();
   if (use_layer && make_panel()) {
-    panel_.veil(0, 0, w, h, gfx::c_black, 0.9 * alpha, cx, cy, 1, alpha);
-    if (panel_.draw(cx, cy, 1, alpha)) return;
+    if (panel_.draw_veiled(0, 0, w, h, gfx::c_black, 0.9 * alpha, cx, cy, 1, alpha)) return;
   } else {
     gfx::draw_rectangle_colour(0, 0, w, h, gfx::c_black, 0.9 * alpha, false);
   }

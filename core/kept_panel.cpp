@@ -61,6 +61,14 @@ void KeptPanel::veil(double l, double t, double r, double b, uint32_t colour, do
   gfx::draw_rectangle_colour(br, bt, r, bb - 1, colour, a, false);
 }
 
+bool KeptPanel::draw_veiled(double l, double t, double r, double b, uint32_t colour, double a,
+                            double cx, double cy, double f, double alpha) {
+  if (f == 1 && !shows_.empty() && gfx::draw_kept_veiled(layer_, x_, y_, alpha, l, t, r, b, colour, a))
+    return true;
+  veil(l, t, r, b, colour, a, cx, cy, f, alpha);
+  return draw(cx, cy, f, alpha);
+}
+
 void KeptPanel::release() {
   if (layer_ >= 0) gfx::kept_free(layer_);
   layer_ = -1;

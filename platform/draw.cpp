@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -527,6 +528,18 @@ Sprite* get_sprite(int spr) {
 
 Uint8 alpha8(double a) { return static_cast<Uint8>(std::clamp(a, 0.0, 1.0) * 255 + 0.5); }
 
+// Runs rows(first, last) over [0, n) rows, in bands on a few threads when
+// the work (area pixels) is large; each row comes out the same whichever
+// thread makes it.
+void in_bands(int n, size_t area, size_t large, const std::function<void(int, int)>& rows) {
+  const int bands =
+      area < large ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  std::vector<std::thread> workers;
+  for (int b = 1; b < bands; ++b) workers.emplace_back(rows, n * b / bands, n * (b + 1) / bands);
+  rows(0, n / bands);
+  for (std::thread& w : workers) w.join();
+}
+
 void apply_mods(SDL_Texture* t, uint32_t colour, double alpha, bool copy = false) {
   SDL_SetTextureColorMod(t, (colour >> 16) & 255, (colour >> 8) & 255, colour & 255);
   SDL_SetTextureAlphaMod(t, alpha8(alpha));
@@ -878,15 +891,8 @@ void turn_picture(const Pixels& src, const SDL_Rect& part, const SDL_Rect& lit, 
     }
   }
   };
-  // A whole page is turned in bands on a few threads at once: each row
-  // comes out the same whichever thread makes it.
-  const int bands = static_cast<size_t>(tw) * th < (1u << 16)
-                        ? 1
-                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  std::vector<std::thread> workers;
-  for (int b = 1; b < bands; ++b) workers.emplace_back(rows, th * b / bands, th * (b + 1) / bands);
-  rows(0, th / bands);
-  for (std::thread& w : workers) w.join();
+  // A whole page is turned in bands on a few threads at once.
+  in_bands(th, static_cast<size_t>(tw) * th, 1u << 16, rows);
 }
 
 // Erases an entry and the copies made from its picture in turn.
@@ -2415,13 +2421,26 @@ SDL_Texture* solid_strip(uint32_t c) {
   return t;
 }
 
+// The target pixels SDL's own fill of f covers, [x0, x1) × [y0, y1).
+void filled_pixels(const SDL_FRect& f, int& x0, int& y0, int& x1, int& y1) {
+  const State& s = S();
+  x0 = std::max(0, static_cast<int>(f.x));
+  y0 = std::max(0, static_cast<int>(f.y));
+  x1 = std::min(s.target_w, static_cast<int>(f.x) + std::max(1, static_cast<int>(f.w)));
+  y1 = std::min(s.target_h, static_cast<int>(f.y) + std::max(1, static_cast<int>(f.h)));
+}
+
+// Where draw_rectangle_colour fills l..r × t..b (inclusive), before the target's edges.
+SDL_FRect fill_rect(double l, double t, double r, double b) {
+  return {static_cast<float>(tx(l)), static_cast<float>(ty(t)),
+          static_cast<float>((r - l + 1) * S().tf.kx), static_cast<float>((b - t + 1) * S().tf.ky)};
+}
+
 bool fill_with_strips(const SDL_FRect& f, uint32_t c, Uint8 a8) {
   State& s = S();
   if (s.current_target != s.frame || s.blend != Blend::Normal) return false;
-  // The rectangle SDL's own fill would cover.
-  const int x0 = std::max(0, static_cast<int>(f.x)), y0 = std::max(0, static_cast<int>(f.y));
-  const int x1 = std::min(s.target_w, static_cast<int>(f.x) + std::max(1, static_cast<int>(f.w)));
-  const int y1 = std::min(s.target_h, static_cast<int>(f.y) + std::max(1, static_cast<int>(f.h)));
+  int x0, y0, x1, y1;
+  filled_pixels(f, x0, y0, x1, y1);
   if (x0 >= x1 || y0 >= y1) return true;
   SDL_Texture* t = solid_strip(c & 0xFFFFFF);
   if (!t) return false;
@@ -2443,9 +2462,7 @@ void draw_rectangle_colour(double x1, double y1, double x2, double y2, uint32_t 
   if (!S().ren || a8 == 0) return;
   set_draw_colour(c, a);
   double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
-  SDL_FRect rect{static_cast<float>(tx(l)), static_cast<float>(ty(t)),
-                 static_cast<float>((r - l + (outline ? 0 : 1)) * S().tf.kx),
-                 static_cast<float>((b - t + (outline ? 0 : 1)) * S().tf.ky)};
+  SDL_FRect rect = outline ? fill_rect(l, t, r - 1, b - 1) : fill_rect(l, t, r, b);
   if (outline) {
     SDL_RenderDrawRectF(S().ren, &rect);
     return;
@@ -2926,19 +2943,10 @@ void scale_rows(const Uint32* src, int stride, int w, const Taps& tx, const Taps
 void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
                   int pitch, int out_w, int out_h, Uint8 a8) {
   const Taps tx = scale_taps(w, kx, out_w), ty = scale_taps(h, ky, out_h);
-  // A large picture is scaled in bands on a few threads: each row comes out
-  // the same whichever thread makes it.
-  const int bands = static_cast<size_t>(out_w) * out_h < (1u << 17)
-                        ? 1
-                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  auto band = [&](int b) {
-    scale_rows(src, stride, w, tx, ty, ky > 1, out, pitch, out_w, out_h * b / bands,
-               out_h * (b + 1) / bands, a8);
-  };
-  std::vector<std::thread> workers;
-  for (int b = 1; b < bands; ++b) workers.emplace_back(band, b);
-  band(0);
-  for (std::thread& t : workers) t.join();
+  // A large picture is scaled in bands on a few threads.
+  in_bands(out_h, static_cast<size_t>(out_w) * out_h, 1u << 17, [&](int first, int last) {
+    scale_rows(src, stride, w, tx, ty, ky > 1, out, pitch, out_w, first, last, a8);
+  });
 }
 
 
@@ -3031,20 +3039,12 @@ bool blend_up_here() {
   std::vector<Uint32>& px = s.low_frame;
   px.resize(static_cast<size_t>(r.w) * r.h);
   if (SDL_RenderReadPixels(s.ren, &r, kPixelFormat, px.data(), r.w * 4) != 0) return false;
-  auto rows = [&](int first, int last) {
+  in_bands(r.h, static_cast<size_t>(r.w) * r.h, 1u << 16, [&](int first, int last) {
     std::vector<Uint32> row(r.w);
     enlarge_rows(
-        s.low_pixels.data(), w, tx, ty, x0, x1, first, last, [&](int) { return row.data(); },
+        s.low_pixels.data(), w, tx, ty, x0, x1, y0 + first, y0 + last, [&](int) { return row.data(); },
         [&](int y, Uint32* o) { blend_row(o, &px[static_cast<size_t>(y - y0) * r.w], r.w); });
-  };
-  const int bands = static_cast<size_t>(r.w) * r.h < (1u << 16)
-                        ? 1
-                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  std::vector<std::thread> workers;
-  for (int b = 1; b < bands; ++b)
-    workers.emplace_back(rows, y0 + r.h * b / bands, y0 + r.h * (b + 1) / bands);
-  rows(y0, y0 + r.h / bands);
-  for (std::thread& t : workers) t.join();
+  });
   return SDL_UpdateTexture(s.frame, &r, px.data(), r.w * 4) == 0;
 }
 }  // namespace
@@ -3273,6 +3273,89 @@ bool draw_kept_ext(int n, double x, double y, double xscale, double yscale, doub
   apply_mods(k.show, c_white, alpha);
   SDL_RenderCopyF(s.ren, k.show, &part, &dst);
   return true;
+}
+
+namespace {
+
+// A colour of alpha a blended over n pixels as SDL blends a picture without
+// alpha channel faded to a: each channel d + ((s − d)·a >> 8).
+void veil_row(Uint32* d, int n, Uint32 c, Uint32 a) {
+  const Uint32 c1 = c & 0xFF00FF, c2 = c & 0xFF00;
+  for (int i = 0; i < n; ++i) {
+    const Uint32 p = d[i];
+    const Uint32 d1 = ((p & 0xFF00FF) + ((c1 - (p & 0xFF00FF)) * a >> 8)) & 0xFF00FF;
+    const Uint32 d2 = ((p & 0xFF00) + ((c2 - (p & 0xFF00)) * a >> 8)) & 0xFF00;
+    d[i] = d1 | d2 | 0xFF000000u;
+  }
+}
+
+}  // namespace
+
+bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double t, double r,
+                      double b, uint32_t colour, double veil_alpha) {
+  State& s = S();
+  auto it = K().layers.find(n);
+  if (!s.own || s.direct || s.low_on || s.bright_on || s.blend != Blend::Normal ||
+      s.current_target != s.frame || it == K().layers.end() || !it->second.ready)
+    return false;
+  const Kept& k = it->second;
+  int px, py;
+  double fx, fy;
+  corner(x, y, px, py, fx, fy);
+  if (std::fabs(fx - k.fx) > 1e-6 || std::fabs(fy - k.fy) > 1e-6 || std::fabs(s.tf.kx - 1) > 1e-9 ||
+      std::fabs(s.tf.ky - 1) > 1e-9)
+    return false;
+  const Uint32 a8 = alpha8(alpha), va = alpha8(veil_alpha);
+  int vx0, vy0, vx1, vy1;
+  filled_pixels(fill_rect(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)), vx0, vy0,
+                vx1, vy1);
+  if (va == 0) vx1 = vx0;
+  const int kx0 = std::max(px, 0), ky0 = std::max(py, 0);
+  const int kx1 = std::min(px + k.w, s.target_w), ky1 = std::min(py + k.h, s.target_h);
+  const bool veiled = vx0 < vx1 && vy0 < vy1, shown = a8 > 0 && kx0 < kx1 && ky0 < ky1;
+  if (!veiled && !shown) return true;
+  // The frame under both, read once, changed row by row and written back.
+  const int ux0 = std::min(veiled ? vx0 : kx0, shown ? kx0 : vx0);
+  const int uy0 = std::min(veiled ? vy0 : ky0, shown ? ky0 : vy0);
+  const int ux1 = std::max(veiled ? vx1 : kx1, shown ? kx1 : vx1);
+  const int uy1 = std::max(veiled ? vy1 : ky1, shown ? ky1 : vy1);
+  const SDL_Rect u{ux0, uy0, ux1 - ux0, uy1 - uy0};
+  std::vector<Uint32>& frame = s.low_frame;
+  frame.resize(static_cast<size_t>(u.w) * u.h);
+  if (SDL_RenderReadPixels(s.ren, &u, kPixelFormat, frame.data(), u.w * 4) != 0) return false;
+  const SDL_Rect& in = k.inside;
+  in_bands(u.h, static_cast<size_t>(u.w) * u.h, 1u << 16, [&](int first, int last) {
+    std::vector<Uint32> faded(static_cast<size_t>(std::max(kx1 - kx0, 0)));
+    for (int row = first; row < last; ++row) {
+      const int y = u.y + row;
+      Uint32* o = &frame[static_cast<size_t>(row) * u.w] - u.x;
+      const bool on_panel = shown && y >= ky0 && y < ky1;
+      const Uint32* src = on_panel ? &k.px[static_cast<size_t>(y - py) * k.w + (kx0 - px)] : nullptr;
+      // Under an opaque panel's box the veil is covered anyway.
+      int cx0 = kx1, cx1 = kx1;
+      if (on_panel && a8 == 255 && in.w > 0 && y - py >= in.y && y - py < in.y + in.h) {
+        cx0 = std::clamp(px + in.x, kx0, kx1);
+        cx1 = std::clamp(px + in.x + in.w, kx0, kx1);
+      }
+      if (veiled && y >= vy0 && y < vy1) {
+        const int a0 = vx0, a1 = std::min(vx1, cx0), b0 = std::max(vx0, cx1);
+        if (a1 > a0) veil_row(o + a0, a1 - a0, colour & 0xFFFFFF, va);
+        if (vx1 > b0) veil_row(o + b0, vx1 - b0, colour & 0xFFFFFF, va);
+      }
+      if (!on_panel) continue;
+      const int m = kx1 - kx0;
+      if (a8 == 255) {
+        blend_row(src, o + kx0, cx0 - kx0);
+        std::memcpy(o + cx0, src + (cx0 - kx0), static_cast<size_t>(cx1 - cx0) * 4);
+        blend_row(src + (cx1 - kx0), o + cx1, kx1 - cx1);
+      } else {
+        // Faded as a scaled copy at one to one fades it.
+        for (int i = 0; i < m; ++i) faded[i] = (src[i] & 0xFFFFFF) | (((src[i] >> 24) * a8 / 255) << 24);
+        blend_row(faded.data(), o + kx0, m);
+      }
+    }
+  });
+  return SDL_UpdateTexture(s.frame, &u, frame.data(), u.w * 4) == 0;
 }
 
 bool kept_inside(int n, int& x, int& y, int& w, int& h) {

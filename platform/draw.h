@@ -256,6 +256,12 @@ bool draw_kept(int layer, double x, double y);
 // The layer's picture with its top left corner at (x, y), scaled and faded
 // as a whole (a window growing into its size). False when it holds nothing.
 bool draw_kept_ext(int layer, double x, double y, double xscale, double yscale, double alpha);
+// A veil over l..r × t..b (inclusive, as draw_rectangle_colour) in colour
+// and veil_alpha, then the layer over it as draw_kept_ext at scale 1 and
+// alpha draws it, both in one pass over the frame. False, drawing nothing,
+// when they must be drawn one after the other.
+bool draw_kept_veiled(int layer, double x, double y, double alpha, double l, double t, double r,
+                      double b, uint32_t colour, double veil_alpha);
 // A box of the layer (in its own pixels) opaque throughout, where what it
 // is drawn over does not show; drawn, that box is copied, not blended.
 // False when it has none.

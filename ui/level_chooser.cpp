@@ -388,14 +388,12 @@ void obj_LevelDescription::draw() {
                        [&] { draw_panel(1, photo); });
   }
   Engine& e = engine();
-  if (kept)
-    panel_.veil(0, 0, e.room_width(), e.room_height(), gfx::c_black, 0.9 * alpha, x, y, 1, alpha);
-  else
-    veil(0.9 * alpha);
-  if (kept && panel_.draw(x, y, 1, alpha)) {
+  if (kept && panel_.draw_veiled(0, 0, e.room_width(), e.room_height(), gfx::c_black, 0.9 * alpha,
+                                 x, y, 1, alpha)) {
     if (!photo) draw_photo(alpha);
     return;
   }
+  if (!kept) veil(0.9 * alpha);
   draw_panel(alpha, true);
 }
 

@@ -124,32 +124,23 @@ void obj_PP_back::draw_panel(const std::string& text, double alpha) {
 
 void obj_PP_back::draw() {
   const ViewDef& v = engine().view();
-  gfx::draw_rectangle_colour(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.7 * image_alpha,
-                             false);
   txt* t = TXT_or_null();
   const std::string text = !t ? std::string() : ttype == 0 ? t->gdr_text : t->get("pp_text", 0);
   // Faded as one picture: the panel and each of its lines faded on their
   // own would each need a copy in every new alpha of the fade.
-  if (sprite_index < 0) {
-    draw_panel(text, image_alpha);
-    return;
+  const double l = v.x, top = v.y, r = v.x + v.w, b = v.y + v.h, veil = 0.7 * image_alpha;
+  bool kept = false;
+  if (sprite_index >= 0) {
+    const gfx::SpriteInfo info = gfx::sprite_info(sprite_index);
+    kept = panel_.make(text, x - info.origin_x, y - info.origin_y, info.width, info.height,
+                       [&] { draw_panel(text, 1); });
   }
-  const gfx::SpriteInfo info = gfx::sprite_info(sprite_index);
-  const double left = x - info.origin_x, top = y - info.origin_y;
-  if (layer < 0) layer = gfx::kept_create(info.width, info.height);
-  if (layer >= 0 && text != layer_text && gfx::kept_begin(layer, left, top)) {
-    draw_panel(text, 1);
-    gfx::kept_end();
-    layer_text = text;
-  }
-  if (layer < 0 || text != layer_text || !gfx::draw_kept_ext(layer, left, top, 1, 1, image_alpha))
+  if (!kept) gfx::draw_rectangle_colour(l, top, r, b, gfx::c_black, veil, false);
+  if (!(kept && panel_.draw_veiled(l, top, r, b, gfx::c_black, veil, x, y, 1, image_alpha)))
     draw_panel(text, image_alpha);
 }
 
-void obj_PP_back::cleanup() {
-  if (layer >= 0) gfx::kept_free(layer);
-  layer = -1;
-}
+void obj_PP_back::cleanup() { panel_.release(); }
 
 // ---------------------------------------------------------------- buttons
 

@@ -4,6 +4,7 @@
 // that it was shown, so it comes back at every start until answered.
 #include <string>
 
+#include "core/kept_panel.h"
 #include "platform/engine.h"
 
 namespace ond {
@@ -30,8 +31,7 @@ class obj_PP_back : public Instance {
   void draw_panel(const std::string& text, double alpha);
 
   // The panel and its text, made once and faded in and out as one picture.
-  int layer = -1;
-  std::string layer_text;
+  KeptPanel panel_;
 };
 
 class obj_PP_button : public Instance {

@@ -167,11 +167,11 @@ void obj_feedback_ask::draw() {
     kept = panel_.make(what, x - w / 2, top, static_cast<int>(std::ceil(w)) + 1,
                        static_cast<int>(std::ceil(bottom - top)) + 1, [&] { draw_box(1); });
   }
-  if (kept)
-    panel_.veil(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.9 * alpha, x, y, 1, alpha);
-  else
+  if (!kept)
     gfx::draw_rectangle_colour(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.9 * alpha, false);
-  if (!(kept && panel_.draw(x, y, 1, alpha))) draw_box(alpha);
+  if (!(kept && panel_.draw_veiled(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.9 * alpha, x, y,
+                                   1, alpha)))
+    draw_box(alpha);
   // The close mark stays half seen through the fade, over the box's corner.
   int mark = gfx::sprite_find("spr_guiB_exit");
   if (mark >= 0)
