@@ -221,17 +221,25 @@ struct Keeping {
   SDL_Texture* scratch = nullptr;  // large pictures scaled here (blit)
   int scratch_w = 0, scratch_h = 0;
   long scratch_used = 0;
+  // The last layer freed, for the next one of its size (a window opened
+  // again): making its textures and buffer costs more than drawing it.
+  Kept spare;
+  long spare_since = 0;
 };
 Keeping& K() {
   static Keeping k;
   return k;
 }
 
+void destroy_kept(Kept& k) {
+  if (k.acc) SDL_DestroyTexture(k.acc);
+  if (k.show) SDL_DestroyTexture(k.show);
+  k = Kept{};
+}
+
 void kept_clear() {
-  for (auto& [n, k] : K().layers) {
-    if (k.acc) SDL_DestroyTexture(k.acc);
-    if (k.show) SDL_DestroyTexture(k.show);
-  }
+  for (auto& [n, k] : K().layers) destroy_kept(k);
+  destroy_kept(K().spare);
   if (K().scratch) SDL_DestroyTexture(K().scratch);
   K() = Keeping{};
 }
@@ -1786,6 +1794,9 @@ static void release_idle_buffers() {
     K().scratch = nullptr;
     K().scratch_w = K().scratch_h = 0;
   }
+  // Long enough for a window closed and opened again at a player's pace.
+  constexpr long kSpareFrames = 600;
+  if (K().spare.w && s.frame_no - K().spare_since > kSpareFrames) destroy_kept(K().spare);
   if (s.low && !s.low_on && s.frame_no - s.low_used > kIdleFrames) {
     SDL_DestroyTexture(s.low);
     if (s.low_up) SDL_DestroyTexture(s.low_up);
@@ -2005,6 +2016,7 @@ MemoryUse memory_use() {
     if (px) m.sources += px->px.size() * 4;
   for (const auto& [n, sf] : s.surfaces) m.surfaces += static_cast<size_t>(sf.w) * sf.h * 4;
   for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 8;
+  m.surfaces += static_cast<size_t>(K().spare.w) * K().spare.h * 8;
   m.text = fonts::cache_bytes();
   m.working = static_cast<size_t>(s.dw) * s.dh * 4;  // the frame
   // SDL's software renderer draws the window from a surface of its size.
@@ -3174,6 +3186,15 @@ SDL_Rect opaque_inside(Kept& k) {
 int kept_create(int w, int h) {
   State& s = S();
   if (!s.ren || w <= 0 || h <= 0) return -1;
+  if (K().spare.w == w && K().spare.h == h) {
+    Kept k = std::move(K().spare);
+    K().spare = Kept{};
+    k.ready = false;
+    k.inside = {0, 0, 0, 0};
+    const int n = K().next++;
+    K().layers[n] = std::move(k);
+    return n;
+  }
   Kept k;
   k.w = w;
   k.h = h;
@@ -3194,8 +3215,9 @@ int kept_create(int w, int h) {
 void kept_free(int n) {
   auto it = K().layers.find(n);
   if (it == K().layers.end() || K().on == n) return;
-  if (it->second.acc) SDL_DestroyTexture(it->second.acc);
-  if (it->second.show) SDL_DestroyTexture(it->second.show);
+  destroy_kept(K().spare);
+  K().spare = std::move(it->second);
+  K().spare_since = S().frame_no;
   K().layers.erase(it);
 }
 

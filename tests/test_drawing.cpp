@@ -440,6 +440,48 @@ TEST_F(DrawTest, KeptLayersLookAsTheirDrawingDoneDirectly) {
   gfx::kept_free(layer);
 }
 
+TEST_F(DrawTest, ALayerMadeWhereOneWasFreedShowsOnlyItsOwnDrawing) {
+  // A window opened again takes the textures its last opening left: what
+  // that one held (an opaque panel) must not show through the new one.
+  const double x = 700.4, y = 300.2;
+  auto panel = [&] { gfx::draw_rectangle_colour(x, y, x + 299, y + 199, gfx::rgb(200, 40, 30), 1, false); };
+  auto ring = [&] {
+    for (int i = 0; i < 12; ++i) {
+      const double cx = x + 150 + 80 * std::cos(i * 0.5), cy = y + 100 + 80 * std::sin(i * 0.5);
+      gfx::draw_rectangle_colour(cx - 14, cy - 14, cx + 14, cy + 14, gfx::rgb(250, 230, 90), 0.2 + 0.06 * i,
+                                 false);
+    }
+  };
+  const int old_layer = gfx::kept_create(300, 200);
+  ASSERT_GE(old_layer, 0);
+  frame([&] {
+    ASSERT_TRUE(gfx::kept_begin(old_layer, x, y));
+    panel();
+    gfx::kept_end();
+    EXPECT_TRUE(gfx::draw_kept(old_layer, x, y));
+  });
+  gfx::kept_free(old_layer);
+  const int layer = gfx::kept_create(300, 200);
+  ASSERT_GE(layer, 0);
+  bool unmade = true;
+  const pixels::Image before = frame([&] { unmade = !gfx::draw_kept(layer, x, y); });
+  EXPECT_TRUE(unmade) << "a layer not made yet draws nothing";
+  const pixels::Image direct = frame(ring);
+  for (double a : {1.0, 0.5}) {
+    const pixels::Image made = frame([&] {
+      ASSERT_TRUE(gfx::kept_begin(layer, x, y));
+      ring();
+      gfx::kept_end();
+      EXPECT_TRUE(gfx::draw_kept_ext(layer, x, y, 1, 1, a));
+    });
+    if (a == 1.0) EXPECT_LE(worst(direct, made), 3);
+    // Faded, only the ring's own pixels change from the ground.
+    const size_t at = (static_cast<size_t>(y) + 8) * 1600 * 4 + (static_cast<size_t>(x) + 8) * 4;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(made.rgba[at + c], before.rgba[at + c]) << a;
+  }
+  gfx::kept_free(layer);
+}
+
 TEST_F(DrawTest, LargePicturesScaledHereLookAsSdlScalesThem) {
   // The first frame scales the picture here; from the second on the same
   // draw comes from the copy SDL scaled and keeps.
