@@ -112,6 +112,8 @@ struct State {
   // half the pixels for a renderer that shades them one by one on the CPU.
   bool direct = false;
   bool own = true;  // set_own_drawing
+  bool soft = false;  // SDL's software renderer
+  bool lend = true;   // set_pixels_lent
   double wk = 1;  // window pixels per design pixel, while drawing straight in
   std::function<void()> redraw;
   bool sdl_started = false;
@@ -282,9 +284,19 @@ void set_target(SDL_Texture* t) {
   if (t) SDL_QueryTexture(t, nullptr, nullptr, &s.target_w, &s.target_h);
 }
 
-// Pictures with alpha 255 everywhere are copied, not blended, when drawn
-// plainly; the mark rides on the texture so every way of drawing sees it.
-char g_opaque_mark;
+// Marks riding on a texture, so every way of drawing sees them: alpha 255
+// everywhere (copied, not blended, when drawn plainly), and pixels that can
+// be read where they lie (a picture held by SDL's software renderer, whose
+// pixels are the texture's own and never change after upload).
+enum : unsigned { kOpaqueMark = 1, kReadableMark = 2 };
+char g_marks[4];
+
+unsigned marks_of(SDL_Texture* t) {
+  const char* ud = t ? static_cast<const char*>(SDL_GetTextureUserData(t)) : nullptr;
+  return ud >= g_marks && ud < g_marks + 4 ? static_cast<unsigned>(ud - g_marks) : 0;
+}
+
+void add_mark(SDL_Texture* t, unsigned mark) { SDL_SetTextureUserData(t, &g_marks[marks_of(t) | mark]); }
 
 bool surface_opaque(SDL_Surface* surf) {
   if (!surf) return false;
@@ -317,16 +329,33 @@ Decoded decode_picture(SDL_Surface* raw) {
 }
 
 SDL_Texture* upload_picture(Decoded d) {
+  State& s = S();
   SDL_Texture* t = nullptr;
-  if (d.surf && S().ren) t = SDL_CreateTextureFromSurface(S().ren, d.surf);
+  bool readable = false;
+  if (d.surf && s.ren && s.soft && s.lend && d.surf->format->format == kPixelFormat) {
+    // A streaming texture of SDL's software renderer lends its own pixels
+    // when locked: a picture scaled or turned here is read from there
+    // instead of from a second copy.
+    t = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, d.surf->w, d.surf->h);
+    if (t && SDL_LockSurface(d.surf) == 0) {
+      readable = SDL_UpdateTexture(t, nullptr, d.surf->pixels, d.surf->pitch) == 0;
+      SDL_UnlockSurface(d.surf);
+    }
+    if (t && !readable) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+  }
+  if (!t && d.surf && s.ren) t = SDL_CreateTextureFromSurface(s.ren, d.surf);
   if (d.surf) SDL_FreeSurface(d.surf);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (d.opaque) SDL_SetTextureUserData(t, &g_opaque_mark);
+  if (d.opaque) add_mark(t, kOpaqueMark);
+  if (readable) add_mark(t, kReadableMark);
   return t;
 }
 
-bool texture_opaque(SDL_Texture* t) { return t && SDL_GetTextureUserData(t) == &g_opaque_mark; }
+bool texture_opaque(SDL_Texture* t) { return (marks_of(t) & kOpaqueMark) != 0; }
 
 namespace {
 
@@ -417,6 +446,15 @@ SDL_Texture* take_staged(const std::string& full) {
   s.picture_bytes -= std::min(s.picture_bytes, texture_bytes(t));
   s.staged.erase(it);
   return t;
+}
+
+void xcache_drop(SDL_Texture* t);
+void drop_copies(SDL_Texture* t);
+
+// Frees a picture and what was made from it (its pixels may be lent).
+void destroy_picture(SDL_Texture* t) {
+  xcache_drop(t);
+  SDL_DestroyTexture(t);
 }
 
 // Uploads a decoded picture, keeping its pixels too when a draw that scales
@@ -521,7 +559,7 @@ void upload_ahead() {
         }
       }
     if (placed) continue;
-    if (SDL_Texture* old = take_staged(full)) SDL_DestroyTexture(old);
+    if (SDL_Texture* old = take_staged(full)) destroy_picture(old);
     s.staged[full] = {t, s.frame_no};
     s.picture_bytes += texture_bytes(t);
   }
@@ -583,11 +621,14 @@ void set_draw_colour(uint32_t c, double a) {
                          static_cast<Uint8>(std::clamp(a, 0.0, 1.0) * 255 + 0.5));
 }
 
-// The pixels of a texture, read back once for turning large pictures here,
-// and the smallest rectangle holding all that is not fully transparent.
+// The pixels of a texture, read back once for turning large pictures here
+// (or lent by the texture itself, which then holds them as long as it
+// lives), and the smallest rectangle holding all that is not fully
+// transparent.
 struct Pixels {
   int w = 0, h = 0;
-  std::vector<Uint32> px;
+  std::vector<Uint32> own;   // read back; empty when lent
+  const Uint32* px = nullptr;  // w×h, rows w apart
   SDL_Rect lit{0, 0, 0, 0};
 };
 // Shared, so a turning on another thread keeps them while it runs.
@@ -629,7 +670,7 @@ void drop_sources_over(size_t budget, SDL_Texture* keep) {
   size_t px = 0;
   std::vector<std::pair<long, SDL_Texture*>> by_age;
   for (const auto& [t, p] : m) {
-    px += p->px.size();
+    px += p->own.size();
     const long used = source_used()[t];
     if (t != keep && S().frame_no - used > 2) by_age.push_back({used, t});
   }
@@ -637,7 +678,7 @@ void drop_sources_over(size_t budget, SDL_Texture* keep) {
   std::sort(by_age.begin(), by_age.end());
   for (auto [used, t] : by_age) {
     if (px <= budget) break;
-    px -= m[t]->px.size();
+    px -= m[t]->own.size();
     m.erase(t);
     source_used().erase(t);
   }
@@ -656,12 +697,30 @@ bool read_back(SDL_Texture* t, Pixels& p) {
   SDL_SetTextureAlphaMod(t, 255);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(s.ren, t, nullptr, nullptr);
-  p.px.resize(static_cast<size_t>(p.w) * p.h);
-  const bool ok = SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, p.px.data(), p.w * 4) == 0;
+  p.own.resize(static_cast<size_t>(p.w) * p.h);
+  p.px = p.own.data();
+  const bool ok = SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, p.own.data(), p.w * 4) == 0;
   SDL_SetRenderTarget(s.ren, prev);
   SDL_DestroyTexture(tmp);
   return ok;
 }
+
+// The texture's own pixels, where it lends them (false where it does not).
+bool lent(SDL_Texture* t, Pixels& p) {
+  if (!(marks_of(t) & kReadableMark)) return false;
+  void* at = nullptr;
+  int pitch = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &p.w, &p.h);
+  if (SDL_LockTexture(t, nullptr, &at, &pitch) != 0) return false;
+  SDL_UnlockTexture(t);  // the software renderer leaves them where they are
+  if (pitch != p.w * 4) return false;
+  p.own.clear();
+  p.px = static_cast<const Uint32*>(at);
+  return true;
+}
+
+// Its pixels, lent or read back.
+bool pixels_of(SDL_Texture* t, Pixels& p) { return lent(t, p) || read_back(t, p); }
 
 SDL_Texture* upload_keeping(const std::string& full, Decoded d) {
   State& s = S();
@@ -673,19 +732,21 @@ SDL_Texture* upload_keeping(const std::string& full, Decoded d) {
                     resolve_path(sp->second.paths[w.sub]) == full);
   }
   Pixels p;
-  if (keep && SDL_LockSurface(d.surf) == 0) {
+  if (keep && !(s.soft && s.lend) && SDL_LockSurface(d.surf) == 0) {
     p.w = d.surf->w;
     p.h = d.surf->h;
-    p.px.resize(static_cast<size_t>(p.w) * p.h);
+    p.own.resize(static_cast<size_t>(p.w) * p.h);
+    p.px = p.own.data();
     for (int y = 0; y < p.h; ++y)
-      std::memcpy(&p.px[static_cast<size_t>(y) * p.w],
+      std::memcpy(&p.own[static_cast<size_t>(y) * p.w],
                   static_cast<const Uint8*>(d.surf->pixels) + static_cast<size_t>(y) * d.surf->pitch,
                   static_cast<size_t>(p.w) * 4);
     SDL_UnlockSurface(d.surf);
     p.lit = lit_bounds(p);
   }
   SDL_Texture* t = upload_picture(d);
-  if (t && !p.px.empty()) {
+  if (t && keep && lent(t, p)) p.lit = lit_bounds(p);
+  if (t && p.px) {
     source_pixels()[t] = std::make_shared<const Pixels>(std::move(p));
     source_used()[t] = s.frame_no;
   }
@@ -698,7 +759,7 @@ std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
   auto it = m.find(t);
   if (it != m.end()) return it->second;
   Pixels p;
-  if (!read_back(t, p)) return nullptr;
+  if (!pixels_of(t, p)) return nullptr;
   p.lit = lit_bounds(p);
   auto made = m.emplace(t, std::make_shared<const Pixels>(std::move(p))).first->second;
   drop_sources_over(kSourceBudgetPixels, t);
@@ -725,7 +786,7 @@ std::shared_ptr<const Runs> runs_of(SDL_Texture* t) {
   if (it != m.end()) return it->second;
   Pixels p;
   std::shared_ptr<Runs> r;
-  if (read_back(t, p)) {
+  if (pixels_of(t, p)) {
     r = std::make_shared<Runs>();
     size_t copied = 0;
     for (int y = 0; y < p.h; y += kRunRows) {
@@ -946,9 +1007,9 @@ void spares_drop(bool all) {
     }
 }
 
-// Drops what was made from t (a texture about to go), or with t null, what
-// has not been drawn for a while.
-void xcache_drop(SDL_Texture* t) {
+// Drops the copies made from t, or with t null, those not drawn for a
+// while.
+void drop_copies(SDL_Texture* t) {
   State& s = S();
   std::vector<XKey> gone;
   for (const auto& [key, e] : s.xcache)
@@ -963,6 +1024,13 @@ void xcache_drop(SDL_Texture* t) {
     it = (t ? it->first.t == t : s.frame_no - it->second.started > kTransformCacheIdleFrames)
              ? s.pending.erase(it)
              : std::next(it);
+}
+
+// Drops what was made from t (a texture about to go), or with t null, what
+// has not been drawn for a while.
+void xcache_drop(SDL_Texture* t) {
+  State& s = S();
+  drop_copies(t);
   if (t) {
     source_pixels().erase(t);
     source_used().erase(t);
@@ -1313,7 +1381,7 @@ void keep_picture_budget() {
   for (auto it = s.staged.begin(); it != s.staged.end();) {
     if (s.frame_no - it->second.made > kStagedKeepFrames) {
       s.picture_bytes -= std::min(s.picture_bytes, texture_bytes(it->second.tex));
-      SDL_DestroyTexture(it->second.tex);
+      destroy_picture(it->second.tex);
       it = s.staged.erase(it);
     } else {
       ++it;
@@ -1341,7 +1409,7 @@ void keep_picture_budget() {
     if (o.sp) {
       free_textures(*o.sp);
     } else if (SDL_Texture* t = take_staged(o.staged)) {
-      SDL_DestroyTexture(t);
+      destroy_picture(t);
     }
   }
 }
@@ -1541,7 +1609,7 @@ bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst
   const auto src = read_texture(t);
   if (!src || part.x < 0 || part.y < 0 || part.x + part.w > src->w || part.y + part.h > src->h)
     return false;
-  return scale_here(src->px.data(), src->w, part, dst, a8, opaque ? part : SDL_Rect{0, 0, 0, 0},
+  return scale_here(src->px, src->w, part, dst, a8, opaque ? part : SDL_Rect{0, 0, 0, 0},
                     opaque ? SDL_Rect{0, 0, 0, 0} : src->lit);
 }
 
@@ -1644,7 +1712,9 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
   }
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   Uint32 flags = headless_mode ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-  int ww = headless_mode ? w : std::min(w, 1280), wh = headless_mode ? h : std::min(h, 720);
+  // A headless window is never shown, and its picture, which SDL's software
+  // renderer keeps beside the frame, would hold a frame's worth for nothing.
+  int ww = headless_mode ? 1 : std::min(w, 1280), wh = headless_mode ? 1 : std::min(h, 720);
   s.win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                            flags);
   if (!s.win) {
@@ -1666,7 +1736,8 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
              ((info.flags & SDL_RENDERER_ACCELERATED) ? " (accelerated)" : " (software)"));
   // SDL's software renderer blits fastest one to one, so it keeps the
   // design-size frame; any other renderer draws straight into the window.
-  s.direct = !headless_mode && !(info.flags & SDL_RENDERER_SOFTWARE);
+  s.soft = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  s.direct = !headless_mode && !s.soft;
   s.frame = make_target(w, h);
   if (!s.frame) {
     log_error(std::string("render target failed: ") + SDL_GetError());
@@ -1679,9 +1750,9 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
 void shutdown() {
   State& s = S();
   preload::stop();
+  xcache_clear();
   for (auto& [path, st] : s.staged) SDL_DestroyTexture(st.tex);
   s.staged.clear();
-  xcache_clear();
   kept_clear();
   fonts::clear_cache();
   for (auto& [n, sp] : s.sprites) {
@@ -1715,6 +1786,7 @@ SDL_Window* window() { return S().win; }
 bool draws_into_window() { return S().direct; }
 void set_draws_into_window(bool on) { S().direct = on && S().ren; }
 void set_own_drawing(bool on) { S().own = on; }
+void set_pixels_lent(bool on) { S().lend = on; }
 int design_width() { return S().dw; }
 int design_height() { return S().dh; }
 
@@ -2013,7 +2085,7 @@ MemoryUse memory_use() {
     for (const auto& b : turn_buffers()) m.transformed += b.capacity() * 4;
   }
   for (const auto& [t, px] : source_pixels())
-    if (px) m.sources += px->px.size() * 4;
+    if (px) m.sources += px->own.size() * 4;
   for (const auto& [n, sf] : s.surfaces) m.surfaces += static_cast<size_t>(sf.w) * sf.h * 4;
   for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 8;
   m.surfaces += static_cast<size_t>(K().spare.w) * K().spare.h * 8;
@@ -2212,7 +2284,7 @@ int sprite_create_from_surface(int surf, int x, int y, int w, int h, int ox, int
   std::vector<Uint32> px(static_cast<size_t>(std::max(w, 1)) * std::max(h, 1));
   if (SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, px.data(), std::max(w, 1) * 4) == 0 &&
       std::all_of(px.begin(), px.end(), [](Uint32 p) { return (p >> 24) == 255; }))
-    SDL_SetTextureUserData(t, &g_opaque_mark);
+    add_mark(t, kOpaqueMark);
   SDL_SetRenderTarget(s.ren, prev);
   Sprite sp;
   sp.info.name = "from_surface";
@@ -2240,7 +2312,9 @@ void sprite_delete(int spr) {
   if (s.ahead && sp.paths.size() == 1 && sp.tex.size() == 1 && sp.tex[0] && !sp.placeholder &&
       s.frame_no - sp.used <= kPictureKeepFrames) {
     const std::string full = resolve_path(sp.paths[0]);
-    if (SDL_Texture* old = take_staged(full)) SDL_DestroyTexture(old);
+    if (SDL_Texture* old = take_staged(full)) destroy_picture(old);
+    // Its scaled and turned copies go now; made again if its room comes back.
+    drop_copies(sp.tex[0]);
     // Its bytes stay counted, now as staged, and age from its last showing.
     sp.bytes -= std::min(sp.bytes, texture_bytes(sp.tex[0]));
     s.staged[full] = {sp.tex[0], sp.used};

@@ -49,6 +49,10 @@ void set_draws_into_window(bool on);
 // low-resolution layer's blend, quick turns, zooms), for tests comparing
 // the two.
 void set_own_drawing(bool on);
+// Off, pictures uploaded from now on keep their pixels to themselves and
+// are read back when scaled or turned here, as with renderers that hold
+// them out of reach (tests comparing the two).
+void set_pixels_lent(bool on);
 int design_width();
 int design_height();
 

@@ -833,6 +833,7 @@ TEST(WindowDrawing, AFrameDrawnIntoTheWindowIsReadAsDrawnAtDesignSize) {
       Boot b;
       b.draw_every_frame = true;
       Game g(b);
+      resize_window(gfx::design_width(), gfx::design_height());  // made small when headless
       gfx::set_draws_into_window(direct == 1);
       ondtest::rooms::go(g, room);
       g.frames(40);
@@ -1253,4 +1254,51 @@ TEST_F(DrawTest, AVeilAndAPanelDrawnInOnePassLookAsDrawnInTurn) {
   gfx::set_own_drawing(true);
   EXPECT_TRUE(refused) << "left to SDL, the two are drawn in turn";
   gfx::kept_free(layer);
+}
+
+TEST_F(DrawTest, PicturesReadWhereTheyLieDrawAsPicturesReadBack) {
+  // Each picture twice: one lending its own pixels to the drawing layer,
+  // one uploaded to keep them to itself, whose pixels are read back into a
+  // copy when a draw scales or turns it here. Every draw below reads them.
+  pixels::Image island = test_picture(1600, 900, 230, false);
+  for (int y = 0; y < island.h; ++y)
+    for (int x = 0; x < island.w; ++x)
+      if (x < 610 || x > 905 || y < 280 || y > 520) island.at(x, y)[3] = 0;
+  pixels::Image panel = test_picture(1000, 600, 255);
+  for (int y = 0; y < panel.h; ++y)
+    for (int x = 0; x < panel.w; ++x)
+      if (x < 70 || (y > 300 && y < 340)) panel.at(x, y)[3] = 0;
+      else if (x > 400 && x < 455) panel.at(x, y)[3] = static_cast<uint8_t>(90 + (x * 7 + y) % 120);
+  struct Case {
+    const char* what;
+    pixels::Image img;
+    double x, y, scale, angle, alpha;
+    bool ahead;  // turned on another thread before it is drawn
+  };
+  const Case cases[] = {
+      {"turned here", test_picture(900, 700, 210), 800.5, 450.25, 0.8506, 7.31, 1, false},
+      {"turned ahead", test_picture(900, 700, 255), 700, 400, 1.02, -3.5, 1, true},
+      {"scaled and faded", test_picture(780, 420, 220), 800.4, 450.6, 1.37, 0, 0.7, false},
+      {"opaque zoomed", test_picture(1600, 900, 255, false), 800, 450, 1.2371, 0, 1, false},
+      {"clear but for an island, zoomed", island, 800, 450, 1.05, 0, 1, false},
+      {"mostly opaque, in runs", panel, 530, 450, 1, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    auto shot = [&](bool lend) {
+      gfx::set_pixels_lent(lend);
+      const int spr = pixels::to_sprite(c.img, c.img.w / 2, c.img.h / 2);
+      gfx::set_pixels_lent(true);
+      const size_t held = gfx::memory_use().sources;
+      const pixels::Image img = frame([&] {
+        if (c.ahead) gfx::prepare_sprite_ext(spr, 0, c.x, c.y, c.scale, c.scale, c.angle);
+        gfx::draw_sprite_ext(spr, 0, c.x, c.y, c.scale, c.scale, c.angle, gfx::c_white, c.alpha);
+      });
+      if (lend) EXPECT_EQ(gfx::memory_use().sources, held) << c.what << ": no copy of the pixels is held";
+      gfx::sprite_delete(spr);
+      return img;
+    };
+    const pixels::Image lent = shot(true), read = shot(false);
+    EXPECT_EQ(worst(lent, read), 0) << c.what;
+    EXPECT_GT(worst(lent, frame([] {})), 40) << c.what << ": the picture shows";
+  }
 }

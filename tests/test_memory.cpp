@@ -119,20 +119,31 @@ TEST(PictureMemory, TheLowResolutionLayerGoesOnceNotDrawn) {
 }
 
 TEST(PictureMemory, TwoPicturesZoomingTogetherKeepTheirPixelsReadBack) {
-  Boot b;
-  b.draw_every_frame = true;
-  Game g(b);
-  const int a = gfx::sprite_add("rooms/Room1/render_0.png", 1, 800, 450);
-  const int c = gfx::sprite_add("rooms/Room1_2/render_0.png", 1, 800, 450);
-  // Each zoom step scales from the pixels read back; over the budget
-  // together, they would be read back in turn every frame.
-  for (int i = 0; i < 4; ++i) {
-    gfx::begin_frame(g.e().view());
-    gfx::draw_sprite_ext(a, 0, 800, 450, 1.1 + i * 0.01, 1.1 + i * 0.01, 0, gfx::c_white, 1);
-    gfx::draw_sprite_ext(c, 0, 800, 450, 1.2 + i * 0.01, 1.2 + i * 0.01, 0, gfx::c_white, 0.5);
-    gfx::end_frame();
+  // Read back (a renderer holding its pictures out of reach) or lent by the
+  // pictures themselves, which then cost no copy.
+  for (bool lent : {false, true}) {
+    SCOPED_TRACE(lent ? "lent" : "read back");
+    Boot b;
+    b.draw_every_frame = true;
+    Game g(b);
+    gfx::set_pixels_lent(lent);
+    const int a = gfx::sprite_add("rooms/Room1/render_0.png", 1, 800, 450);
+    const int c = gfx::sprite_add("rooms/Room1_2/render_0.png", 1, 800, 450);
+    // Each zoom step scales from the pixels read back; over the budget
+    // together, they would be read back in turn every frame.
+    for (int i = 0; i < 4; ++i) {
+      gfx::begin_frame(g.e().view());
+      gfx::draw_sprite_ext(a, 0, 800, 450, 1.1 + i * 0.01, 1.1 + i * 0.01, 0, gfx::c_white, 1);
+      gfx::draw_sprite_ext(c, 0, 800, 450, 1.2 + i * 0.01, 1.2 + i * 0.01, 0, gfx::c_white, 0.5);
+      gfx::end_frame();
+    }
+    EXPECT_TRUE(gfx::pixels_ready(a, 0));
+    EXPECT_TRUE(gfx::pixels_ready(c, 0));
+    if (lent)
+      EXPECT_EQ(gfx::memory_use().sources, 0u);
+    else
+      EXPECT_GE(gfx::memory_use().sources, 2u * 1600 * 900 * 4);
+    gfx::sprite_delete(a);
+    gfx::sprite_delete(c);
   }
-  EXPECT_GE(gfx::memory_use().sources, 2u * 1600 * 900 * 4);
-  gfx::sprite_delete(a);
-  gfx::sprite_delete(c);
 }
