@@ -187,11 +187,11 @@ struct State {
   // The low-resolution layer: where it is drawn, its straight-alpha copy,
   // the CPU side of that copy, and what it lands on.
   SDL_Texture* low = nullptr;
-  SDL_Texture* low_up = nullptr;  // the copy scaled up to the target's size
+  SDL_Texture* low_up = nullptr;  // the copy drawn: scaled up to the target, or as small for a window
   std::vector<Uint32> low_pixels;
   std::vector<Uint32> low_frame;  // the part of the frame it is blended over here
   int low_w = 0, low_h = 0, low_div = 1, low_fw = 0, low_fh = 0;
-  bool low_window = false;  // scaled up to window pixels, for a frame drawn into the window
+  bool low_window = false;  // scaled up by the renderer, for a frame drawn into the window
   bool low_on = false;
   long low_used = 0;  // the frame it was last drawn in
   SDL_Texture* low_return = nullptr;
@@ -3140,11 +3140,12 @@ bool lowres_begin(int divisor) {
   if (!s.ren || s.low_on || s.bright_on || divisor < 1) return false;
   const int w = std::max(1, (s.target_w + divisor - 1) / divisor);
   const int h = std::max(1, (s.target_h + divisor - 1) / divisor);
-  // Into a window the layer lands on window pixels: scaled up to them here,
-  // it is copied there one to one.
-  const bool window = window_scaled();
-  const int fw = window ? static_cast<int>(std::lround(s.dw * s.wk)) : s.target_w;
-  const int fh = window ? static_cast<int>(std::lround(s.dh * s.wk)) : s.target_h;
+  // Into a window the renderer scales the small layer up itself as it
+  // blends it: a renderer shading pixels on the CPU spends more on a
+  // screen-wide picture sent every frame than on scaling a small one.
+  const bool window = s.direct && !s.current_target;
+  const int fw = window ? w : s.target_w;
+  const int fh = window ? h : s.target_h;
   if (!s.low || s.low_w != w || s.low_h != h || s.low_fw != fw || s.low_fh != fh) {
     if (s.low) SDL_DestroyTexture(s.low);
     if (s.low_up) SDL_DestroyTexture(s.low_up);
@@ -3157,7 +3158,7 @@ bool lowres_begin(int divisor) {
     s.low_pixels.assign(static_cast<size_t>(w) * h, 0);
     if (!s.low || !s.low_up) return false;
     SDL_SetTextureBlendMode(s.low_up, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(s.low_up, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(s.low_up, window ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
   s.low_window = window;
   s.low_div = divisor;
@@ -3187,26 +3188,26 @@ void lowres_end() {
   if (!read) return;
   if (!straighten(s.low_pixels)) return;
   if (s.own && !s.low_window && s.low_return == s.frame && blend_up_here()) return;
+  SDL_SetTextureColorMod(s.low_up, 255, 255, 255);
+  SDL_SetTextureAlphaMod(s.low_up, 255);
+  SDL_SetTextureBlendMode(s.low_up, SDL_BLENDMODE_BLEND);
+  if (s.low_window) {
+    // Each layer pixel stands for div² design pixels; the renderer maps
+    // those to the window.
+    if (SDL_UpdateTexture(s.low_up, nullptr, s.low_pixels.data(), w * 4) != 0) return;
+    const SDL_FRect at{0, 0, static_cast<float>(w * s.low_div), static_cast<float>(h * s.low_div)};
+    SDL_RenderCopyF(s.ren, s.low_up, nullptr, &at);
+    return;
+  }
   // Scaled up here, smoothly as SDL would: SDL scales a blended copy
   // through temporary surfaces of the whole screen in every frame.
   void* out = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(s.low_up, nullptr, &out, &pitch) != 0) return;
-  const double k = s.low_div * (s.low_window ? s.wk : 1.0);
-  scale_smooth(s.low_pixels.data(), w, w, h, k, k, static_cast<Uint8*>(out), pitch, s.low_fw,
-               s.low_fh, 255);
+  scale_smooth(s.low_pixels.data(), w, w, h, s.low_div, s.low_div, static_cast<Uint8*>(out), pitch,
+               s.low_fw, s.low_fh, 255);
   SDL_UnlockTexture(s.low_up);
-  SDL_SetTextureColorMod(s.low_up, 255, 255, 255);
-  SDL_SetTextureAlphaMod(s.low_up, 255);
-  SDL_SetTextureBlendMode(s.low_up, SDL_BLENDMODE_BLEND);
-  if (!s.low_window) {
-    SDL_RenderCopy(s.ren, s.low_up, nullptr, nullptr);
-    return;
-  }
-  SDL_RenderSetScale(s.ren, 1, 1);
-  const SDL_Rect at{0, 0, s.low_fw, s.low_fh};
-  SDL_RenderCopy(s.ren, s.low_up, nullptr, &at);
-  SDL_RenderSetScale(s.ren, static_cast<float>(s.wk), static_cast<float>(s.wk));
+  SDL_RenderCopy(s.ren, s.low_up, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- kept layers

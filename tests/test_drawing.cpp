@@ -823,6 +823,46 @@ TEST_F(DrawTest, FramesDrawnIntoTheWindowShowWhatTheScaledFrameShows) {
   resize_window(gfx::design_width(), gfx::design_height());
 }
 
+TEST_F(DrawTest, TheSmallLayerScaledUpByTheWindowLooksAsTheScaledFrame) {
+  // Into a window the renderer scales the small layer up as it blends it:
+  // the same haze as the design-size frame scaled into the window, to its
+  // edges (the layer's last row reaches past the frame's).
+  const int haze = gfx::sprite_find("spr_effect_haze");
+  ASSERT_GE(haze, 0);
+  struct Case { const char* what; int puffs; double x0, y0, spread, alpha; };
+  resize_window(1280, 720);
+  for (Case c : {Case{"screen-wide and faint", 60, -50, -50, 1, 0.03},
+                 Case{"the lower right corner, strong", 5, 1450, 780, 0.15, 0.6},
+                 Case{"none", 0, 0, 0, 1, 0}}) {
+    auto scene = [&](bool puffs) {
+      ViewDef v;
+      gfx::begin_frame(v);
+      gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::rgb(60, 70, 80), 1, false);
+      ASSERT_TRUE(gfx::lowres_begin(8));
+      for (int i = 0; puffs && i < c.puffs; ++i)
+        gfx::draw_sprite_ext(haze, 0, c.x0 + (i * 397) % 1700 * c.spread,
+                             c.y0 + (i * 211) % 1000 * c.spread, 10, 10, 0,
+                             gfx::rgb(110 + i % 80, 120, 130 - i % 40), c.alpha + 0.002 * (i % 10));
+      gfx::lowres_end();
+      gfx::end_frame();
+      gfx::present();
+    };
+    gfx::set_draws_into_window(false);
+    scene(false);
+    const pixels::Image bare = window_pixels();
+    scene(true);
+    const pixels::Image once = window_pixels();
+    gfx::set_draws_into_window(true);
+    scene(true);
+    scene(true);
+    const pixels::Image each = window_pixels();
+    gfx::set_draws_into_window(false);
+    if (c.puffs > 0) EXPECT_GT(worst(once, bare), 6) << c.what << ": the haze shows";
+    EXPECT_LE(worst(once, each), 3) << c.what;
+  }
+  resize_window(gfx::design_width(), gfx::design_height());
+}
+
 TEST(WindowDrawing, AFrameDrawnIntoTheWindowIsReadAsDrawnAtDesignSize) {
   // Pixels are read from the design-size frame, so a frame that went into
   // the window is drawn again there, as it was.
