@@ -87,6 +87,9 @@ struct XEntry {
   long used = 0;
   bool passing = false;  // made for one frame's draw, gone unless drawn again next frame
   bool reusable = false;  // a large picture turned here: its texture may serve a later one
+  // A piece of a kept layer (a window's scaled panel and cells): kept as
+  // long as a freed layer is, for the window opened again.
+  bool layer_piece = false;
 };
 constexpr size_t kTransformCachePixels = 4u << 20;  // 16 MiB
 constexpr size_t kSpareTextures = 2;
@@ -223,11 +226,14 @@ struct Keeping {
   SDL_Texture* scratch = nullptr;  // large pictures scaled here (blit)
   int scratch_w = 0, scratch_h = 0;
   long scratch_used = 0;
-  // The last layer freed, for the next one of its size (a window opened
-  // again): making its textures and buffer costs more than drawing it.
-  Kept spare;
-  long spare_since = 0;
+  // The last layers freed, one of each size, for the next one of its size
+  // (a window opened again): making its textures and buffer costs more
+  // than drawing it. Newest last.
+  std::vector<std::pair<Kept, long>> spares;
 };
+constexpr size_t kSpareLayers = 3;
+// Long enough for a window closed and opened again at a player's pace.
+constexpr long kSpareFrames = 600;
 Keeping& K() {
   static Keeping k;
   return k;
@@ -241,7 +247,7 @@ void destroy_kept(Kept& k) {
 
 void kept_clear() {
   for (auto& [n, k] : K().layers) destroy_kept(k);
-  destroy_kept(K().spare);
+  for (auto& sp : K().spares) destroy_kept(sp.first);
   if (K().scratch) SDL_DestroyTexture(K().scratch);
   K() = Keeping{};
 }
@@ -1013,7 +1019,8 @@ void drop_copies(SDL_Texture* t) {
   State& s = S();
   std::vector<XKey> gone;
   for (const auto& [key, e] : s.xcache)
-    if (t ? key.t == t : s.frame_no - e.used > kTransformCacheIdleFrames) gone.push_back(key);
+    if (t ? key.t == t : s.frame_no - e.used > (e.layer_piece ? kSpareFrames : kTransformCacheIdleFrames))
+      gone.push_back(key);
   for (const XKey& key : gone) {
     auto it = s.xcache.find(key);  // may have gone with the picture it was made from
     if (it != s.xcache.end()) xcache_erase(it);
@@ -1355,6 +1362,7 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   // Only ever copied one to one onto whole pixels, which needs no filter.
   SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
   e.used = s.frame_no;
+  e.layer_piece = K().on != 0;
   s.xpixels += px;
   return &s.xcache.emplace(key, e).first->second;
 }
@@ -1866,9 +1874,14 @@ static void release_idle_buffers() {
     K().scratch = nullptr;
     K().scratch_w = K().scratch_h = 0;
   }
-  // Long enough for a window closed and opened again at a player's pace.
-  constexpr long kSpareFrames = 600;
-  if (K().spare.w && s.frame_no - K().spare_since > kSpareFrames) destroy_kept(K().spare);
+  auto& spares = K().spares;
+  for (auto it = spares.begin(); it != spares.end();)
+    if (s.frame_no - it->second > kSpareFrames) {
+      destroy_kept(it->first);
+      it = spares.erase(it);
+    } else {
+      ++it;
+    }
   if (s.low && !s.low_on && s.frame_no - s.low_used > kIdleFrames) {
     SDL_DestroyTexture(s.low);
     if (s.low_up) SDL_DestroyTexture(s.low_up);
@@ -2088,7 +2101,7 @@ MemoryUse memory_use() {
     if (px) m.sources += px->own.size() * 4;
   for (const auto& [n, sf] : s.surfaces) m.surfaces += static_cast<size_t>(sf.w) * sf.h * 4;
   for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 8;
-  m.surfaces += static_cast<size_t>(K().spare.w) * K().spare.h * 8;
+  for (const auto& sp : K().spares) m.surfaces += static_cast<size_t>(sp.first.w) * sp.first.h * 8;
   m.text = fonts::cache_bytes();
   m.working = static_cast<size_t>(s.dw) * s.dh * 4;  // the frame
   // SDL's software renderer draws the window from a surface of its size.
@@ -3261,9 +3274,12 @@ SDL_Rect opaque_inside(Kept& k) {
 int kept_create(int w, int h) {
   State& s = S();
   if (!s.ren || w <= 0 || h <= 0) return -1;
-  if (K().spare.w == w && K().spare.h == h) {
-    Kept k = std::move(K().spare);
-    K().spare = Kept{};
+  auto& spares = K().spares;
+  auto spare = std::find_if(spares.begin(), spares.end(),
+                            [&](const auto& sp) { return sp.first.w == w && sp.first.h == h; });
+  if (spare != spares.end()) {
+    Kept k = std::move(spare->first);
+    spares.erase(spare);
     k.ready = false;
     k.inside = {0, 0, 0, 0};
     const int n = K().next++;
@@ -3290,9 +3306,18 @@ int kept_create(int w, int h) {
 void kept_free(int n) {
   auto it = K().layers.find(n);
   if (it == K().layers.end() || K().on == n) return;
-  destroy_kept(K().spare);
-  K().spare = std::move(it->second);
-  K().spare_since = S().frame_no;
+  auto& spares = K().spares;
+  for (auto sp = spares.begin(); sp != spares.end(); ++sp)
+    if (sp->first.w == it->second.w && sp->first.h == it->second.h) {
+      destroy_kept(sp->first);
+      spares.erase(sp);
+      break;
+    }
+  if (spares.size() >= kSpareLayers) {
+    destroy_kept(spares.front().first);
+    spares.erase(spares.begin());
+  }
+  spares.emplace_back(std::move(it->second), S().frame_no);
   K().layers.erase(it);
 }
 

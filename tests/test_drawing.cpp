@@ -461,6 +461,8 @@ TEST_F(DrawTest, ALayerMadeWhereOneWasFreedShowsOnlyItsOwnDrawing) {
     EXPECT_TRUE(gfx::draw_kept(old_layer, x, y));
   });
   gfx::kept_free(old_layer);
+  // A remark's box, of another size, freed in between.
+  gfx::kept_free(gfx::kept_create(120, 80));
   const int layer = gfx::kept_create(300, 200);
   ASSERT_GE(layer, 0);
   bool unmade = true;
