@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -3057,7 +3060,32 @@ __attribute__((optimize("O3")))
 #endif
 void blend_row(const Uint32* src, Uint32* dst, int n) {
   int i = 0;
-#if defined(__GNUC__) && (__GNUC__ >= 12 || defined(__clang__))
+#if defined(__SSE2__)
+  // Four pixels at a time, two in each half of a register in 16-bit lanes,
+  // each pixel's alpha spread over its own four lanes.
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i a = _mm_srli_epi32(sp, 24);
+    const __m128i sb = _mm_or_si128(sp, opaque);
+    const __m128i a16 = _mm_packs_epi32(a, a);  // a0 a1 a2 a3 a0 a1 a2 a3
+    const __m128i alo = _mm_unpacklo_epi16(a16, a16);
+    const __m128i a0 = _mm_unpacklo_epi32(alo, alo), a1 = _mm_unpackhi_epi32(alo, alo);
+    auto mix = [&](__m128i s16, __m128i d16, __m128i av) {
+      return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, av), 8),
+                           _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, av)), 8));
+    };
+    const __m128i r0 = mix(_mm_unpacklo_epi8(sb, zero), _mm_unpacklo_epi8(dp, zero), a0);
+    const __m128i r1 = mix(_mm_unpackhi_epi8(sb, zero), _mm_unpackhi_epi8(dp, zero), a1);
+    __m128i m = _mm_packus_epi16(r0, r1);
+    const __m128i keep = _mm_cmpeq_epi32(a, zero), take = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+    m = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(keep, take), m),
+                     _mm_or_si128(_mm_and_si128(dp, keep), _mm_and_si128(sp, take)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), m);
+  }
+#elif defined(__GNUC__) && (__GNUC__ >= 12 || defined(__clang__))
   // Four pixels at a time, each channel in 16 bits.
   typedef Uint8 u8x16 __attribute__((vector_size(16)));
   typedef Uint8 u8x8 __attribute__((vector_size(8)));
@@ -3401,6 +3429,9 @@ namespace {
 
 // A colour of alpha a blended over n pixels as SDL blends a picture without
 // alpha channel faded to a: each channel d + ((s − d)·a >> 8).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
 void veil_row(Uint32* d, int n, Uint32 c, Uint32 a) {
   const Uint32 c1 = c & 0xFF00FF, c2 = c & 0xFF00;
   for (int i = 0; i < n; ++i) {
