@@ -1344,3 +1344,23 @@ TEST_F(DrawTest, PicturesReadWhereTheyLieDrawAsPicturesReadBack) {
     EXPECT_GT(worst(lent, frame([] {})), 40) << c.what << ": the picture shows";
   }
 }
+
+TEST_F(DrawTest, AWheelAtRestLooksAsItsEaseGoingOn) {
+  // A valve's wheel stops easing once what is left would move its rim by
+  // under a quarter of a pixel: drawn at its place or that hair short of
+  // it, it looks the same.
+  const int wheel = gfx::sprite_find("spr_valve_wheel");
+  ASSERT_GE(wheel, 0);
+  const double rim = gfx::sprite_info(wheel).width / 2.0;
+  const double short_by = 0.25 / rim * 180 / M_PI * 0.99;
+  for (double place : {0.0, 90.0}) {
+    auto at = [&](double angle) {
+      return frame([&] { gfx::draw_sprite_ext(wheel, 0, 800, 450, 1, 1, angle, gfx::c_white, 1); });
+    };
+    const pixels::Image rest = at(place), easing = at(place - short_by);
+    double sum = 0;
+    for (size_t i = 0; i < rest.rgba.size(); ++i) sum += std::abs(int(rest.rgba[i]) - int(easing.rgba[i]));
+    EXPECT_LE(worst(rest, easing), 80) << place << ": no edge moves by a quarter of a pixel";
+    EXPECT_LT(sum / (rim * rim * 16), 1.0) << place;
+  }
+}

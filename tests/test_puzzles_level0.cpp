@@ -150,6 +150,20 @@ TEST(Valves, EachValveTurnsItsRowOneWay) {
   }
 }
 
+TEST(Valves, AWheelComesToRestWithinASecond) {
+  Game g(quick());
+  go(g, "rm_ch1_16");
+  g.settle();
+  tap_valve(g, 4);  // turns 4 and 2
+  const double to4 = valve(g, 4)->flip == 1 ? 90 : 0, to2 = valve(g, 2)->flip == 1 ? 90 : 0;
+  int frames = 0;
+  while ((valve(g, 4)->rotation != to4 || valve(g, 2)->rotation != to2) && frames < 200) {
+    g.frames(1);
+    ++frames;
+  }
+  EXPECT_LT(frames, 40) << "at rest, a wheel is no longer turned anew every frame";
+}
+
 TEST(Valves, OnlyOneSetOfValvesClosesThemAll) {
   std::vector<unsigned> found;
   for (unsigned set = 0; set < 512; ++set)

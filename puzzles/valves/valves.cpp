@@ -161,6 +161,11 @@ void obj_room1_render7p1::step() {
   if (start_flip == -1) start_flip = flip;
   const double target = flip == 1 ? 90 : 0;
   rotation += (target - rotation) * 0.2 * frame_scale();
+  // Once what is left of the ease moves its rim by under a quarter of a
+  // pixel the wheel has arrived: it stops turning anew every frame.
+  const double rim =
+      sprite_index >= 0 ? gfx::sprite_info(sprite_index).width / 2.0 * std::fabs(image_xscale) : 0;
+  if (std::fabs(target - rotation) * M_PI / 180 * rim < 0.25) rotation = target;
   image_angle = rotation;
 }
 
