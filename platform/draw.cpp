@@ -1512,8 +1512,9 @@ bool blit_window(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, dou
   return true;
 }
 
+// Only the pixels of `win` (all of out_w×out_h when empty) are made.
 void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
-                  int pitch, int out_w, int out_h, Uint8 a8);
+                  int pitch, int out_w, int out_h, Uint8 a8, SDL_Rect win = {0, 0, 0, 0});
 
 // A large picture drawn scaled (and faded) as it settles into place: scaled
 // here into a kept scratch picture, its fading folded into its alpha, which
@@ -1565,24 +1566,7 @@ bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FR
     SDL_SetTextureBlendMode(K().scratch, SDL_BLENDMODE_BLEND);
   }
   const SDL_Rect area{0, 0, w, h};
-  void* out = nullptr;
-  int pitch = 0;
-  K().scratch_used = s.frame_no;
-  if (SDL_LockTexture(K().scratch, &area, &out, &pitch) != 0) return false;
   const double kx = double(w) / part.w, ky = double(h) / part.h;
-  const Uint32* from = &px[static_cast<size_t>(part.y) * stride + part.x];
-  if (w == part.w && h == part.h) {
-    // Only faded: the alpha scaled, as smooth scaling at one to one does.
-    for (int y = 0; y < h; ++y) {
-      const Uint32* r = from + static_cast<size_t>(y) * stride;
-      Uint32* o = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<size_t>(y) * pitch);
-      for (int x = 0; x < w; ++x) o[x] = (r[x] & 0xFFFFFF) | (((r[x] >> 24) * a8 / 255) << 24);
-    }
-  } else {
-    scale_smooth(from, stride, part.w, part.h, kx, ky, static_cast<Uint8*>(out), pitch, w, h, a8);
-  }
-  SDL_UnlockTexture(K().scratch);
-  const SDL_Rect at{x, y, w, h};
   // Scaled, the box keeps its opacity a pixel in from its edges, where
   // smooth scaling reaches no pixel outside it.
   SDL_Rect in{0, 0, 0, 0};
@@ -1593,19 +1577,41 @@ bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FR
     const int b = static_cast<int>(std::floor((inside.y + inside.h - part.y) * ky)) - 1;
     if (l >= 0 && t >= 0 && r <= w && b <= h && r > l && b > t) in = {l, t, r - l, b - t};
   }
+  // Only what the picture's lit pixels reach is scaled and blended (a
+  // film's still showing one door): around it the scaled copy would be
+  // clear throughout.
+  SDL_Rect win = area;
   if (in.w == 0 && lit.w > 0 && lit.h > 0) {
-    // Only what the picture's lit pixels reach is blended (a film's still
-    // showing one door): around it the scaled copy is clear throughout.
     const int l = std::max(0, static_cast<int>(std::floor((lit.x - 2 - part.x) * kx)) - 1);
     const int t = std::max(0, static_cast<int>(std::floor((lit.y - 2 - part.y) * ky)) - 1);
     const int r = std::min(w, static_cast<int>(std::ceil((lit.x + lit.w + 2 - part.x) * kx)) + 1);
     const int b = std::min(h, static_cast<int>(std::ceil((lit.y + lit.h + 2 - part.y) * ky)) + 1);
     if (r <= l || b <= t) return true;
-    const SDL_Rect from{l, t, r - l, b - t}, to{x + l, y + t, r - l, b - t};
-    SDL_RenderCopy(s.ren, K().scratch, &from, &to);
+    win = {l, t, r - l, b - t};
+  }
+  void* out = nullptr;
+  int pitch = 0;
+  K().scratch_used = s.frame_no;
+  if (SDL_LockTexture(K().scratch, &area, &out, &pitch) != 0) return false;
+  const Uint32* from = &px[static_cast<size_t>(part.y) * stride + part.x];
+  if (w == part.w && h == part.h) {
+    // Only faded: the alpha scaled, as smooth scaling at one to one does.
+    for (int y = win.y; y < win.y + win.h; ++y) {
+      const Uint32* r = from + static_cast<size_t>(y) * stride;
+      Uint32* o = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<size_t>(y) * pitch);
+      for (int x = win.x; x < win.x + win.w; ++x)
+        o[x] = (r[x] & 0xFFFFFF) | (((r[x] >> 24) * a8 / 255) << 24);
+    }
+  } else {
+    scale_smooth(from, stride, part.w, part.h, kx, ky, static_cast<Uint8*>(out), pitch, w, h, a8, win);
+  }
+  SDL_UnlockTexture(K().scratch);
+  if (win.w != w || win.h != h) {
+    const SDL_Rect to{x + win.x, y + win.y, win.w, win.h};
+    SDL_RenderCopy(s.ren, K().scratch, &win, &to);
     return true;
   }
-  copy_around(K().scratch, area, at, in);
+  copy_around(K().scratch, area, {x, y, w, h}, in);
   return true;
 }
 
@@ -3017,37 +3023,40 @@ void enlarge_rows(const Uint32* src, int stride, const Taps& tx, const Taps& ty,
 // Scales src (w×h, rows stride pixels apart) kx and ky times as SDL's
 // smooth scaling does, into the out_w×out_h pixels at out, its alpha times
 // a8/255 as SDL fades a draw: the two source rows are mixed first, then
-// the pixels along the row. Output rows first..last only.
-void scale_rows(const Uint32* src, int stride, int w, const Taps& tx, const Taps& ty, bool enlarge,
-                Uint8* out, int pitch, int out_w, int first, int last, Uint8 a8) {
+// the pixels along the row. Output rows first..last, pixels x0..x1 only.
+void scale_rows(const Uint32* src, int stride, const Taps& tx, const Taps& ty, bool enlarge,
+                Uint8* out, int pitch, int x0, int x1, int first, int last, Uint8 a8) {
+  const int n = x1 - x0;
+  auto row = [&](int y) { return reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch) + x0; };
   auto fade = [&](Uint32* o) {
     if (a8 < 255)
-      for (int x = 0; x < out_w; ++x) o[x] = (o[x] & 0xFFFFFF) | (((o[x] >> 24) * a8 / 255) << 24);
+      for (int x = 0; x < n; ++x) o[x] = (o[x] & 0xFFFFFF) | (((o[x] >> 24) * a8 / 255) << 24);
   };
   if (enlarge) {
-    enlarge_rows(
-        src, stride, tx, ty, 0, out_w, first, last,
-        [&](int y) { return reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch); },
-        [&](int, Uint32* o) { fade(o); });
+    enlarge_rows(src, stride, tx, ty, x0, x1, first, last, row, [&](int, Uint32* o) { fade(o); });
     return;
   }
-  std::vector<Uint32> column(w);
+  // The source columns those pixels sample.
+  const int c0 = tx.a[x0], c1 = tx.b[x1 - 1] + 1;
+  std::vector<Uint32> column(c1 - c0);
   for (int y = first; y < last; ++y) {
     const Uint32* r0 = src + static_cast<size_t>(ty.a[y]) * stride;
     const Uint32* r1 = src + static_cast<size_t>(ty.b[y]) * stride;
-    mix_rows(r0, r1, ty.f[y], column.data(), w);
-    Uint32* o = reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch);
-    for (int x = 0; x < out_w; ++x) o[x] = mix(column[tx.a[x]], column[tx.b[x]], tx.f[x]);
+    mix_rows(r0 + c0, r1 + c0, ty.f[y], column.data(), c1 - c0);
+    Uint32* o = row(y);
+    for (int x = x0; x < x1; ++x) o[x - x0] = mix(column[tx.a[x] - c0], column[tx.b[x] - c0], tx.f[x]);
     fade(o);
   }
 }
 
 void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
-                  int pitch, int out_w, int out_h, Uint8 a8) {
+                  int pitch, int out_w, int out_h, Uint8 a8, SDL_Rect win) {
+  if (win.w <= 0 || win.h <= 0) win = {0, 0, out_w, out_h};
   const Taps tx = scale_taps(w, kx, out_w), ty = scale_taps(h, ky, out_h);
   // A large picture is scaled in bands on a few threads.
-  in_bands(out_h, static_cast<size_t>(out_w) * out_h, 1u << 17, [&](int first, int last) {
-    scale_rows(src, stride, w, tx, ty, ky > 1, out, pitch, out_w, first, last, a8);
+  in_bands(win.h, static_cast<size_t>(win.w) * win.h, 1u << 17, [&](int first, int last) {
+    scale_rows(src, stride, tx, ty, ky > 1, out, pitch, win.x, win.x + win.w, win.y + first,
+               win.y + last, a8);
   });
 }
 

@@ -491,7 +491,7 @@ TEST_F(DrawTest, LargePicturesScaledHereLookAsSdlScalesThem) {
     const bool sharp = kind != 0;
     pixels::Image img = test_picture(780, 420, 220, sharp);
     // The third is clear but for an island, as a film's still of one door:
-    // only around the island is blended.
+    // only around the island is scaled and blended.
     if (kind == 2)
       for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x)
