@@ -175,3 +175,30 @@ TEST(DecodeAhead, AFilmStartedWaitsForItsStillInsteadOfDecodingIt) {
   ASSERT_TRUE(g.run_until([&] { return film->index > 0; }, 30));
   EXPECT_TRUE(g.run_until([&] { return CTR().condition[0][8] == 1; }, 200));
 }
+
+TEST(DecodeAhead, ASkippedIntroWaitsForItsStillsInsteadOfDecodingThem) {
+  const auto game = drawn_every_frame_in("rm_ch1_0", 30);
+  Game& g = *game;
+  auto* intro = dynamic_cast<IntroBase*>(g.e().instance_find("obj_room1_0_0"));
+  ASSERT_NE(intro, nullptr);
+  ASSERT_GE(intro->location_image.size(), 3u);
+  std::vector<size_t> waiting;
+  for (size_t i = 1; i < intro->location_image.size(); ++i)
+    if (!gfx::sprite_ready(intro->location_image[i])) waiting.push_back(i);
+  ASSERT_FALSE(waiting.empty()) << "the test needs stills not decoded yet";
+  // Skipped, every still left begins at once; the intro is kept from
+  // leaving, so the stills have all the frames they may wait.
+  intro->f = 1;
+  skip_cutscenes();
+  g.frames(1);
+  for (size_t i : waiting)
+    EXPECT_EQ(intro->alpha[i], 0) << "still " << i << " began before its picture was decoded";
+  // Each fades in once its picture is there.
+  EXPECT_TRUE(g.run_until(
+      [&] {
+        for (size_t i : waiting)
+          if (intro->alpha[i] == 0) return false;
+        return true;
+      },
+      kStillMostWait + 5));
+}

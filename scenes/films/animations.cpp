@@ -16,7 +16,6 @@ OND_OBJECT(obj_fullAnimation3, "");
 
 namespace {
 
-constexpr int kMostWait = 20;  // a still that never comes is decoded when drawn
 
 std::vector<std::string> frames(const std::string& folder, const std::string& stem, int first,
                                 int last) {
@@ -159,7 +158,7 @@ bool FullAnimation::waits_for(int k) const {
   if (!gfx::decode_ahead_on() || k < 0 || k >= static_cast<int>(animation_index.size()) ||
       animation_index[k] < 0)
     return false;
-  return flag_value() < def_.end_value && waited_ < kMostWait && !gfx::sprite_ready(animation_index[k]);
+  return flag_value() < def_.end_value && waited_ < kStillMostWait && !gfx::sprite_ready(animation_index[k]);
 }
 
 void FullAnimation::draw() {

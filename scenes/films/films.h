@@ -110,6 +110,10 @@ struct IntroDef {
   int sound = -1;
 };
 
+// Frames a film's or intro's still may wait for its picture decoded ahead;
+// one that never comes is decoded when drawn.
+constexpr int kStillMostWait = 20;
+
 class IntroBase : public Instance {
  public:
   explicit IntroBase(IntroDef def);
@@ -131,7 +135,9 @@ class IntroBase : public Instance {
  private:
   void free_stills();
   void hide_background();
+  bool waits_for(size_t i) const;
   IntroDef def_;
+  std::vector<int> waited_;  // frames each still has waited for its picture
 };
 
 class obj_room1_0_0 : public IntroBase {

@@ -70,6 +70,7 @@ void IntroBase::create() {
     location_image.push_back(film_picture_load(def_.stills[i], i == 0));
   alpha.assign(def_.stills.size(), 0.0);
   scale.assign(def_.stills.size(), 1.0);
+  waited_.assign(def_.stills.size(), 0);
   if (def_.sound >= 0) sfx_audio_play(def_.sound, 1);
   hide_background();
 }
@@ -94,9 +95,22 @@ void IntroBase::step() {
       gfx::sprite_prepare(location_image[i]);
   for (size_t i = 1; i < scale.size(); ++i) {
     if (i - 1 >= def_.fade_in.size() || timer < def_.fade_in[i - 1]) continue;
+    // Skipped, every still left starts at once: each waits a few frames
+    // for its picture rather than all being decoded on the frame they show.
+    if (waits_for(i)) {
+      ++waited_[i];
+      continue;
+    }
     alpha[i] += (1 - alpha[i]) * 0.1 * k;
     scale[i] += (1.1 - scale[i]) * 0.005 * k;
   }
+}
+
+// A still not begun whose picture, asked for ahead, is still being decoded.
+bool IntroBase::waits_for(size_t i) const {
+  const int spr = i < location_image.size() ? location_image[i] : -1;
+  return gfx::decode_ahead_on() && spr >= 0 && alpha[i] == 0 && i < waited_.size() &&
+         waited_[i] < kStillMostWait && !gfx::sprite_ready(spr);
 }
 
 // Whether still i, drawn now, hides all under it: the stills are opaque and
