@@ -25,6 +25,7 @@
 #include "platform/engine.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
+#include "platform/png_file.h"
 #include "platform/preload.h"
 #include "platform/textwrap.h"
 
@@ -196,6 +197,7 @@ struct State {
   SDL_Texture* low_up = nullptr;  // the copy drawn: scaled up to the target, or as small for a window
   std::vector<Uint32> low_pixels;
   std::vector<Uint32> low_frame;  // the part of the frame it is blended over here
+  long low_frame_used = 0;         // the frame that last read into it
   int low_w = 0, low_h = 0, low_div = 1, low_fw = 0, low_fh = 0;
   bool low_window = false;  // scaled up by the renderer, for a frame drawn into the window
   bool low_on = false;
@@ -412,7 +414,11 @@ bool png_size(const std::string& file, int& w, int& h) {
   return w > 0 && h > 0;
 }
 
-Decoded decode_file(const std::string& full) { return decode_picture(IMG_Load(full.c_str())); }
+Decoded decode_file(const std::string& full) {
+  bool alpha = true;
+  if (SDL_Surface* surf = png::read_argb(full, alpha)) return {surf, !alpha || surface_opaque(surf)};
+  return decode_picture(IMG_Load(full.c_str()));
+}
 
 void count_picture(Sprite& sp, SDL_Texture* t) {
   const size_t b = texture_bytes(t);
@@ -1202,10 +1208,18 @@ std::vector<std::vector<Uint32>>& turn_buffers() {
   static std::vector<std::vector<Uint32>> b;
   return b;
 }
+long g_turn_buffers_used = 0;  // the frame one was last given back in
 void give_back(std::vector<Uint32>&& px) {
   if (px.size() < kLargePicture) return;
   std::lock_guard<std::mutex> hold(turn_buffers_lock());
+  g_turn_buffers_used = S().frame_no;
   if (turn_buffers().size() < 2) turn_buffers().push_back(std::move(px));
+}
+
+// Once nothing large has been turned for a while (the page has settled).
+void drop_turn_buffers(long idle_frames) {
+  std::lock_guard<std::mutex> hold(turn_buffers_lock());
+  if (S().frame_no - g_turn_buffers_used > idle_frames) turn_buffers().clear();
 }
 
 std::vector<Uint32> run_turning(const XKey& key, const Pixels& src, const SDL_Rect& lit,
@@ -1891,6 +1905,9 @@ static void release_idle_buffers() {
     } else {
       ++it;
     }
+  if (!s.low_frame.empty() && s.frame_no - s.low_frame_used > kIdleFrames)
+    std::vector<Uint32>().swap(s.low_frame);
+  drop_turn_buffers(kIdleFrames);
   if (s.low && !s.low_on && s.frame_no - s.low_used > kIdleFrames) {
     SDL_DestroyTexture(s.low);
     if (s.low_up) SDL_DestroyTexture(s.low_up);
@@ -2108,6 +2125,7 @@ MemoryUse memory_use() {
   }
   for (const auto& [t, px] : source_pixels())
     if (px) m.sources += px->own.size() * 4;
+
   for (const auto& [n, sf] : s.surfaces) m.surfaces += static_cast<size_t>(sf.w) * sf.h * 4;
   for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 8;
   for (const auto& sp : K().spares) m.surfaces += static_cast<size_t>(sp.first.w) * sp.first.h * 8;
@@ -2123,6 +2141,7 @@ MemoryUse memory_use() {
   m.working += static_cast<size_t>(K().scratch_w) * K().scratch_h * 4;
   if (s.low)
     m.working += (static_cast<size_t>(s.low_w) * s.low_h * 2 + static_cast<size_t>(s.low_fw) * s.low_fh) * 4;
+  m.working += s.low_frame.capacity() * 4;
   return m;
 }
 
@@ -3153,6 +3172,15 @@ void reached(const Taps& t, int lo, int hi, int& first, int& last) {
 // pixels reach is read once, each row scaled and blended in the same pass,
 // on a few threads, and written back. SDL scales the layer and then blends
 // a whole screen of it pixel by pixel, several times slower.
+// The buffer a part of the frame is read into, changed and written back
+// from; freed with the other working pictures once nothing uses it.
+std::vector<Uint32>& frame_part(size_t n) {
+  State& s = S();
+  s.low_frame_used = s.frame_no;
+  s.low_frame.resize(n);
+  return s.low_frame;
+}
+
 bool blend_up_here() {
   State& s = S();
   const int w = s.low_w, h = s.low_h;
@@ -3172,8 +3200,7 @@ bool blend_up_here() {
   reached(ty, ly0, ly1, y0, y1);
   if (x1 <= x0 || y1 <= y0) return true;
   const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-  std::vector<Uint32>& px = s.low_frame;
-  px.resize(static_cast<size_t>(r.w) * r.h);
+  std::vector<Uint32>& px = frame_part(static_cast<size_t>(r.w) * r.h);
   if (SDL_RenderReadPixels(s.ren, &r, kPixelFormat, px.data(), r.w * 4) != 0) return false;
   in_bands(r.h, static_cast<size_t>(r.w) * r.h, 1u << 16, [&](int first, int last) {
     std::vector<Uint32> row(r.w);
@@ -3482,8 +3509,7 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
   const int ux1 = std::max(veiled ? vx1 : kx1, shown ? kx1 : vx1);
   const int uy1 = std::max(veiled ? vy1 : ky1, shown ? ky1 : vy1);
   const SDL_Rect u{ux0, uy0, ux1 - ux0, uy1 - uy0};
-  std::vector<Uint32>& frame = s.low_frame;
-  frame.resize(static_cast<size_t>(u.w) * u.h);
+  std::vector<Uint32>& frame = frame_part(static_cast<size_t>(u.w) * u.h);
   if (SDL_RenderReadPixels(s.ren, &u, kPixelFormat, frame.data(), u.w * 4) != 0) return false;
   const SDL_Rect& in = k.inside;
   in_bands(u.h, static_cast<size_t>(u.w) * u.h, 1u << 16, [&](int first, int last) {

@@ -3,14 +3,20 @@
 // asked for again when its room comes back, pictures that were not showing
 // are freed when their room ends, and full-screen working pictures go once
 // their room is left.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/draw.h"
+#include "platform/png_file.h"
 #include "platform/sound.h"
 #include "tests/harness.h"
 
@@ -100,22 +106,61 @@ TEST(PictureMemory, APictureNotShowingIsFreedWhenItsSpriteGoes) {
   }
 }
 
-TEST(PictureMemory, TheLowResolutionLayerGoesOnceNotDrawn) {
-  Boot b;
-  b.draw_every_frame = true;
-  Game g(b);
-  const size_t frame_only = gfx::memory_use().working;
-  gfx::begin_frame(g.e().view());
-  ASSERT_TRUE(gfx::lowres_begin(8));
-  gfx::draw_rectangle_colour(0, 0, 400, 400, gfx::c_white, 0.02, false);
-  gfx::lowres_end();
-  gfx::end_frame();
-  EXPECT_GT(gfx::memory_use().working, frame_only);
-  for (int i = 0; i < 200; ++i) {
-    gfx::begin_frame(g.e().view());
-    gfx::end_frame();
+TEST(PictureMemory, WorkingPicturesGoOnceNotDrawn) {
+  // Each is held while its room draws it, and given back a few seconds
+  // after: the low-resolution layer, the frame's part read back under a
+  // veiled panel, the buffers and copies of a large picture turned here.
+  struct Case {
+    const char* what;
+    std::function<void(int layer, int picture)> draw;
+    size_t gfx::MemoryUse::*kind;
+  };
+  const Case cases[] = {
+      {"low-resolution layer",
+       [](int, int) {
+         ASSERT_TRUE(gfx::lowres_begin(8));
+         gfx::draw_rectangle_colour(0, 0, 400, 400, gfx::c_white, 0.02, false);
+         gfx::lowres_end();
+       },
+       &gfx::MemoryUse::working},
+      {"frame under a veiled panel",
+       [](int layer, int) {
+         gfx::begin_gui();
+         ASSERT_TRUE(gfx::draw_kept_veiled(layer, 300, 200, 1, 0, 0, 1600, 900, gfx::c_black, 0.5));
+       },
+       &gfx::MemoryUse::working},
+      {"large picture turned",
+       [](int, int picture) {
+         for (double angle : {3.0, 4.0, 5.0})
+           gfx::draw_sprite_ext(picture, 0, 800, 450, 1, 1, angle, gfx::c_white, 1);
+       },
+       &gfx::MemoryUse::transformed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boot b;
+    b.draw_every_frame = true;
+    Game g(b);
+    const int layer = gfx::kept_create(300, 200);
+    ASSERT_GE(layer, 0);
+    ASSERT_TRUE(gfx::kept_begin(layer, 0, 0));
+    gfx::draw_rectangle_colour(0, 0, 300, 200, gfx::rgb(200, 40, 40), 1, false);
+    gfx::kept_end();
+    const int picture = gfx::sprite_add("rooms/Room1/render_0.png", 1, 800, 450);
+    auto frame = [&](bool draw) {
+      gfx::begin_frame(g.e().view());
+      if (draw) c.draw(layer, picture);
+      gfx::end_frame();
+    };
+    frame(false);
+    const size_t none = gfx::memory_use().*c.kind;
+    frame(true);
+    EXPECT_GT(gfx::memory_use().*c.kind, none);
+    for (int i = 0; i < 400; ++i) frame(false);
+    EXPECT_EQ(gfx::memory_use().*c.kind, none);
+    gfx::sprite_delete(picture);
+    gfx::kept_free(layer);
   }
-  EXPECT_EQ(gfx::memory_use().working, frame_only);
 }
 
 TEST(PictureMemory, TwoPicturesZoomingTogetherKeepTheirPixelsReadBack) {
@@ -146,4 +191,63 @@ TEST(PictureMemory, TwoPicturesZoomingTogetherKeepTheirPixelsReadBack) {
     gfx::sprite_delete(a);
     gfx::sprite_delete(c);
   }
+}
+
+TEST(PictureMemory, PicturesReadStraightIntoTheDrawingFormatAreThePicturesDecodedAndConverted) {
+  // The game's own kinds of file are read into a picture of the drawing
+  // format at once, with no second one converted from the file's layout;
+  // every other kind is left to the general decoder.
+  Boot b;
+  b.load_rooms = false;
+  Game g(b);
+  const std::string dir = ondtest::temp_dir("png");
+  // A palette picture (written by SDL as such) and a file that is no PNG.
+  SDL_Surface* pal = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 8, SDL_PIXELFORMAT_INDEX8);
+  ASSERT_TRUE(pal);
+  SDL_Color colours[2] = {{10, 200, 30, 255}, {250, 40, 90, 255}};
+  SDL_SetPaletteColors(pal->format->palette, colours, 0, 2);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) static_cast<Uint8*>(pal->pixels)[y * pal->pitch + x] = (x + y) % 2;
+  ASSERT_EQ(IMG_SavePNG(pal, (dir + "/palette.png").c_str()), 0);
+  SDL_FreeSurface(pal);
+  std::ofstream(dir + "/broken.png") << "\x89PNG\r\n\x1a\n not a picture";
+  const std::string assets = gfx::asset_dir();
+  struct Case {
+    std::string file;
+    bool taken;   // read straight in
+    bool alpha;   // the file has an alpha channel
+    bool opaque;  // alpha 255 everywhere
+    bool readable = true;
+  };
+  for (const Case& c : {Case{assets + "/rooms/Room1/render_0.png", true, false, true},
+                        Case{assets + "/films/Room2/anim_4.png", true, true, false},  // mostly clear
+                        Case{assets + "/hud/settings.png", true, true, false},
+                        Case{dir + "/palette.png", false, false, true},
+                        Case{dir + "/broken.png", false, false, false, false}}) {
+    SCOPED_TRACE(c.file);
+    bool alpha = !c.alpha;
+    SDL_Surface* straight = png::read_argb(c.file, alpha);
+    const gfx::Decoded general = gfx::decode_picture(IMG_Load(c.file.c_str()));
+    EXPECT_EQ(straight != nullptr, c.taken);
+    EXPECT_EQ(general.surf != nullptr, c.readable);
+    if (!c.taken || !straight || !general.surf) {
+      if (general.surf) SDL_FreeSurface(general.surf);
+      if (straight) SDL_FreeSurface(straight);
+      continue;
+    }
+    EXPECT_EQ(alpha, c.alpha);
+    EXPECT_EQ(general.opaque, c.opaque);
+    EXPECT_EQ(straight->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_EQ(straight->w, general.surf->w);
+    ASSERT_EQ(straight->h, general.surf->h);
+    size_t differ = 0;
+    for (int y = 0; y < straight->h; ++y)
+      differ += std::memcmp(static_cast<const Uint8*>(straight->pixels) + y * straight->pitch,
+                            static_cast<const Uint8*>(general.surf->pixels) + y * general.surf->pitch,
+                            static_cast<size_t>(straight->w) * 4) != 0;
+    EXPECT_EQ(differ, 0u) << "rows that differ";
+    SDL_FreeSurface(straight);
+    SDL_FreeSurface(general.surf);
+  }
+  std::filesystem::remove_all(dir);
 }
