@@ -154,6 +154,7 @@ struct State {
   };
   std::unordered_map<XKey, Pending, XKeyHash> pending;
   long turned_ahead_used = 0;
+  long kept_made = 0;
   // Textures of turnings dropped, kept for the next turning of their size:
   // a page settling slowly makes one every few frames, and making a large
   // texture costs far more than filling one.
@@ -3416,6 +3417,7 @@ void kept_end() {
   set_target(K().back);
   s.tf = K().back_tf;
   if (!k.ready) return;
+  ++s.kept_made;
   straighten(k.px);
   k.inside = opaque_inside(k);
   SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);
@@ -3545,6 +3547,8 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
   });
   return SDL_UpdateTexture(s.frame, &u, frame.data(), u.w * 4) == 0;
 }
+
+long kept_made() { return S().kept_made; }
 
 bool kept_inside(int n, int& x, int& y, int& w, int& h) {
   auto it = K().layers.find(n);

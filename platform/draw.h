@@ -270,5 +270,7 @@ bool draw_kept_veiled(int layer, double x, double y, double alpha, double l, dou
 // is drawn over does not show; drawn, that box is copied, not blended.
 // False when it has none.
 bool kept_inside(int layer, int& x, int& y, int& w, int& h);
+// How many times a kept layer was made (tests).
+long kept_made();
 
 }  // namespace ond::gfx

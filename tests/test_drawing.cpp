@@ -1190,6 +1190,27 @@ TEST(FrontDrawing, TheMenuDoorArrivesAndIsCopiedFromThen) {
   EXPECT_TRUE(g.run_until([&] { return back->scale == 1; }, 20));
 }
 
+TEST(FrontDrawing, TheMenuIsReadiedWhileTheNameShowsAndItsPromptMadeOnce) {
+  // The door is read for its zoom while the maker's name still shows, and
+  // the privacy prompt's picture is made once, where it stands.
+  Boot b;
+  b.draw_every_frame = true;  // and so decoding ahead
+  Game g(b);
+  ondtest::rooms::go(g, "rm_logoShow");
+  const int door = gfx::sprite_add_ahead("menu/menu_back.png", 800, 450);
+  EXPECT_TRUE(g.run_until([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    return gfx::pixels_ready(door, 0);
+  }, 20));
+  EXPECT_EQ(g.room(), "rm_logoShow");
+  EXPECT_FALSE(g.e().exists<obj_smoothTravel>()) << "read before the fade to the menu";
+  const long made = gfx::kept_made();
+  ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_mainMenu"; }, 600));
+  g.frames(60);
+  EXPECT_NE(g.find("obj_PP_back"), nullptr);
+  EXPECT_EQ(gfx::kept_made() - made, 1) << "the prompt's picture";
+}
+
 TEST(FrontDrawing, TheMenuDoorReadDuringTheFadeIsTheDoorReadOnTheSpot) {
   // The door's pixels, for its zoom, are read while the fade to the menu
   // runs where every frame is drawn; the zoom looks as when read at once.

@@ -63,6 +63,10 @@ obj_PP_back::obj_PP_back() {
 }
 
 void obj_PP_back::create() {
+  // Centred from the first frame, so its picture is made once, in place.
+  const ViewDef& v = engine().view();
+  x = v.x + v.w / 2;
+  y = v.y + v.h / 2;
   depth = kDepth;
   image_alpha = 0;
   death = 0;
@@ -123,6 +127,8 @@ void obj_PP_back::draw_panel(const std::string& text, double alpha) {
 }
 
 void obj_PP_back::draw() {
+  // Not yet faded in at all: nothing shows, and its picture waits a frame.
+  if (image_alpha * 255 < 0.5) return;
   const ViewDef& v = engine().view();
   txt* t = TXT_or_null();
   const std::string text = !t ? std::string() : ttype == 0 ? t->gdr_text : t->get("pp_text", 0);
