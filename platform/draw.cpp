@@ -19,6 +19,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,7 @@
 #include "platform/log.h"
 #include "platform/png_file.h"
 #include "platform/preload.h"
+#include "platform/texture_memory.h"
 #include "platform/textwrap.h"
 
 namespace ond::gfx {
@@ -340,10 +342,18 @@ Decoded decode_picture(SDL_Surface* raw) {
   return d;
 }
 
+void release(Decoded& d) {
+  if (d.surf) SDL_FreeSurface(d.surf);
+  texture_memory::release(d.room);
+  d = {};
+}
+
 SDL_Texture* upload_picture(Decoded d) {
   State& s = S();
   SDL_Texture* t = nullptr;
   bool readable = false;
+  if (d.surf && s.ren && d.room)
+    texture_memory::offer(std::exchange(d.room, nullptr), static_cast<size_t>(d.surf->pitch) * d.surf->h);
   if (d.surf && s.ren && s.soft && s.lend && d.surf->format->format == kPixelFormat) {
     // A streaming texture of SDL's software renderer lends its own pixels
     // when locked: a picture scaled or turned here is read from there
@@ -359,10 +369,12 @@ SDL_Texture* upload_picture(Decoded d) {
     }
   }
   if (!t && d.surf && s.ren) t = SDL_CreateTextureFromSurface(s.ren, d.surf);
-  if (d.surf) SDL_FreeSurface(d.surf);
+  texture_memory::withdraw();
+  const bool opaque = d.opaque;
+  release(d);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (d.opaque) add_mark(t, kOpaqueMark);
+  if (opaque) add_mark(t, kOpaqueMark);
   if (readable) add_mark(t, kReadableMark);
   return t;
 }
@@ -419,6 +431,18 @@ Decoded decode_file(const std::string& full) {
   bool alpha = true;
   if (SDL_Surface* surf = png::read_argb(full, alpha)) return {surf, !alpha || surface_opaque(surf)};
   return decode_picture(IMG_Load(full.c_str()));
+}
+
+// On the worker: the texture's memory is made ready too, where SDL's own
+// renderer will keep the picture in memory (a large one; a small one's
+// pages cost little).
+Decoded decode_file_ahead(const std::string& full) {
+  Decoded d = decode_file(full);
+  if (d.surf && !S().direct) {
+    const size_t bytes = static_cast<size_t>(d.surf->pitch) * d.surf->h;
+    if (bytes >= (256u << 10)) d.room = texture_memory::make(bytes);
+  }
+  return d;
 }
 
 void count_picture(Sprite& sp, SDL_Texture* t) {
@@ -1726,6 +1750,7 @@ static unsigned g_session = 0;
 unsigned session() { return g_session; }
 
 bool init(bool headless_mode, int w, int h, const std::string& title) {
+  texture_memory::install();
   ++g_session;
   State& s = S();
   s.headless = headless_mode;
@@ -2155,7 +2180,7 @@ void set_decode_ahead(bool on) {
     preload::stop();
     return;
   }
-  preload::start(decode_file);
+  preload::start(decode_file_ahead);
   // Pictures of every room's overlays (the inventory, dialog boxes) are
   // ready before any room opens one.
   for (auto& [n, sp] : s.sprites)

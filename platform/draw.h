@@ -75,7 +75,10 @@ uint32_t read_pixel(int x, int y);
 struct Decoded {
   SDL_Surface* surf = nullptr;  // in the drawing format
   bool opaque = false;          // alpha 255 everywhere
+  void* room = nullptr;         // memory made ready for its texture, or null
 };
+// Frees what a decoded picture holds.
+void release(Decoded& d);
 // Takes the surface; the result holds it converted.
 Decoded decode_picture(SDL_Surface* raw);
 // Takes d.surf; null on failure.

@@ -45,7 +45,7 @@ Worker& W() {
 }
 
 size_t bytes_of(const Decoded& d) {
-  return d.surf ? static_cast<size_t>(d.surf->pitch) * d.surf->h : 0;
+  return d.surf ? static_cast<size_t>(d.surf->pitch) * d.surf->h * (d.room ? 2 : 1) : 0;
 }
 
 void run() {
@@ -64,7 +64,7 @@ void run() {
     lock.lock();
     it = w.jobs.find(path);
     if (it == w.jobs.end()) {  // forgotten while decoding
-      if (d.surf) SDL_FreeSurface(d.surf);
+      release(d);
     } else {
       it->second.pic = d;
       it->second.stage = Stage::Done;
@@ -78,7 +78,7 @@ void run() {
 void free_job(Worker& w, Job& j) {
   if (j.stage == Stage::Done) {
     w.held -= std::min(w.held, bytes_of(j.pic));
-    if (j.pic.surf) SDL_FreeSurface(j.pic.surf);
+    release(j.pic);
   }
   j.pic = {};
 }

@@ -7,14 +7,18 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/ctr.h"
 #include "core/travel.h"
 #include "platform/draw.h"
 #include "platform/pixels.h"
 #include "platform/preload.h"
+#include "platform/texture_memory.h"
 #include "scenes/back.h"
 #include "scenes/films/films.h"
 #include "tests/harness.h"
@@ -201,4 +205,87 @@ TEST(DecodeAhead, ASkippedIntroWaitsForItsStillsInsteadOfDecodingThem) {
         return true;
       },
       kStillMostWait + 5));
+}
+
+TEST(TextureMemory, APictureTakesTheMemoryMadeForItAndNothingElseDoes) {
+  // The block made on the worker must fit what SDL asks for a surface of
+  // that size, or every upload touches fresh pages again.
+  gfx::texture_memory::install();
+  struct Case {
+    const char* what;
+    int w, h;          // the surface SDL makes
+    int made_w, made_h;  // the picture the block was made for
+    bool other_thread;   // offered on another thread than the one allocating
+    bool taken;
+  };
+  for (const Case& c : {Case{"full screen", 1600, 900, 1600, 900, false, true},
+                        Case{"an odd size", 333, 517, 333, 517, false, true},
+                        Case{"smaller than made for", 800, 450, 1600, 900, false, false},
+                        Case{"larger than made for", 1600, 901, 1600, 900, false, false},
+                        Case{"offered elsewhere", 1600, 900, 1600, 900, true, false}}) {
+    const size_t bytes = static_cast<size_t>(c.made_w) * 4 * c.made_h;
+    void* block = gfx::texture_memory::make(bytes);
+    ASSERT_NE(block, nullptr) << c.what;
+    bool taken_elsewhere = true;
+    std::thread offerer;
+    if (c.other_thread) {
+      offerer = std::thread([&] {
+        gfx::texture_memory::offer(block, bytes);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        taken_elsewhere = gfx::texture_memory::withdraw();
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } else {
+      gfx::texture_memory::offer(block, bytes);
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr) << c.what;
+    const auto* px = static_cast<const unsigned char*>(s->pixels);
+    const auto* b = static_cast<const unsigned char*>(block);
+    const bool in_block = px >= b && px < b + 4096;
+    if (c.other_thread) {
+      offerer.join();
+      EXPECT_FALSE(taken_elsewhere) << c.what;
+    } else {
+      EXPECT_EQ(gfx::texture_memory::withdraw(), c.taken) << c.what;
+    }
+    EXPECT_EQ(in_block, c.taken) << c.what;
+    // The surface is usable and cleared, wherever its pixels came from.
+    EXPECT_EQ(px[0] | px[static_cast<size_t>(s->pitch) * c.h - 1], 0) << c.what;
+    std::memset(s->pixels, 7, static_cast<size_t>(s->pitch) * c.h);
+    SDL_FreeSurface(s);
+  }
+}
+
+TEST(TextureMemory, PicturesDecodedAheadDrawAsPicturesLoadedOnTheSpot) {
+  // Made ahead with memory for their textures, uploaded, drawn and freed by
+  // the budget over and over: the same pixels as a picture loaded when drawn.
+  auto g = drawn_every_frame_in("rm_ch1_1", 2);
+  const std::string file = "rooms/Room1/render_0.png";
+  const int lazy = gfx::sprite_add(file, 1, 0, 0);
+  ASSERT_GE(lazy, 0);
+  auto shot = [&](int spr) {
+    ViewDef v;
+    gfx::begin_frame(v);
+    gfx::draw_sprite(spr, 0, 0, 0);
+    gfx::end_frame();
+    const std::string path = ::testing::TempDir() + "/tm.png";
+    pixels::Image img;
+    EXPECT_TRUE(gfx::screenshot(path));
+    EXPECT_TRUE(pixels::load(path, img));
+    return img;
+  };
+  const pixels::Image want = shot(lazy);
+  gfx::sprite_delete(lazy);
+  for (int round = 0; round < 3; ++round) {
+    gfx::decode_ahead_file(file);
+    for (int i = 0; i < 200 && !gfx::picture_ready(file); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const int ahead = gfx::sprite_add(file, 1, 0, 0);
+    const pixels::Image got = shot(ahead);
+    ASSERT_EQ(got.rgba.size(), want.rgba.size());
+    EXPECT_TRUE(got.rgba == want.rgba) << "round " << round;
+    gfx::sprite_delete(ahead);
+    g->frames(30);
+  }
 }
