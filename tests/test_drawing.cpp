@@ -1190,20 +1190,12 @@ TEST(FrontDrawing, TheMenuDoorArrivesAndIsCopiedFromThen) {
   EXPECT_TRUE(g.run_until([&] { return back->scale == 1; }, 20));
 }
 
-TEST(FrontDrawing, TheMenuIsReadiedWhileTheNameShowsAndItsPromptMadeOnce) {
-  // The door is read for its zoom while the maker's name still shows, and
-  // the privacy prompt's picture is made once, where it stands.
+TEST(FrontDrawing, ThePrivacyPromptsPictureIsMadeOnce) {
+  // Made where it stands, from its first frame that shows.
   Boot b;
-  b.draw_every_frame = true;  // and so decoding ahead
+  b.draw_every_frame = true;
   Game g(b);
   ondtest::rooms::go(g, "rm_logoShow");
-  const int door = gfx::sprite_add_ahead("menu/menu_back.png", 800, 450);
-  EXPECT_TRUE(g.run_until([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    return gfx::pixels_ready(door, 0);
-  }, 20));
-  EXPECT_EQ(g.room(), "rm_logoShow");
-  EXPECT_FALSE(g.e().exists<obj_smoothTravel>()) << "read before the fade to the menu";
   const long made = gfx::kept_made();
   ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_mainMenu"; }, 600));
   g.frames(60);

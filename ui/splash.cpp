@@ -24,12 +24,6 @@ obj_companyname::obj_companyname() {
   expose("circle_round", &circle_round);
 }
 
-void obj_companyname::create() {
-  // The menu comes next: its pictures are decoded and its door read for
-  // the zoom while the name shows, not in the menu's first frame.
-  engine().room_ahead(room::kMainMenu);
-}
-
 void obj_companyname::step() {
   Engine& e = engine();
   ctr& c = CTR();

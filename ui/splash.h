@@ -8,7 +8,6 @@ namespace ond {
 class obj_companyname : public Instance {
  public:
   obj_companyname();
-  void create() override;
   void step() override;
   void draw() override;
 
