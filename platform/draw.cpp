@@ -1554,6 +1554,10 @@ bool blit_window(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, dou
 // Only the pixels of `win` (all of out_w×out_h when empty) are made.
 void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
                   int pitch, int out_w, int out_h, Uint8 a8, SDL_Rect win = {0, 0, 0, 0});
+// The same pixels of `win` blended, as SDL blends them, over `under` (the
+// frame's pixels under them, win.w a row), on a few threads.
+void scale_blend(const Uint32* src, int stride, int w, int h, double kx, double ky, int out_w,
+                 int out_h, Uint8 a8, const SDL_Rect& win, Uint32* under);
 
 // A large picture drawn scaled (and faded) as it settles into place: scaled
 // here into a kept scratch picture, its fading folded into its alpha, which
@@ -1627,6 +1631,21 @@ bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FR
     const int b = std::min(h, static_cast<int>(std::ceil((lit.y + lit.h + 2 - part.y) * ky)) + 1);
     if (r <= l || b <= t) return true;
     win = {l, t, r - l, b - t};
+  }
+  // Over the frame, a picture blended throughout is blended as it is
+  // scaled, on a few threads, into the frame's pixels read back: SDL's
+  // blend of the scaled copy would cost more than the scaling.
+  const SDL_Rect under{x + win.x, y + win.y, win.w, win.h};
+  if (in.w == 0 && (w != part.w || h != part.h) && s.own && !s.direct && !s.low_on && !s.bright_on &&
+      s.blend == Blend::Normal && s.current_target == s.frame && under.x >= 0 && under.y >= 0 &&
+      under.x + under.w <= s.target_w && under.y + under.h <= s.target_h) {
+    std::vector<Uint32>& frame = s.low_frame;
+    frame.resize(static_cast<size_t>(under.w) * under.h);
+    if (SDL_RenderReadPixels(s.ren, &under, kPixelFormat, frame.data(), under.w * 4) == 0) {
+      const Uint32* from = &px[static_cast<size_t>(part.y) * stride + part.x];
+      scale_blend(from, stride, part.w, part.h, kx, ky, w, h, a8, win, frame.data());
+      if (SDL_UpdateTexture(s.frame, &under, frame.data(), under.w * 4) == 0) return true;
+    }
   }
   void* out = nullptr;
   int pitch = 0;
@@ -3069,16 +3088,20 @@ void enlarge_rows(const Uint32* src, int stride, const Taps& tx, const Taps& ty,
 // smooth scaling does, into the out_w×out_h pixels at out, its alpha times
 // a8/255 as SDL fades a draw: the two source rows are mixed first, then
 // the pixels along the row. Output rows first..last, pixels x0..x1 only.
-void scale_rows(const Uint32* src, int stride, const Taps& tx, const Taps& ty, bool enlarge,
-                Uint8* out, int pitch, int x0, int x1, int first, int last, Uint8 a8) {
+// Row y goes where dest(y) says; done(y, row) follows each.
+template <class Dest, class Done>
+void scale_rows(const Uint32* src, int stride, const Taps& tx, const Taps& ty, bool enlarge, int x0,
+                int x1, int first, int last, Uint8 a8, Dest&& row, Done&& done) {
   const int n = x1 - x0;
-  auto row = [&](int y) { return reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch) + x0; };
   auto fade = [&](Uint32* o) {
     if (a8 < 255)
       for (int x = 0; x < n; ++x) o[x] = (o[x] & 0xFFFFFF) | (((o[x] >> 24) * a8 / 255) << 24);
   };
   if (enlarge) {
-    enlarge_rows(src, stride, tx, ty, x0, x1, first, last, row, [&](int, Uint32* o) { fade(o); });
+    enlarge_rows(src, stride, tx, ty, x0, x1, first, last, row, [&](int y, Uint32* o) {
+      fade(o);
+      done(y, o);
+    });
     return;
   }
   // The source columns those pixels sample.
@@ -3091,6 +3114,7 @@ void scale_rows(const Uint32* src, int stride, const Taps& tx, const Taps& ty, b
     Uint32* o = row(y);
     for (int x = x0; x < x1; ++x) o[x - x0] = mix(column[tx.a[x] - c0], column[tx.b[x] - c0], tx.f[x]);
     fade(o);
+    done(y, o);
   }
 }
 
@@ -3100,8 +3124,25 @@ void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double
   const Taps tx = scale_taps(w, kx, out_w), ty = scale_taps(h, ky, out_h);
   // A large picture is scaled in bands on a few threads.
   in_bands(win.h, static_cast<size_t>(win.w) * win.h, 1u << 17, [&](int first, int last) {
-    scale_rows(src, stride, tx, ty, ky > 1, out, pitch, win.x, win.x + win.w, win.y + first,
-               win.y + last, a8);
+    scale_rows(
+        src, stride, tx, ty, ky > 1, win.x, win.x + win.w, win.y + first, win.y + last, a8,
+        [&](int y) { return reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch) + win.x; },
+        [](int, Uint32*) {});
+  });
+}
+
+void blend_row(const Uint32* src, Uint32* dst, int n);
+
+void scale_blend(const Uint32* src, int stride, int w, int h, double kx, double ky, int out_w,
+                 int out_h, Uint8 a8, const SDL_Rect& win, Uint32* under) {
+  const Taps tx = scale_taps(w, kx, out_w), ty = scale_taps(h, ky, out_h);
+  in_bands(win.h, static_cast<size_t>(win.w) * win.h, 1u << 16, [&](int first, int last) {
+    std::vector<Uint32> row(static_cast<size_t>(win.w));
+    scale_rows(src, stride, tx, ty, ky > 1, win.x, win.x + win.w, win.y + first, win.y + last, a8,
+               [&](int) { return row.data(); },
+               [&](int y, Uint32* o) {
+                 blend_row(o, under + static_cast<size_t>(y - win.y) * win.w, win.w);
+               });
   });
 }
 
