@@ -208,6 +208,22 @@ struct State {
   SDL_Texture* low_return = nullptr;
   Transform low_return_tf;
   std::map<uint32_t, SDL_Texture*> strips;  // solid colours, for translucent fills
+  // An opaque picture copied into the window (the room's ground) and a box
+  // of it a mostly opaque picture drawn later hid (the valves' manifold):
+  // learnt in one frame, the next leaves that box of the ground out, and
+  // is drawn again whole if the picture did not come over it.
+  struct Hiding {
+    SDL_Texture* ground = nullptr;
+    SDL_Rect ground_at{0, 0, 0, 0};
+    SDL_Texture* over = nullptr;
+    SDL_Rect box{0, 0, 0, 0};  // window pixels
+  };
+  Hiding hid_last, hid_now;
+  SDL_Texture* ground_now = nullptr;
+  SDL_Rect ground_now_at{0, 0, 0, 0};
+  bool hole = false, hole_covered = false;
+  bool leave_out = true, leaving_out_off = false;
+  long left_out = 0;
 };
 
 State& S() {
@@ -863,6 +879,50 @@ std::shared_ptr<const Runs> runs_of(SDL_Texture* t) {
   return m.emplace(t, r).first->second;
 }
 
+// A box of a w×h picture solid throughout, found from its middle row and
+// column and drawn in from their ends until it holds no pixel that is not
+// (a panel with rounded corners); empty when there is none.
+template <class Solid>
+SDL_Rect solid_box(int w, int h, const Solid& solid) {
+  const int my = h / 2, mx = w / 2;
+  if (w < 16 || h < 16 || !solid(mx, my)) return {0, 0, 0, 0};
+  int l = mx, r = mx, t = my, b = my;
+  while (l > 0 && solid(l - 1, my)) --l;
+  while (r + 1 < w && solid(r + 1, my)) ++r;
+  while (t > 0 && solid(mx, t - 1)) --t;
+  while (b + 1 < h && solid(mx, b + 1)) ++b;
+  for (int in = 0; in <= std::min(w, h) / 8; in = in ? in * 2 : 2) {
+    const int x0 = l + in, x1 = r - in, y0 = t + in, y1 = b - in;
+    if (x1 - x0 < 8 || y1 - y0 < 8) break;
+    bool all = true;
+    for (int y = y0; y <= y1 && all; ++y)
+      for (int x = x0; x <= x1 && all; ++x) all = solid(x, y);
+    if (all) return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+  return {0, 0, 0, 0};
+}
+
+// The box of a large picture opaque throughout (a panel and the pipes
+// reaching out of it), found once; empty when too small to be worth it.
+std::unordered_map<SDL_Texture*, SDL_Rect>& picture_boxes() {
+  static std::unordered_map<SDL_Texture*, SDL_Rect> m;
+  return m;
+}
+
+SDL_Rect opaque_box(SDL_Texture* t) {
+  auto& m = picture_boxes();
+  auto it = m.find(t);
+  if (it != m.end()) return it->second;
+  SDL_Rect box{0, 0, 0, 0};
+  Pixels p;
+  if (pixels_of(t, p)) {
+    box = solid_box(
+        p.w, p.h, [&](int x, int y) { return (p.px[static_cast<size_t>(y) * p.w + x] >> 24) == 255; });
+    if (static_cast<long>(box.w) * box.h * 4 < static_cast<long>(p.w) * p.h) box = {0, 0, 0, 0};
+  }
+  return m.emplace(t, box).first->second;
+}
+
 // Draws a picture plainly, one to one, in its runs; false when it has none.
 bool blit_in_runs(SDL_Texture* t, const SDL_FRect& dst) {
   State& s = S();
@@ -1076,6 +1136,8 @@ void xcache_drop(SDL_Texture* t) {
     source_pixels().erase(t);
     source_used().erase(t);
     picture_runs().erase(t);
+    picture_boxes().erase(t);
+    if (s.hid_last.ground == t || s.hid_last.over == t) s.hid_last = {};
   } else {
     spares_drop(false);
     for (auto it = source_used().begin(); it != source_used().end();)
@@ -1521,6 +1583,28 @@ bool window_place(const SDL_FRect& dst, const SDL_FPoint& c, SDL_FRect& wdst, SD
   return true;
 }
 
+void copy_around(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& inside,
+                 bool hidden = false);
+
+bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The window pixels, within a picture drawn at, which its opaque box fills
+// whatever the smooth scaling did at the box's edges; empty when none.
+SDL_Rect window_box(SDL_Texture* t, const SDL_Rect& part, const SDL_Rect& at) {
+  const SDL_Rect box = opaque_box(t);
+  const int bx0 = std::max(box.x, part.x) - part.x, bx1 = std::min(box.x + box.w, part.x + part.w) - part.x;
+  const int by0 = std::max(box.y, part.y) - part.y, by1 = std::min(box.y + box.h, part.y + part.h) - part.y;
+  const double kx = at.w / double(part.w), ky = at.h / double(part.h);
+  const int x0 = static_cast<int>(std::ceil((bx0 + 1) * kx)) + 1;
+  const int x1 = static_cast<int>(std::floor((bx1 - 1) * kx)) - 1;
+  const int y0 = static_cast<int>(std::ceil((by0 + 1) * ky)) + 1;
+  const int y1 = static_cast<int>(std::floor((by1 - 1) * ky)) - 1;
+  if (box.w <= 0 || x1 - x0 < 8 || y1 - y0 < 8) return {0, 0, 0, 0};
+  return {at.x + x0, at.y + y0, x1 - x0, y1 - y0};
+}
+
 // A sprite picture drawn into such a window is scaled (and turned) to window
 // pixels once and its copy placed on whole window pixels: for the renderer a
 // plain copy instead of a filtered one. False when it is to be drawn as is.
@@ -1536,16 +1620,45 @@ bool blit_window(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, dou
   const XEntry* e = xcache_get(t, part, wdst, angle, wc, flip, false);
   if (!e) return false;
   SDL_RenderSetScale(s.ren, 1, 1);
+  const SDL_Rect at{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
   if (copy) {
-    // Opaque and drawn plainly: the inside alone, copied.
+    // Opaque and drawn plainly: the inside alone, copied, but for what a
+    // picture drawn over it hid in the frame before.
     apply_mods(e->tex, colour, alpha, true);
-    const SDL_Rect in{e->ox, e->oy, int(x1 - x0), int(y1 - y0)};
-    const SDL_Rect at{int(x0), int(y0), in.w, in.h};
-    SDL_RenderCopy(s.ren, e->tex, &in, &at);
+    const SDL_Rect in{e->ox, e->oy, at.w, at.h};
+    const State::Hiding& h = s.hid_last;
+    s.ground_now = t;
+    s.ground_now_at = at;
+    if (s.leave_out && !s.leaving_out_off && s.redraw && h.ground == t && same_rect(h.ground_at, at)) {
+      copy_around(e->tex, in, at, {h.box.x - at.x + in.x, h.box.y - at.y + in.y, h.box.w, h.box.h},
+                  true);
+      s.hole = true;
+      s.hole_covered = false;
+      s.left_out = static_cast<long>(h.box.w) * h.box.h;
+    } else {
+      SDL_RenderCopy(s.ren, e->tex, &in, &at);
+    }
   } else {
     apply_mods(e->tex, colour, alpha);
-    const SDL_Rect at{int(x0) - e->ox, int(y0) - e->oy, e->tw, e->th};
-    SDL_RenderCopy(s.ren, e->tex, nullptr, &at);
+    const SDL_Rect whole{int(x0) - e->ox, int(y0) - e->oy, e->tw, e->th};
+    // Mostly opaque and drawn plainly: its opaque box copied, the rest
+    // blended.
+    const bool plain = s.leave_out && angle == 0 && flip == 0 && alpha8(alpha) == 255 &&
+                       (colour & 0xFFFFFF) == c_white && s.blend == Blend::Normal &&
+                       static_cast<long>(part.w) * part.h >= kScaleHereArea;
+    const SDL_Rect box = plain ? window_box(t, part, at) : SDL_Rect{0, 0, 0, 0};
+    if (box.w > 0) {
+      copy_around(e->tex, {0, 0, e->tw, e->th}, whole,
+                  {box.x - whole.x, box.y - whole.y, box.w, box.h});
+      const SDL_Rect& g = s.ground_now_at;
+      if (s.ground_now && box.x >= g.x && box.y >= g.y && box.x + box.w <= g.x + g.w &&
+          box.y + box.h <= g.y + g.h &&
+          static_cast<long>(box.w) * box.h > static_cast<long>(s.hid_now.box.w) * s.hid_now.box.h)
+        s.hid_now = {s.ground_now, g, t, box};
+      if (s.hole && s.hid_last.over == t && same_rect(s.hid_last.box, box)) s.hole_covered = true;
+    } else {
+      SDL_RenderCopy(s.ren, e->tex, nullptr, &whole);
+    }
   }
   SDL_RenderSetScale(s.ren, static_cast<float>(k), static_cast<float>(k));
   return true;
@@ -1565,7 +1678,8 @@ void scale_blend(const Uint32* src, int stride, int w, int h, double kx, double 
 // surfaces and fades it through its slowest blend. False: draw it as usual.
 // Copies src of t to dst, blending only outside `inside` (a box of src
 // opaque throughout, which is copied): the same pixels, far fewer blended.
-void copy_around(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& inside) {
+void copy_around(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& inside,
+                 bool hidden) {
   SDL_Renderer* ren = S().ren;
   const int l = inside.x, tp = inside.y, r = inside.x + inside.w, b = inside.y + inside.h;
   if (inside.w <= 0 || inside.h <= 0 || l < src.x || tp < src.y || r > src.x + src.w ||
@@ -1583,6 +1697,7 @@ void copy_around(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, const
   part(src.x, b, src.x + src.w, src.y + src.h);
   part(src.x, tp, l, b);
   part(r, tp, src.x + src.w, b);
+  if (hidden) return;  // something opaque comes over it
   SDL_BlendMode mode;
   SDL_GetTextureBlendMode(t, &mode);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
@@ -1862,6 +1977,8 @@ SDL_Window* window() { return S().win; }
 bool draws_into_window() { return S().direct; }
 void set_draws_into_window(bool on) { S().direct = on && S().ren; }
 void set_own_drawing(bool on) { S().own = on; }
+void set_leave_out_hidden(bool on) { S().leave_out = on; }
+long ground_left_out() { return S().left_out; }
 void set_pixels_lent(bool on) { S().lend = on; }
 int design_width() { return S().dw; }
 int design_height() { return S().dh; }
@@ -1891,6 +2008,10 @@ Placement window_placement() {
 // renderer scales every draw, and its viewport keeps them off the borders.
 void begin_window_frame() {
   State& s = S();
+  s.hid_now = {};
+  s.ground_now = nullptr;
+  s.hole = s.hole_covered = false;
+  s.left_out = 0;
   set_target(nullptr);
   SDL_RenderSetViewport(s.ren, nullptr);
   SDL_RenderSetScale(s.ren, 1, 1);
@@ -2002,6 +2123,14 @@ void end_frame() {
   State& s = S();
   while (!s.target_stack.empty()) surface_reset_target();
   s.tf = s.room_tf;
+  if (s.hole && !s.hole_covered && s.redraw && !s.leaving_out_off) {
+    // What hid part of the ground last frame did not come over it: drawn
+    // again with the ground whole.
+    s.leaving_out_off = true;
+    s.redraw();
+    s.leaving_out_off = false;
+  }
+  if (!s.leaving_out_off) s.hid_last = s.direct ? s.hid_now : State::Hiding{};
   // Headless frames are never presented: without a flush SDL keeps queueing
   // their drawing and renders thousands of frames at once when a texture
   // goes, a hitch of many seconds at a room change.
@@ -3367,37 +3496,15 @@ void corner(double x, double y, int& px, int& py, double& fx, double& fy) {
   fy = ay - py;
 }
 
-// A box of the layer opaque throughout, found from its middle row and
-// column and drawn in from their ends until it holds no see-through pixel
-// (a panel with rounded corners); empty when there is none worth having.
-// SDL's blend leaves an opaque pixel a level short of opaque for each
-// translucent one that went over it: inside the box those count as opaque
-// and are made so.
+// A box of the layer opaque throughout (see solid_box). SDL's blend leaves
+// an opaque pixel a level short of opaque for each translucent one that
+// went over it: inside the box those count as opaque and are made so.
 SDL_Rect opaque_inside(Kept& k) {
-  auto solid = [&](int x, int y) { return (k.px[static_cast<size_t>(y) * k.w + x] >> 24) >= 240; };
-  const int my = k.h / 2, mx = k.w / 2;
-  if (k.w < 16 || k.h < 16 || !solid(mx, my)) return {0, 0, 0, 0};
-  int l = mx, r = mx, t = my, b = my;
-  while (l > 0 && solid(l - 1, my)) --l;
-  while (r + 1 < k.w && solid(r + 1, my)) ++r;
-  while (t > 0 && solid(mx, t - 1)) --t;
-  while (b + 1 < k.h && solid(mx, b + 1)) ++b;
-  for (int in = 0; in <= std::min(k.w, k.h) / 8; in = in ? in * 2 : 2) {
-    const int x0 = l + in, x1 = r - in, y0 = t + in, y1 = b - in;
-    if (x1 - x0 < 8 || y1 - y0 < 8) break;
-    bool all = true;
-    for (int y = y0; y <= y1 && all; ++y)
-      for (int x = x0; x <= x1; ++x)
-        if (!solid(x, y)) {
-          all = false;
-          break;
-        }
-    if (!all) continue;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) k.px[static_cast<size_t>(y) * k.w + x] |= 0xFF000000u;
-    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-  }
-  return {0, 0, 0, 0};
+  const SDL_Rect box = solid_box(
+      k.w, k.h, [&](int x, int y) { return (k.px[static_cast<size_t>(y) * k.w + x] >> 24) >= 240; });
+  for (int y = box.y; y < box.y + box.h; ++y)
+    for (int x = box.x; x < box.x + box.w; ++x) k.px[static_cast<size_t>(y) * k.w + x] |= 0xFF000000u;
+  return box;
 }
 
 }  // namespace

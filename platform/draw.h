@@ -49,6 +49,12 @@ void set_draws_into_window(bool on);
 // low-resolution layer's blend, quick turns, zooms), for tests comparing
 // the two.
 void set_own_drawing(bool on);
+// Off, a mostly opaque picture drawn into the window is blended whole, not
+// copied where opaque, and the room's ground under it no longer leaves out
+// the box of it the picture hid the frame before (tests); ground_left_out
+// tells how many window pixels the last frame left out.
+void set_leave_out_hidden(bool on);
+long ground_left_out();
 // Off, pictures uploaded from now on keep their pixels to themselves and
 // are read back when scaled or turned here, as with renderers that hold
 // them out of reach (tests comparing the two).

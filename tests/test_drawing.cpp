@@ -865,6 +865,80 @@ TEST_F(DrawTest, TheSmallLayerScaledUpByTheWindowLooksAsTheScaledFrame) {
   resize_window(gfx::design_width(), gfx::design_height());
 }
 
+TEST_F(DrawTest, TheGroundLeavesOutNoMoreThanThePanelOverItFills) {
+  // A panel opaque within a ring of see-through pixels, over an opaque
+  // ground, drawn into the window: the ground leaves out what the panel
+  // fills and the window shows what it shows with the ground whole, at
+  // whole and at fractional places.
+  pixels::Image img = test_picture(700, 500, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      const int edge = std::min({x, y, img.w - 1 - x, img.h - 1 - y});
+      if (edge < 6) img.at(x, y)[3] = edge < 2 ? 0 : 150;
+    }
+  const int panel = pixels::to_sprite(img, 0, 0);
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
+  resize_window(1280, 720);
+  gfx::set_draws_into_window(true);
+  struct Case { double x, y; };
+  for (Case c : {Case{450, 200}, Case{451.3, 207.7}, Case{900.6, 399.1}}) {
+    pixels::Image shot[2];
+    for (int on = 0; on < 2; ++on) {
+      gfx::set_leave_out_hidden(on == 1);
+      for (int n = 0; n < 3; ++n) {
+        ViewDef v;
+        gfx::begin_frame(v);
+        gfx::draw_sprite(ground, 0, 0, 0);
+        gfx::draw_sprite(panel, 0, c.x, c.y);
+        gfx::end_frame();
+      }
+      EXPECT_EQ(gfx::ground_left_out() > 0, on == 1) << c.x << "," << c.y;
+      shot[on] = window_pixels();
+    }
+    EXPECT_EQ(worst(shot[0], shot[1]), 0) << c.x << "," << c.y;
+  }
+  gfx::set_leave_out_hidden(true);
+  gfx::set_draws_into_window(false);
+  resize_window(gfx::design_width(), gfx::design_height());
+  gfx::sprite_delete(panel);
+  gfx::sprite_delete(ground);
+}
+
+TEST(WindowDrawing, TheGroundLeavesOutOnlyWhatThePictureOverItHides) {
+  // The valves' manifold hides most of the room's ground: drawn into the
+  // window, the ground leaves that box out, and the frame is what it was
+  // with the ground whole, also in the frame the manifold no longer comes.
+  struct Case { const char* what; bool gone; };
+  for (Case c : {Case{"the manifold over the ground", false}, Case{"the manifold gone", true}}) {
+    pixels::Image shot[2];
+    long left_out[2] = {0, 0};
+    for (int on = 0; on < 2; ++on) {
+      Boot b;
+      b.draw_every_frame = true;
+      Game g(b);
+      resize_window(1280, 720);
+      gfx::set_draws_into_window(true);
+      gfx::set_leave_out_hidden(on == 1);
+      ondtest::rooms::go(g, "rm_ch1_16");
+      g.frames(6);
+      if (c.gone) g.find("obj_room1_render7Checker")->visible = false;
+      g.frames(1);
+      left_out[on] = gfx::ground_left_out();
+      shot[on] = window_pixels();
+      gfx::set_leave_out_hidden(true);
+      gfx::set_draws_into_window(false);
+    }
+    resize_window(gfx::design_width(), gfx::design_height());
+    ASSERT_EQ(shot[0].rgba.size(), shot[1].rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < shot[0].rgba.size(); ++i)
+      if (i % 4 != 3) worst = std::max(worst, std::abs(int(shot[0].rgba[i]) - int(shot[1].rgba[i])));
+    EXPECT_EQ(worst, 0) << c.what;
+    EXPECT_EQ(left_out[0], 0) << c.what;
+    if (!c.gone) EXPECT_GT(left_out[1], 1280L * 720 / 3) << c.what << ": most of the ground is left out";
+  }
+}
+
 TEST(WindowDrawing, AFrameDrawnIntoTheWindowIsReadAsDrawnAtDesignSize) {
   // Pixels are read from the design-size frame, so a frame that went into
   // the window is drawn again there, as it was.
