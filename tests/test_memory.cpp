@@ -76,10 +76,6 @@ TEST(PictureMemory, OnlyTheFramesDrawnAreRecordedForTheirRoom) {
 }
 
 TEST(PictureMemory, APictureNotShowingIsFreedWhenItsSpriteGoes) {
-  Boot b;
-  b.draw_every_frame = true;
-  Game g(b);
-  g.frames(1);  // decoding ahead starts with the first frame drawn
   struct Case {
     const char* file;
     int frames_after;  // drawn, then this many frames before it is deleted
@@ -88,6 +84,15 @@ TEST(PictureMemory, APictureNotShowingIsFreedWhenItsSpriteGoes) {
   for (const Case& c : {Case{"rooms/Room1/render_0.png", 1, true},
                         Case{"rooms/Room1_2/render_0.png", 120, false}}) {
     SCOPED_TRACE(c.file);
+    // Each in a game of its own, in a room holding little, once what is
+    // decoded ahead at the start (the overlays every room may open) is in:
+    // more would take the budget, which frees a picture not drawn lately
+    // before its sprite goes.
+    Boot b;
+    b.draw_every_frame = true;
+    b.start_room = "rm_GlavaChooser";
+    Game g(b);
+    g.frames(60);
     const size_t none = gfx::picture_memory();
     const int spr = gfx::sprite_add(c.file, 1, 0, 0);
     ASSERT_GE(spr, 0);
@@ -99,7 +104,8 @@ TEST(PictureMemory, APictureNotShowingIsFreedWhenItsSpriteGoes) {
       gfx::end_frame();
     }
     const size_t before = gfx::picture_memory();
-    ASSERT_GT(before, none) << "the picture was not loaded";
+    ASSERT_TRUE(gfx::sprite_ready(spr, 0)) << "the picture was not loaded, or freed before its sprite went";
+    ASSERT_GT(before, none);
     gfx::sprite_delete(spr);
     EXPECT_EQ(gfx::picture_ready(c.file), c.kept);
     EXPECT_EQ(gfx::picture_memory() < before, !c.kept);
