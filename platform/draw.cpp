@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -239,6 +240,9 @@ struct Kept {
   bool ready = false;
   double fx = 0, fy = 0;        // where in a target pixel its corner lay
   std::vector<Uint32> px;
+  // Its w×h pixels: px, or the shown picture's own where the renderer
+  // lends them (then px stays empty).
+  Uint32* pix = nullptr;
   SDL_Rect inside{0, 0, 0, 0};  // a box of it opaque throughout
 };
 struct Keeping {
@@ -2301,8 +2305,9 @@ MemoryUse memory_use() {
     if (px) m.sources += px->own.size() * 4;
 
   for (const auto& [n, sf] : s.surfaces) m.surfaces += static_cast<size_t>(sf.w) * sf.h * 4;
-  for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 8;
-  for (const auto& sp : K().spares) m.surfaces += static_cast<size_t>(sp.first.w) * sp.first.h * 8;
+  for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 8 + k.px.capacity() * 4;
+  for (const auto& sp : K().spares)
+    m.surfaces += static_cast<size_t>(sp.first.w) * sp.first.h * 8 + sp.first.px.capacity() * 4;
   m.text = fonts::cache_bytes();
   m.working = static_cast<size_t>(s.dw) * s.dh * 4;  // the frame
   // SDL's software renderer draws the window from a surface of its size.
@@ -3079,7 +3084,7 @@ namespace {
 // Blending over a clear target leaves colour times coverage; the picture
 // made from it carries the colour itself, so that blending it over the
 // frame adds what each draw would have added there. False when all clear.
-bool straighten(std::vector<Uint32>& px) {
+bool straighten(Uint32* px, size_t n) {
   // Every channel of every coverage, divided once: a layer of blended
   // pieces holds many pixels a level or two short of opaque.
   static const std::vector<Uint8> un = [] {
@@ -3090,7 +3095,7 @@ bool straighten(std::vector<Uint32>& px) {
     return t;
   }();
   bool any = false;
-  for (Uint32& p : px) {
+  for (Uint32& p : std::span<Uint32>(px, n)) {
     const Uint32 a = p >> 24;
     if (a == 0) {
       p = 0;
@@ -3459,7 +3464,7 @@ void lowres_end() {
   set_target(s.low_return);
   s.tf = s.low_return_tf;
   if (!read) return;
-  if (!straighten(s.low_pixels)) return;
+  if (!straighten(s.low_pixels.data(), s.low_pixels.size())) return;
   if (s.own && !s.low_window && s.low_return == s.frame && blend_up_here()) return;
   SDL_SetTextureColorMod(s.low_up, 255, 255, 255);
   SDL_SetTextureAlphaMod(s.low_up, 255);
@@ -3501,9 +3506,9 @@ void corner(double x, double y, int& px, int& py, double& fx, double& fy) {
 // went over it: inside the box those count as opaque and are made so.
 SDL_Rect opaque_inside(Kept& k) {
   const SDL_Rect box = solid_box(
-      k.w, k.h, [&](int x, int y) { return (k.px[static_cast<size_t>(y) * k.w + x] >> 24) >= 240; });
+      k.w, k.h, [&](int x, int y) { return (k.pix[static_cast<size_t>(y) * k.w + x] >> 24) >= 240; });
   for (int y = box.y; y < box.y + box.h; ++y)
-    for (int x = box.x; x < box.x + box.w; ++x) k.px[static_cast<size_t>(y) * k.w + x] |= 0xFF000000u;
+    for (int x = box.x; x < box.x + box.w; ++x) k.pix[static_cast<size_t>(y) * k.w + x] |= 0xFF000000u;
   return box;
 }
 
@@ -3514,7 +3519,11 @@ int kept_create(int w, int h) {
   if (!s.ren || w <= 0 || h <= 0) return -1;
   auto& spares = K().spares;
   auto spare = std::find_if(spares.begin(), spares.end(),
-                            [&](const auto& sp) { return sp.first.w == w && sp.first.h == h; });
+                            [&](const auto& sp) {
+                              // Not one holding its pixels the other way (tests switch).
+                              return sp.first.w == w && sp.first.h == h &&
+                                     sp.first.px.empty() == (s.soft && s.lend);
+                            });
   if (spare != spares.end()) {
     Kept k = std::move(spare->first);
     spares.erase(spare);
@@ -3535,7 +3544,18 @@ int kept_create(int w, int h) {
     return -1;
   }
   SDL_SetTextureBlendMode(k.show, SDL_BLENDMODE_BLEND);
-  k.px.assign(static_cast<size_t>(w) * h, 0);
+  // SDL's software renderer lends the shown picture's own pixels: the layer
+  // is read back straight into them, with no copy of its own.
+  void* at = nullptr;
+  int pitch = 0;
+  if (s.soft && s.lend && SDL_LockTexture(k.show, nullptr, &at, &pitch) == 0) {
+    SDL_UnlockTexture(k.show);
+    if (pitch == w * 4) k.pix = static_cast<Uint32*>(at);
+  }
+  if (!k.pix) {
+    k.px.assign(static_cast<size_t>(w) * h, 0);
+    k.pix = k.px.data();
+  }
   const int n = K().next++;
   K().layers[n] = std::move(k);
   return n;
@@ -3586,14 +3606,16 @@ void kept_end() {
   if (it == K().layers.end()) return;
   Kept& k = it->second;
   K().on = 0;
-  k.ready = SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, k.px.data(), k.w * 4) == 0;
+  // Read back after every draw queued so far is done, the shown picture's
+  // among them, so pixels lent by it may be written over.
+  k.ready = SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, k.pix, k.w * 4) == 0;
   set_target(K().back);
   s.tf = K().back_tf;
   if (!k.ready) return;
   ++s.kept_made;
-  straighten(k.px);
+  straighten(k.pix, static_cast<size_t>(k.w) * k.h);
   k.inside = opaque_inside(k);
-  SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);
+  if (!k.px.empty()) SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);
 }
 
 bool draw_kept(int n, double x, double y) {
@@ -3629,7 +3651,7 @@ bool draw_kept_ext(int n, double x, double y, double xscale, double yscale, doub
   // picture; a renderer with its own scaling is left to do it.
   if (!s.direct && !s.low_on) {
     if (!crop_to_target(part, dst)) return true;
-    if (scale_here(k.px.data(), k.w, part, dst, a8, k.inside)) return true;
+    if (scale_here(k.pix, k.w, part, dst, a8, k.inside)) return true;
   }
   apply_mods(k.show, c_white, alpha);
   SDL_RenderCopyF(s.ren, k.show, &part, &dst);
@@ -3693,7 +3715,7 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
       const int y = u.y + row;
       Uint32* o = &frame[static_cast<size_t>(row) * u.w] - u.x;
       const bool on_panel = shown && y >= ky0 && y < ky1;
-      const Uint32* src = on_panel ? &k.px[static_cast<size_t>(y - py) * k.w + (kx0 - px)] : nullptr;
+      const Uint32* src = on_panel ? &k.pix[static_cast<size_t>(y - py) * k.w + (kx0 - px)] : nullptr;
       // Under an opaque panel's box the veil is covered anyway.
       int cx0 = kx1, cx1 = kx1;
       if (on_panel && a8 == 255 && in.w > 0 && y - py >= in.y && y - py < in.y + in.h) {

@@ -1451,3 +1451,46 @@ TEST_F(DrawTest, AWheelAtRestLooksAsItsEaseGoingOn) {
     EXPECT_LT(sum / (rim * rim * 16), 1.0) << place;
   }
 }
+
+TEST_F(DrawTest, LayersReadIntoTheirShownPictureDrawAsLayersWithACopy) {
+  // A kept layer read back straight into its shown picture's own pixels,
+  // against one holding a copy beside it: drawn plainly, grown and faded
+  // as a whole, and over a veil, each the same, made twice over.
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
+  const int piece = pixels::to_sprite(test_picture(300, 200, 180), 0, 0);
+  struct Case { const char* what; std::function<void(int)> draw; };
+  const Case cases[] = {
+      {"plain", [](int l) { EXPECT_TRUE(gfx::draw_kept(l, 420, 230)); }},
+      {"grown and faded", [](int l) { EXPECT_TRUE(gfx::draw_kept_ext(l, 410, 220, 1.13, 1.13, 0.6)); }},
+      {"over a veil",
+       [](int l) { EXPECT_TRUE(gfx::draw_kept_veiled(l, 420, 230, 1, 0, 0, 1600, 900, gfx::c_black, 0.5)); }},
+  };
+  for (const Case& c : cases) {
+    auto shot = [&](bool lend, int shade) {
+      const size_t before = gfx::memory_use().surfaces;
+      gfx::set_pixels_lent(lend);
+      const int layer = gfx::kept_create(360, 260);
+      gfx::set_pixels_lent(true);
+      const size_t held = gfx::memory_use().surfaces - before;
+      pixels::Image img;
+      for (int make = 0; make < 2; ++make)  // made again over what it showed
+        img = frame([&] {
+          gfx::draw_sprite(ground, 0, 0, 0);
+          ASSERT_TRUE(gfx::kept_begin(layer, 420, 230));
+          // In the frame's coordinates, as drawn there directly.
+          gfx::draw_rectangle_colour(420, 230, 780, 490, gfx::rgb(40 + shade * make, 60, 90), 0.8, false);
+          gfx::draw_sprite(piece, 0, 450 + 20 * make, 250);
+          gfx::kept_end();
+          c.draw(layer);
+        });
+      EXPECT_EQ(gfx::memory_use().surfaces - before, held);
+      gfx::kept_free(layer);
+      return std::make_pair(img, held);
+    };
+    const auto [lent, lent_held] = shot(true, 90);
+    const auto [copied, copied_held] = shot(false, 90);
+    EXPECT_EQ(worst(lent, copied), 0) << c.what;
+    EXPECT_GT(worst(lent, frame([&] { gfx::draw_sprite(ground, 0, 0, 0); })), 40) << c.what << ": the layer shows";
+    EXPECT_EQ(lent_held + 360u * 260 * 4, copied_held) << c.what << ": the lent layer holds no copy";
+  }
+}
