@@ -142,6 +142,9 @@ void sprite_prepare(int spr);
 bool picture_ready(const std::string& path);
 // The same for a sprite's frame.
 bool sprite_ready(int spr, int sub = 0);
+// Frames a film's still, an intro's or a panel may wait for its picture
+// decoded ahead; one that never comes is decoded when drawn.
+constexpr int kReadyWaitFrames = 20;
 // The survey: which files each scope draws, {"scopes": {name: [files]}}.
 bool load_picture_scopes(const std::string& json_path);
 bool save_picture_scopes(const std::string& json_path);

@@ -22,6 +22,7 @@
 #include "scenes/back.h"
 #include "scenes/films/films.h"
 #include "tests/harness.h"
+#include "ui/level_chooser.h"
 
 using namespace ond;
 using ondtest::Boot;
@@ -204,7 +205,7 @@ TEST(DecodeAhead, ASkippedIntroWaitsForItsStillsInsteadOfDecodingThem) {
           if (intro->alpha[i] == 0) return false;
         return true;
       },
-      kStillMostWait + 5));
+      gfx::kReadyWaitFrames + 5));
 }
 
 TEST(TextureMemory, APictureTakesTheMemoryMadeForItAndNothingElseDoes) {
@@ -288,4 +289,20 @@ TEST(TextureMemory, PicturesDecodedAheadDrawAsPicturesLoadedOnTheSpot) {
     gfx::sprite_delete(ahead);
     g->frames(30);
   }
+}
+
+TEST(DecodeAhead, TheLevelDescriptionWaitsForItsPanelInsteadOfDecodingIt) {
+  const auto game = drawn_every_frame_in("rm_LevelChooser", 5);
+  Game& g = *game;
+  const int panel = gfx::sprite_find("spr_LevelDescPanel");
+  ASSERT_GE(panel, 0);
+  ASSERT_FALSE(gfx::sprite_ready(panel)) << "the test needs the panel not decoded yet";
+  CTR().currentLevel = 0;
+  auto* d = dynamic_cast<obj_LevelDescription*>(g.e().instance_create(800, 550, -50, "obj_LevelDescription"));
+  ASSERT_NE(d, nullptr);
+  g.frames(1);
+  EXPECT_EQ(d->alpha, 0) << "the description faded in before its panel was decoded";
+  // It fades in once the panel is there.
+  EXPECT_TRUE(g.run_until([&] { return d->alpha > 0; }, gfx::kReadyWaitFrames + 5));
+  EXPECT_TRUE(gfx::sprite_ready(panel));
 }

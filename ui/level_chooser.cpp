@@ -309,6 +309,7 @@ void obj_LevelDescription::create() {
   level = c.currentLevel;
   // Decoded while the panel opens, so showing it waits for nothing.
   if (valid_level(level)) gfx::decode_ahead_file(level_preview_file(level));
+  gfx::sprite_prepare(gfx::sprite_find("spr_LevelDescPanel"));
   x = e.room_width() / 2.0;
   y = e.room_height() / 2.0 + 100;
   Instance* b = e.instance_create(x, y + 130, -60, "obj_Chooser_Button", {{"father", id}});
@@ -329,7 +330,12 @@ void obj_LevelDescription::step() {
   x = e.room_width() / 2.0;
   y = e.room_height() / 2.0 + 100;
   if (death == 0) {
-    alpha = std::min(1.0, alpha + 0.1);
+    // Its fade begins once the panel's picture is there, not decoded on
+    // the frame the card is tapped.
+    if (waits())
+      ++waited_;
+    else
+      alpha = std::min(1.0, alpha + 0.1);
     if (timer_load < 3 - kEps) {
       timer_load += 0.1;
     } else {
@@ -353,6 +359,11 @@ void obj_LevelDescription::step() {
   }
 }
 
+bool obj_LevelDescription::waits() const {
+  return alpha == 0 && death == 0 && gfx::decode_ahead_on() && waited_ < gfx::kReadyWaitFrames &&
+         !gfx::sprite_ready(gfx::sprite_find("spr_LevelDescPanel"));
+}
+
 void obj_LevelDescription::draw_photo(double a) const {
   if (LoadImage < 0) return;
   // A thin dark mount keeps the photo's edge readable on the panel.
@@ -374,6 +385,7 @@ void obj_LevelDescription::draw_panel(double a, bool photo) const {
 }
 
 void obj_LevelDescription::draw() {
+  if (waits()) return;
   // The photo fading in is drawn over the kept panel (the text lies below
   // it), and kept with it once shown.
   const bool photo = LoadImage >= 0 && alpha2 >= 1;

@@ -92,6 +92,9 @@ class obj_LevelDescription : public Instance {
 
  private:
   void free_preview();
+  // The panel's picture is being decoded ahead: the description waits.
+  bool waits() const;
+  int waited_ = 0;
   // The photo and its mount, faded a.
   void draw_photo(double a) const;
   // The panel, its text and (when asked) the photo, faded a.

@@ -158,7 +158,7 @@ bool FullAnimation::waits_for(int k) const {
   if (!gfx::decode_ahead_on() || k < 0 || k >= static_cast<int>(animation_index.size()) ||
       animation_index[k] < 0)
     return false;
-  return flag_value() < def_.end_value && waited_ < kStillMostWait && !gfx::sprite_ready(animation_index[k]);
+  return flag_value() < def_.end_value && waited_ < gfx::kReadyWaitFrames && !gfx::sprite_ready(animation_index[k]);
 }
 
 void FullAnimation::draw() {

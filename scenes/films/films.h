@@ -110,10 +110,6 @@ struct IntroDef {
   int sound = -1;
 };
 
-// Frames a film's or intro's still may wait for its picture decoded ahead;
-// one that never comes is decoded when drawn.
-constexpr int kStillMostWait = 20;
-
 class IntroBase : public Instance {
  public:
   explicit IntroBase(IntroDef def);

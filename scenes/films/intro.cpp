@@ -110,7 +110,7 @@ void IntroBase::step() {
 bool IntroBase::waits_for(size_t i) const {
   const int spr = i < location_image.size() ? location_image[i] : -1;
   return gfx::decode_ahead_on() && spr >= 0 && alpha[i] == 0 && i < waited_.size() &&
-         waited_[i] < kStillMostWait && !gfx::sprite_ready(spr);
+         waited_[i] < gfx::kReadyWaitFrames && !gfx::sprite_ready(spr);
 }
 
 // Whether still i, drawn now, hides all under it: the stills are opaque and
