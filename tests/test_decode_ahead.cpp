@@ -53,6 +53,18 @@ std::unique_ptr<Game> drawn_every_frame_in(const std::string& room, int frames) 
   return g;
 }
 
+// Whether a file was asked of the worker (or is already uploaded), and the
+// width of its picture when taken here: taking it waits for the worker, so
+// a test does not hang on its speed.
+bool asked_ahead(const std::string& file, int* width = nullptr) {
+  if (gfx::picture_ready(file)) return true;
+  gfx::Decoded d;
+  if (!gfx::preload::take(gfx::asset_dir() + "/" + file, d)) return false;
+  if (width && d.surf) *width = d.surf->w;
+  if (d.surf) SDL_FreeSurface(d.surf);
+  return true;
+}
+
 }  // namespace
 
 TEST(DecodeWorker, EachFileIsDecodedOnceAndHandedOverOnce) {
@@ -91,15 +103,10 @@ TEST(DecodeAhead, AFadeMakesTheNextRoomsPictureReadyBeforeItOpens) {
   room_travel(g.e().room_number(next));
   g.frames(1);
   ASSERT_NE(g.e().room_name(), next);
-  // Asked of the worker (or already uploaded) at the fade's start: taking it
-  // waits for the worker, so the test does not hang on its speed.
-  gfx::Decoded d;
-  const bool asked = gfx::picture_ready(file) || gfx::preload::take(gfx::asset_dir() + "/" + file, d);
-  EXPECT_TRUE(asked) << file << " was not decoded ahead during the fade";
-  if (d.surf) {
-    EXPECT_EQ(d.surf->w, 1600);
-    SDL_FreeSurface(d.surf);
-  }
+  // Asked of the worker (or already uploaded) at the fade's start.
+  int width = 1600;
+  EXPECT_TRUE(asked_ahead(file, &width)) << file << " was not decoded ahead during the fade";
+  EXPECT_EQ(width, 1600);
 }
 
 TEST(DecodeAhead, RoomsDrawTheSameWithPicturesDecodedAhead) {
@@ -305,4 +312,21 @@ TEST(DecodeAhead, TheLevelDescriptionWaitsForItsPanelInsteadOfDecodingIt) {
   // It fades in once the panel is there.
   EXPECT_TRUE(g.run_until([&] { return d->alpha > 0; }, gfx::kReadyWaitFrames + 5));
   EXPECT_TRUE(gfx::sprite_ready(panel));
+}
+
+TEST(DecodeAhead, AFadeToARoomDecodesTheEndOfAFilmPlayedThere) {
+  // The door's film in the code pad's room: played, the room opens on its
+  // last still; not played, that still is not asked for.
+  const std::string room = "rm_ch1_10", last = "films/Room2/anim_4.png";
+  for (double played : {1.0, 0.0}) {
+    SCOPED_TRACE(played);
+    const auto game = drawn_every_frame_in("rm_ch1_4", 5);
+    Game& g = *game;
+    CTR().condition[0][5] = played;
+    ASSERT_FALSE(gfx::picture_ready(last)) << "the test needs the still not loaded yet";
+    room_travel(g.e().room_number(room));
+    g.frames(1);
+    ASSERT_NE(g.e().room_name(), room);
+    EXPECT_EQ(asked_ahead(last), played == 1.0) << last;
+  }
 }

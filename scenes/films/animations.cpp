@@ -61,6 +61,41 @@ AnimationDef cabinet_def() {
   return s;
 }
 
+// The story flag a film drives; 0 without a controller.
+double flag_of(const AnimationDef& d) {
+  ctr* c = CTR_or_null();
+  if (!c || d.group < 0 || d.group >= static_cast<int>(c->condition.size())) return 0;
+  const auto& g = c->condition[d.group];
+  return d.flag >= 0 && d.flag < static_cast<int>(g.size()) ? g[d.flag] : 0;
+}
+
+// The picture a film played to its end shows for flag value v.
+int end_picture(const AnimationDef& d, double v) {
+  // The flag's state decides the picture; the last one serves higher values.
+  size_t k = static_cast<size_t>(std::max(0.0, std::floor(v - d.end_value)));
+  if (k >= d.state_picture.size()) k = d.state_picture.size() - 1;
+  return d.state_picture[k];
+}
+
+// A film already played shows its end as its room opens: that picture is
+// decoded while the fade to the room runs, not on the room's first frame.
+void film_end_ahead(Engine& e, const std::string& room) {
+  const RoomDef* def = e.room_def(room);
+  if (!def) return;
+  for (const PlacedInstance& p : def->instances) {
+    AnimationDef d;
+    if (p.object == "obj_fullAnimation1") d = door_def();
+    else if (p.object == "obj_fullAnimation2") d = locker_def();
+    else if (p.object == "obj_fullAnimation3") d = cabinet_def();
+    else continue;
+    const double v = flag_of(d);
+    if (v < d.end_value || d.state_picture.empty()) continue;
+    const int k = end_picture(d, v);
+    if (k >= 0 && k < static_cast<int>(d.pictures.size())) gfx::decode_ahead_file(d.pictures[k]);
+  }
+}
+const bool film_end_ahead_known = (room_ahead_hooks().push_back(&film_end_ahead), true);
+
 }  // namespace
 
 FullAnimation::FullAnimation(AnimationDef def) : def_(std::move(def)) {
@@ -85,12 +120,7 @@ void FullAnimation::create() {
   choose_picture();
 }
 
-double FullAnimation::flag_value() const {
-  ctr* c = CTR_or_null();
-  if (!c || def_.group < 0 || def_.group >= static_cast<int>(c->condition.size())) return 0;
-  const auto& g = c->condition[def_.group];
-  return def_.flag >= 0 && def_.flag < static_cast<int>(g.size()) ? g[def_.flag] : 0;
-}
+double FullAnimation::flag_value() const { return flag_of(def_); }
 
 void FullAnimation::set_flag(double v) {
   ctr* c = CTR_or_null();
@@ -105,10 +135,7 @@ void FullAnimation::choose_picture() {
     picture = static_cast<int>(std::floor(index));
     return;
   }
-  // The flag's state decides the picture; the last one serves higher values.
-  size_t k = static_cast<size_t>(std::max(0.0, std::floor(v - def_.end_value)));
-  if (k >= def_.state_picture.size()) k = def_.state_picture.size() - 1;
-  picture = def_.state_picture[k];
+  picture = end_picture(def_, v);
   visible = true;
   action = 1;
 }
