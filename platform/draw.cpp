@@ -220,11 +220,13 @@ struct State {
     SDL_Rect box{0, 0, 0, 0};  // window pixels
   };
   Hiding hid_last, hid_now;
+  int hid_again = 0;  // frames in a row hid_last was learnt the same
   SDL_Texture* ground_now = nullptr;
   SDL_Rect ground_now_at{0, 0, 0, 0};
   bool hole = false, hole_covered = false;
   bool leave_out = true, leaving_out_off = false;
   long left_out = 0;
+  long drawn_again = 0;
 };
 
 State& S() {
@@ -1141,7 +1143,10 @@ void xcache_drop(SDL_Texture* t) {
     source_used().erase(t);
     picture_runs().erase(t);
     picture_boxes().erase(t);
-    if (s.hid_last.ground == t || s.hid_last.over == t) s.hid_last = {};
+    if (s.hid_last.ground == t || s.hid_last.over == t) {
+      s.hid_last = {};
+      s.hid_again = 0;
+    }
   } else {
     spares_drop(false);
     for (auto it = source_used().begin(); it != source_used().end();)
@@ -1633,7 +1638,10 @@ bool blit_window(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, dou
     const State::Hiding& h = s.hid_last;
     s.ground_now = t;
     s.ground_now_at = at;
-    if (s.leave_out && !s.leaving_out_off && s.redraw && h.ground == t && same_rect(h.ground_at, at)) {
+    // Only once the same picture hid the same box two frames running: one
+    // moving over the ground would have every frame drawn again.
+    if (s.leave_out && !s.leaving_out_off && s.redraw && s.hid_again > 0 && h.ground == t &&
+        same_rect(h.ground_at, at)) {
       copy_around(e->tex, in, at, {h.box.x - at.x + in.x, h.box.y - at.y + in.y, h.box.w, h.box.h},
                   true);
       s.hole = true;
@@ -1983,6 +1991,7 @@ void set_draws_into_window(bool on) { S().direct = on && S().ren; }
 void set_own_drawing(bool on) { S().own = on; }
 void set_leave_out_hidden(bool on) { S().leave_out = on; }
 long ground_left_out() { return S().left_out; }
+long frames_drawn_again() { return S().drawn_again; }
 void set_pixels_lent(bool on) { S().lend = on; }
 int design_width() { return S().dw; }
 int design_height() { return S().dh; }
@@ -2131,10 +2140,18 @@ void end_frame() {
     // What hid part of the ground last frame did not come over it: drawn
     // again with the ground whole.
     s.leaving_out_off = true;
+    ++s.drawn_again;
     s.redraw();
     s.leaving_out_off = false;
   }
-  if (!s.leaving_out_off) s.hid_last = s.direct ? s.hid_now : State::Hiding{};
+  if (!s.leaving_out_off) {
+    const State::Hiding now = s.direct ? s.hid_now : State::Hiding{};
+    const State::Hiding& was = s.hid_last;
+    const bool same = now.over && now.ground == was.ground && now.over == was.over &&
+                      same_rect(now.ground_at, was.ground_at) && same_rect(now.box, was.box);
+    s.hid_again = same ? s.hid_again + 1 : 0;
+    s.hid_last = now;
+  }
   // Headless frames are never presented: without a flush SDL keeps queueing
   // their drawing and renders thousands of frames at once when a texture
   // goes, a hitch of many seconds at a room change.

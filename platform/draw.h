@@ -52,9 +52,11 @@ void set_own_drawing(bool on);
 // Off, a mostly opaque picture drawn into the window is blended whole, not
 // copied where opaque, and the room's ground under it no longer leaves out
 // the box of it the picture hid the frame before (tests); ground_left_out
-// tells how many window pixels the last frame left out.
+// tells how many window pixels the last frame left out, frames_drawn_again
+// how many frames were drawn again with the ground whole.
 void set_leave_out_hidden(bool on);
 long ground_left_out();
+long frames_drawn_again();
 // Off, pictures uploaded from now on keep their pixels to themselves and
 // are read back when scaled or turned here, as with renderers that hold
 // them out of reach (tests comparing the two).

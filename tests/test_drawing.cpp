@@ -869,7 +869,8 @@ TEST_F(DrawTest, TheGroundLeavesOutNoMoreThanThePanelOverItFills) {
   // A panel opaque within a ring of see-through pixels, over an opaque
   // ground, drawn into the window: the ground leaves out what the panel
   // fills and the window shows what it shows with the ground whole, at
-  // whole and at fractional places.
+  // whole and at fractional places; one moving is not waited for, to be
+  // drawn again in every frame.
   pixels::Image img = test_picture(700, 500, 255);
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x) {
@@ -880,22 +881,25 @@ TEST_F(DrawTest, TheGroundLeavesOutNoMoreThanThePanelOverItFills) {
   const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
   resize_window(1280, 720);
   gfx::set_draws_into_window(true);
-  struct Case { double x, y; };
-  for (Case c : {Case{450, 200}, Case{451.3, 207.7}, Case{900.6, 399.1}}) {
+  struct Case { double x, y, step; };
+  for (Case c : {Case{450, 200, 0}, Case{451.3, 207.7, 0}, Case{900.6, 399.1, 0},
+                 Case{300, 200, 40}}) {
+    const long again = gfx::frames_drawn_again();
     pixels::Image shot[2];
     for (int on = 0; on < 2; ++on) {
       gfx::set_leave_out_hidden(on == 1);
-      for (int n = 0; n < 3; ++n) {
+      for (int n = 0; n < 5; ++n) {
         ViewDef v;
         gfx::begin_frame(v);
         gfx::draw_sprite(ground, 0, 0, 0);
-        gfx::draw_sprite(panel, 0, c.x, c.y);
+        gfx::draw_sprite(panel, 0, c.x + c.step * n, c.y);
         gfx::end_frame();
       }
-      EXPECT_EQ(gfx::ground_left_out() > 0, on == 1) << c.x << "," << c.y;
+      EXPECT_EQ(gfx::ground_left_out() > 0, on == 1 && c.step == 0) << c.x << "," << c.y;
       shot[on] = window_pixels();
     }
     EXPECT_EQ(worst(shot[0], shot[1]), 0) << c.x << "," << c.y;
+    EXPECT_EQ(gfx::frames_drawn_again(), again) << c.x << "," << c.y;
   }
   gfx::set_leave_out_hidden(true);
   gfx::set_draws_into_window(false);
@@ -922,8 +926,10 @@ TEST(WindowDrawing, TheGroundLeavesOutOnlyWhatThePictureOverItHides) {
       ondtest::rooms::go(g, "rm_ch1_16");
       g.frames(6);
       if (c.gone) g.find("obj_room1_render7Checker")->visible = false;
+      const long again = gfx::frames_drawn_again();
       g.frames(1);
       left_out[on] = gfx::ground_left_out();
+      EXPECT_EQ(gfx::frames_drawn_again() - again, on == 1 && c.gone ? 1 : 0) << c.what;
       shot[on] = window_pixels();
       gfx::set_leave_out_hidden(true);
       gfx::set_draws_into_window(false);
