@@ -2920,11 +2920,12 @@ void draw_text_lines(double x, double y, const std::vector<std::string>& lines, 
   });
 }
 
-void prepare_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
-                        double xs, double ys, double angle, int most) {
+int prepare_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
+                       double xs, double ys, double angle, int most) {
   State& s = S();
   const Uint8 a8 = alpha8(s.alpha);
-  if (!s.ren || lines.empty() || a8 == 0 || most <= 0) return;
+  if (!s.ren || lines.empty() || a8 == 0 || most <= 0) return 0;
+  const int asked = most;
   each_text_line(x, y, lines, sep, xs, ys, angle, [&](const fonts::LineTexture& lt, double px, double py) {
     const Placing p = place(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle);
     const bool tint = tinted(s.colour, a8) && (p.turned || inside_target(p.dst));
@@ -2938,6 +2939,7 @@ void prepare_text_lines(double x, double y, const std::vector<std::string>& line
     if (e) tinted_copy(e->tex, s.colour, a8);
     return --most > 0;
   });
+  return asked - most;
 }
 
 int string_width(const std::string& text) { return string_width_ext(text, -1, -1); }

@@ -222,8 +222,9 @@ void draw_text_lines(double x, double y, const std::vector<std::string>& lines, 
 // Makes ahead, at most `most` lines a call, the turned or scaled lines a
 // later draw_text_lines with the same values (font, colour, alignment)
 // draws from, so a slowly turning text changes step without a hitch.
-void prepare_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
-                        double xscale, double yscale, double angle, int most);
+// Returns how many it made.
+int prepare_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
+                       double xscale, double yscale, double angle, int most);
 int string_width(const std::string& text);
 int string_height(const std::string& text);
 int string_width_ext(const std::string& text, double sep, double w);

@@ -466,14 +466,20 @@ TEST(Level3Triggers, StatePicturesFollowTheirFlags) {
   }
 }
 
-TEST(Level3Pages, APageIsTakenIntoTheDiaryAndReadUntilAReleaseFarOut) {
-  Game g(undrawn());
+// Page 3 not found yet, lying on plane 18.
+static obj_note_item* unread_page_three(Game& g) {
   CTR().note[0][3] = 0;
   enter(g, 18);
   obj_note_item* page = nullptr;
   g.e().with<obj_note_item>([&](obj_note_item& n) {
     if (n.note_index == 3) page = &n;
   });
+  return page;
+}
+
+TEST(Level3Pages, APageIsTakenIntoTheDiaryAndReadUntilAReleaseFarOut) {
+  Game g(undrawn());
+  obj_note_item* page = unread_page_three(g);
   ASSERT_NE(page, nullptr);
   g.tap(page->x, page->y);
   g.frames(2);
@@ -557,3 +563,21 @@ TEST(Level3Keypad, TypesOnlyWithPowerChecksAtTheFifthAndOpensTheDoor) {
 }
 
 }  // namespace
+
+TEST(Level3Pages, APageLyingInViewIsMadeAheadSoItsFirstFrameReadMakesNothing) {
+  Boot b;
+  b.draw_every_frame = true;  // as a window runs: decoding ahead is on
+  Game g(b);
+  obj_note_item* page = unread_page_three(g);
+  ASSERT_NE(page, nullptr);
+  const int sheet = gfx::sprite_find("spr_note3");
+  ASSERT_GE(sheet, 0);
+  EXPECT_TRUE(g.run_until([&] { return gfx::sprite_ready(sheet, 0); }, 60))
+      << "the sheet was not decoded ahead";
+  g.frames(30);  // a line a frame
+  const size_t text = gfx::memory_use().text;
+  g.tap(page->x, page->y);
+  g.frames(2);
+  ASSERT_EQ(page->taked, 1);
+  EXPECT_EQ(gfx::memory_use().text, text) << "the page's lines were made as it opened";
+}

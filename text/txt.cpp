@@ -210,6 +210,11 @@ void draw_text_ext_transformed_type(double x, double y, const std::string& text,
   gfx::draw_text_lines(x, y, wrap_type(text, w), sep, xscale, yscale, angle);
 }
 
+int prepare_text_ext_transformed_type(double x, double y, const std::string& text, double sep,
+                                      double w, double xscale, double yscale, double angle, int most) {
+  return gfx::prepare_text_lines(x, y, wrap_type(text, w), sep, xscale, yscale, angle, most);
+}
+
 void draw_preset(int font, uint32_t colour, double alpha, int halign, int valign) {
   gfx::set_font(font);
   gfx::set_colour(colour);

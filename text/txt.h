@@ -50,6 +50,10 @@ int language_for_system(const std::string& code);
 // break character by character.
 void draw_text_ext_transformed_type(double x, double y, const std::string& text, double sep,
                                     double w, double xscale, double yscale, double angle);
+// Makes ahead at most `most` of the lines it draws (as prepare_text_lines);
+// returns how many it made.
+int prepare_text_ext_transformed_type(double x, double y, const std::string& text, double sep,
+                                      double w, double xscale, double yscale, double angle, int most);
 // The wrapped lines that call would draw.
 std::vector<std::string> wrap_type(const std::string& text, double w);
 void draw_preset(int font, uint32_t colour, double alpha, int halign, int valign);

@@ -24,29 +24,61 @@ obj_noteCreators* view() { return engine().find<obj_noteCreators>(); }
 
 }  // namespace
 
+namespace {
+
+// The page's layout, once for drawing it and once for making it ahead: each
+// text as (k, dx, dy) and the drawing as (-1, dx, dy).
+template <typename Fn>
+void lay_out_page(int page, Fn fn) {
+  switch (page) {
+    case 6:
+      fn(0, -275, -200);
+      fn(-1, -75, 40);
+      fn(1, -275, 180);
+      break;
+    case 5: fn(2, -275, -200); break;
+    case 2: fn(3, -275, -200); break;
+    case 3: fn(4, -275, -200); break;
+    default: break;
+  }
+}
+
+uint32_t ink() { return gfx::rgb(112, 80, 78); }
+
+}  // namespace
+
 void draw_page_writing(int page, double cx, double cy, double place, double size, double alpha,
                        double drawing_alpha) {
   const int font = main_font();
-  auto text = [&](int k, double dx, double dy) {
-    draw_preset(font, gfx::rgb(112, 80, 78), alpha, 0, 0);
-    draw_text_ext_transformed_type(cx + dx * place, cy + dy * place, word("note_text", k),
-                                   45 * size, 1100, 0.4 * size, 0.4 * size, 0);
-  };
-  switch (page) {
-    case 6: {
-      text(0, -275, -200);
+  lay_out_page(page, [&](int k, double dx, double dy) {
+    if (k < 0) {
       const int drawing = gfx::sprite_find("spr_note_agidus_draw");
       if (drawing >= 0)
-        gfx::draw_sprite_ext(drawing, 0, cx - 75 * place, cy + 40 * place, place, place, 0,
+        gfx::draw_sprite_ext(drawing, 0, cx + dx * place, cy + dy * place, place, place, 0,
                              gfx::c_white, drawing_alpha);
-      text(1, -275, 180);
-      break;
+      return;
     }
-    case 5: text(2, -275, -200); break;
-    case 2: text(3, -275, -200); break;
-    case 3: text(4, -275, -200); break;
-    default: break;
-  }
+    draw_preset(font, ink(), alpha, 0, 0);
+    draw_text_ext_transformed_type(cx + dx * place, cy + dy * place, word("note_text", k),
+                                   45 * size, 1100, 0.4 * size, 0.4 * size, 0);
+  });
+  draw_preset(font, gfx::c_white, 1, 0, 0);
+}
+
+void prepare_page_writing(int page, double cx, double cy, double place, double size) {
+  const int font = main_font();
+  int most = 1;
+  lay_out_page(page, [&](int k, double dx, double dy) {
+    if (k < 0) {
+      const int drawing = gfx::sprite_find("spr_note_agidus_draw");
+      if (drawing >= 0) gfx::sprite_prepare(drawing);
+      return;
+    }
+    if (most <= 0) return;
+    draw_preset(font, ink(), 1, 0, 0);
+    most -= prepare_text_ext_transformed_type(cx + dx * place, cy + dy * place, word("note_text", k),
+                                              45 * size, 1100, 0.4 * size, 0.4 * size, 0, most);
+  });
   draw_preset(font, gfx::c_white, 1, 0, 0);
 }
 

@@ -13,6 +13,9 @@ constexpr int kDiaryPages = 8;
 // `size`. The diary and level 3's reading view lay a page out the same way.
 void draw_page_writing(int page, double cx, double cy, double place, double size, double alpha,
                        double drawing_alpha);
+// Makes ahead, a line a call, what draw_page_writing at these values draws
+// from, so the page's first frame shown does not make all its lines.
+void prepare_page_writing(int page, double cx, double cy, double place, double size);
 
 // Whether page k shows as found: its flag is set and it has a picture.
 bool diary_page_found(int k);

@@ -423,6 +423,17 @@ void obj_note_item::step() {
   Engine& e = engine();
   if (taked == 0) {
     opened_this_frame_ = false;
+    // Lying in view it may be read next: its sheet is decoded and its lines
+    // made ahead, a line a frame, not all in the frame it opens.
+    if (visible && note_index >= 0 && note_index < 8 && c.note[0][static_cast<size_t>(note_index)] == 0) {
+      const int sheet = gfx::sprite_find("spr_note3");
+      // Asked again now and then: the picture budget may free it unseen.
+      if (sheet >= 0 && age - sheet_asked_ >= 60 && !gfx::sprite_ready(sheet, 0)) {
+        gfx::sprite_prepare(sheet);
+        sheet_asked_ = age;
+      }
+      prepare_page_writing(note_index, e.room_width() / 2.0, e.room_height() / 2.0, 0.8, 1);
+    }
     if (note_index >= 0 && note_index < 8 && l3_input(*this) &&
         c.note[0][static_cast<size_t>(note_index)] == 0) {
       c.note[0][static_cast<size_t>(note_index)] = 1;

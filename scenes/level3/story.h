@@ -64,6 +64,7 @@ class obj_note_item : public plane_bound {
 
  private:
   bool opened_this_frame_ = false;
+  int sheet_asked_ = -1000;  // the age at which its sheet was last asked for ahead
 };
 
 class obj_eye_helper : public plane_bound {
