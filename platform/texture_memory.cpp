@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -33,6 +34,9 @@ struct Large {
   std::condition_variable wake;
   std::unordered_set<void*> live;
   std::atomic<size_t> count{0};
+  // Every large block lay between these: mapped apart from the heap, where
+  // SDL's many small blocks lie, they keep most frees from taking the lock.
+  std::atomic<uintptr_t> lowest{UINTPTR_MAX}, highest{0};
   std::vector<void*> to_free;
 };
 
@@ -62,12 +66,24 @@ void note_large(void* p, size_t n) {
   std::lock_guard<std::mutex> lock(l.m);
   l.live.insert(p);
   l.count = l.live.size();
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  if (a < l.lowest) l.lowest = a;
+  if (a > l.highest) l.highest = a;
+}
+
+// False for a block surely small: most blocks SDL frees, so most frees
+// take no lock.
+bool may_be_large(void* p) {
+  const Large& l = L();
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  return l.count.load(std::memory_order_relaxed) > 0 && a >= l.lowest.load(std::memory_order_relaxed) &&
+         a <= l.highest.load(std::memory_order_relaxed);
 }
 
 // True when p was a large block, now handed to the freeing thread.
 bool free_large(void* p) {
   Large& l = L();
-  if (l.count.load(std::memory_order_relaxed) == 0) return false;
+  if (!may_be_large(p)) return false;
   {
     std::lock_guard<std::mutex> lock(l.m);
     if (l.live.erase(p) == 0) return false;
@@ -101,7 +117,7 @@ void* SDLCALL hook_calloc(size_t count, size_t size) {
 }
 
 void* SDLCALL hook_realloc(void* p, size_t n) {
-  if (p && L().count.load(std::memory_order_relaxed) > 0) {
+  if (p && may_be_large(p)) {
     std::lock_guard<std::mutex> lock(L().m);
     L().live.erase(p);
     L().count = L().live.size();
