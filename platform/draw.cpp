@@ -2501,6 +2501,28 @@ int sprite_add_surface(SDL_Surface* surface, int ox, int oy) {
   return num;
 }
 
+namespace {
+
+// A sprite of one picture made from a surface.
+int add_surface_sprite(SDL_Texture* t, int w, int h, int ox, int oy) {
+  State& s = S();
+  Sprite sp;
+  sp.info.name = "from_surface";
+  sp.info.width = w;
+  sp.info.height = h;
+  sp.info.origin_x = ox;
+  sp.info.origin_y = oy;
+  sp.info.bbox_right = w - 1;
+  sp.info.bbox_bottom = h - 1;
+  sp.loaded = true;
+  sp.tex.push_back(t);
+  const int num = s.next_sprite++;
+  s.sprites[num] = std::move(sp);
+  return num;
+}
+
+}  // namespace
+
 int sprite_create_from_surface(int surf, int x, int y, int w, int h, int ox, int oy) {
   State& s = S();
   auto it = s.surfaces.find(surf);
@@ -2523,19 +2545,28 @@ int sprite_create_from_surface(int surf, int x, int y, int w, int h, int ox, int
       std::all_of(px.begin(), px.end(), [](Uint32 p) { return (p >> 24) == 255; }))
     add_mark(t, kOpaqueMark);
   SDL_SetRenderTarget(s.ren, prev);
-  Sprite sp;
-  sp.info.name = "from_surface";
-  sp.info.width = w;
-  sp.info.height = h;
-  sp.info.origin_x = ox;
-  sp.info.origin_y = oy;
-  sp.info.bbox_right = w - 1;
-  sp.info.bbox_bottom = h - 1;
-  sp.loaded = true;
-  sp.tex.push_back(t);
-  int num = s.next_sprite++;
-  s.sprites[num] = std::move(sp);
-  return num;
+  return add_surface_sprite(t, w, h, ox, oy);
+}
+
+int sprite_take_surface(int surf, bool opaque) {
+  State& s = S();
+  auto it = s.surfaces.find(surf);
+  if (it == s.surfaces.end() || !it->second.tex || s.current_target == it->second.tex) return -1;
+  SDL_Texture* t = it->second.tex;
+  const int w = it->second.w, h = it->second.h;
+  s.surfaces.erase(it);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  if (opaque) add_mark(t, kOpaqueMark);
+  return add_surface_sprite(t, w, h, 0, 0);
+}
+
+bool sprite_opaque(int spr) {
+  Sprite* sp = get_sprite(spr);
+  if (!sp || sp->tex.empty()) return false;
+  if (!sp->tex[0] && !sp->paths.empty()) load_frame(*sp, 0);
+  return texture_opaque(sp->tex[0]);
 }
 
 void sprite_delete(int spr) {

@@ -155,6 +155,14 @@ bool save_picture_scopes(const std::string& json_path);
 int sprite_add(const std::string& path, int frames, int origin_x, int origin_y);
 int sprite_add_surface(SDL_Surface* surface, int origin_x, int origin_y);  // takes ownership
 int sprite_create_from_surface(int surf, int x, int y, int w, int h, int origin_x, int origin_y);
+// Makes the whole surface a sprite (origin 0, 0) without copying it; the
+// surface is gone. `opaque`: the caller knows it is opaque throughout, so
+// it is copied, not blended, when drawn. -1 if the surface is unknown or
+// being drawn into.
+int sprite_take_surface(int surf, bool opaque);
+// Whether the sprite's first picture is opaque throughout (copied, not
+// blended, when drawn plainly); loads it if need be.
+bool sprite_opaque(int spr);
 void sprite_delete(int spr);
 // A picture file's sprite added ahead of the room that shows it (while the
 // fade to it runs), handed to the first that takes it.

@@ -1053,6 +1053,10 @@ TEST(FrontDrawing, TheDarkenedDoorDrawnOnceIsTheDoorDarkened) {
   ondtest::rooms::go(g, "rm_NotesList");
   g.frames(3);
   ASSERT_TRUE(g.screenshot(dir + "/room.png"));
+  const auto* back = g.e().find<obj_menuBack>();
+  ASSERT_NE(back, nullptr);
+  ASSERT_GE(back->dark_image, 0) << "the darkened door was not kept";
+  EXPECT_TRUE(gfx::sprite_opaque(back->dark_image)) << "the darkened door is blended every frame";
   const int door = gfx::sprite_add("menu/menu_back.png", 1, 800, 450);
   gfx::begin_frame(ViewDef{});
   gfx::draw_sprite(door, 0, 800, 450);

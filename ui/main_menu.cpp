@@ -312,9 +312,13 @@ void obj_menuBack::draw() {
     if (surf >= 0 && gfx::surface_set_target(surf)) {
       draw_back();
       gfx::surface_reset_target();
-      dark_image = gfx::sprite_create_from_surface(surf, 0, 0, w, h, 0, 0);
+      // The surface becomes the picture, with no copy made; the door
+      // under a veil, covering the screen, is as opaque as the door.
+      const bool opaque = gfx::sprite_opaque(location_image) && gfx::sprite_width(location_image) >= w &&
+                          gfx::sprite_height(location_image) >= h;
+      dark_image = gfx::sprite_take_surface(surf, opaque);
     }
-    if (surf >= 0) gfx::surface_free(surf);
+    if (surf >= 0 && dark_image < 0) gfx::surface_free(surf);
   }
   if (dark_image >= 0)
     gfx::draw_sprite(dark_image, 0, 0, 0);
