@@ -33,7 +33,6 @@ struct Large {
   std::mutex m;
   std::condition_variable wake;
   std::unordered_set<void*> live;
-  std::atomic<size_t> count{0};
   // Every large block lay between these: mapped apart from the heap, where
   // SDL's many small blocks lie, they keep most frees from taking the lock.
   std::atomic<uintptr_t> lowest{UINTPTR_MAX}, highest{0};
@@ -65,7 +64,6 @@ void note_large(void* p, size_t n) {
   Large& l = L();
   std::lock_guard<std::mutex> lock(l.m);
   l.live.insert(p);
-  l.count = l.live.size();
   const auto a = reinterpret_cast<uintptr_t>(p);
   if (a < l.lowest) l.lowest = a;
   if (a > l.highest) l.highest = a;
@@ -76,18 +74,15 @@ void note_large(void* p, size_t n) {
 bool may_be_large(void* p) {
   const Large& l = L();
   const auto a = reinterpret_cast<uintptr_t>(p);
-  return l.count.load(std::memory_order_relaxed) > 0 && a >= l.lowest.load(std::memory_order_relaxed) &&
-         a <= l.highest.load(std::memory_order_relaxed);
+  return a >= l.lowest.load(std::memory_order_relaxed) && a <= l.highest.load(std::memory_order_relaxed);
 }
 
-// True when p was a large block, now handed to the freeing thread.
-bool free_large(void* p) {
+// Hands p to the freeing thread; with only_large, only a block noted large.
+bool hand_over(void* p, bool only_large) {
   Large& l = L();
-  if (!may_be_large(p)) return false;
   {
     std::lock_guard<std::mutex> lock(l.m);
-    if (l.live.erase(p) == 0) return false;
-    l.count = l.live.size();
+    if (only_large && l.live.erase(p) == 0) return false;
     l.to_free.push_back(p);
   }
   l.wake.notify_one();
@@ -120,7 +115,6 @@ void* SDLCALL hook_realloc(void* p, size_t n) {
   if (p && may_be_large(p)) {
     std::lock_guard<std::mutex> lock(L().m);
     L().live.erase(p);
-    L().count = L().live.size();
   }
   void* q = g_realloc(p, n);
   note_large(q, n);
@@ -128,7 +122,7 @@ void* SDLCALL hook_realloc(void* p, size_t n) {
 }
 
 void SDLCALL hook_free(void* p) {
-  if (p && !free_large(p)) g_free(p);
+  if (p && !(may_be_large(p) && hand_over(p, true))) g_free(p);
 }
 
 }  // namespace
@@ -154,13 +148,7 @@ void* make(size_t bytes) {
 }
 
 void release(void* block) {
-  if (!block) return;
-  Large& l = L();
-  {
-    std::lock_guard<std::mutex> lock(l.m);
-    l.to_free.push_back(block);
-  }
-  l.wake.notify_one();
+  if (block) hand_over(block, false);
 }
 
 void offer(void* block, size_t bytes) {

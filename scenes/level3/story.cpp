@@ -32,6 +32,8 @@ enum : int {
 };
 enum : int { kMirror = 50, kLadderItem = 51, kPlate = 53, kPipe = 54, kRustedKey = 56 };
 constexpr int kReadingLayer = 322;
+// The page's size, fully taken up, against its sheet's.
+constexpr double kPageScale = 0.8;
 constexpr int kCleanedKeyEntry = 7;
 constexpr double kCleanedKeyDx = 168, kCleanedKeyDy = 398;
 
@@ -423,19 +425,20 @@ void obj_note_item::step() {
   Engine& e = engine();
   if (taked == 0) {
     opened_this_frame_ = false;
+    const bool known = note_index >= 0 && note_index < 8;
+    const bool unread = known && c.note[0][static_cast<size_t>(note_index)] == 0;
     // Lying in view it may be read next: its sheet is decoded and its lines
     // made ahead, a line a frame, not all in the frame it opens.
-    if (visible && note_index >= 0 && note_index < 8 && c.note[0][static_cast<size_t>(note_index)] == 0) {
+    if (visible && unread) {
       const int sheet = gfx::sprite_find("spr_note3");
       // Asked again now and then: the picture budget may free it unseen.
       if (sheet >= 0 && age - sheet_asked_ >= 60 && !gfx::sprite_ready(sheet, 0)) {
         gfx::sprite_prepare(sheet);
         sheet_asked_ = age;
       }
-      prepare_page_writing(note_index, e.room_width() / 2.0, e.room_height() / 2.0, 0.8, 1);
+      prepare_page_writing(note_index, e.room_width() / 2.0, e.room_height() / 2.0, kPageScale, 1);
     }
-    if (note_index >= 0 && note_index < 8 && l3_input(*this) &&
-        c.note[0][static_cast<size_t>(note_index)] == 0) {
+    if (known && l3_input(*this) && unread) {
       c.note[0][static_cast<size_t>(note_index)] = 1;
       if (note_index == 3) l3_set(c, kPageTaken, 1);
       settings_ini_save();
@@ -473,7 +476,7 @@ void obj_note_item::draw() {
   gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::c_black, takingA, false);
   const double X = x + (e.room_width() / 2.0 - x) * takingA;
   const double Y = y + (e.room_height() / 2.0 - y) * takingA;
-  const double s = sc * 0.8;
+  const double s = sc * kPageScale;
   const double sheet_alpha = taked == 1 ? 1 : takingA;
   const int sheet = gfx::sprite_find("spr_note3");
   if (sheet >= 0)
