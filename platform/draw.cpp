@@ -1684,10 +1684,15 @@ void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double
 void scale_blend(const Uint32* src, int stride, int w, int h, double kx, double ky, int out_w,
                  int out_h, Uint8 a8, const SDL_Rect& win, Uint32* under);
 
-// A large picture drawn scaled (and faded) as it settles into place: scaled
-// here into a kept scratch picture, its fading folded into its alpha, which
-// then takes SDL's fast blend. SDL scales a blended draw through temporary
-// surfaces and fades it through its slowest blend. False: draw it as usual.
+// The buffer a part of the frame is read into, changed and written back
+// from; freed with the other working pictures once nothing uses it.
+std::vector<Uint32>& frame_part(size_t n) {
+  State& s = S();
+  s.low_frame_used = s.frame_no;
+  s.low_frame.resize(n);
+  return s.low_frame;
+}
+
 // Copies src of t to dst, blending only outside `inside` (a box of src
 // opaque throughout, which is copied): the same pixels, far fewer blended.
 void copy_around(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& inside,
@@ -1766,8 +1771,7 @@ bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FR
   if (in.w == 0 && (w != part.w || h != part.h) && s.own && !s.direct && !s.low_on && !s.bright_on &&
       s.blend == Blend::Normal && s.current_target == s.frame && under.x >= 0 && under.y >= 0 &&
       under.x + under.w <= s.target_w && under.y + under.h <= s.target_h) {
-    std::vector<Uint32>& frame = s.low_frame;
-    frame.resize(static_cast<size_t>(under.w) * under.h);
+    std::vector<Uint32>& frame = frame_part(static_cast<size_t>(under.w) * under.h);
     if (SDL_RenderReadPixels(s.ren, &under, kPixelFormat, frame.data(), under.w * 4) == 0) {
       const Uint32* from = &px[static_cast<size_t>(part.y) * stride + part.x];
       scale_blend(from, stride, part.w, part.h, kx, ky, w, h, a8, win, frame.data());
@@ -1800,6 +1804,10 @@ bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FR
   return true;
 }
 
+// A large picture drawn scaled (and faded) as it settles into place: scaled
+// here into a kept scratch picture, its fading folded into its alpha, which
+// then takes SDL's fast blend. SDL scales a blended draw through temporary
+// surfaces and fades it through its slowest blend. False: draw it as usual.
 // An opaque picture (the menu's door zooming in) is opaque throughout its
 // part: copied from the scratch, as SDL's scaled copy of it would be.
 bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8,
@@ -3423,15 +3431,6 @@ void reached(const Taps& t, int lo, int hi, int& first, int& last) {
 // pixels reach is read once, each row scaled and blended in the same pass,
 // on a few threads, and written back. SDL scales the layer and then blends
 // a whole screen of it pixel by pixel, several times slower.
-// The buffer a part of the frame is read into, changed and written back
-// from; freed with the other working pictures once nothing uses it.
-std::vector<Uint32>& frame_part(size_t n) {
-  State& s = S();
-  s.low_frame_used = s.frame_no;
-  s.low_frame.resize(n);
-  return s.low_frame;
-}
-
 bool blend_up_here() {
   State& s = S();
   const int w = s.low_w, h = s.low_h;
