@@ -2336,8 +2336,7 @@ MemoryUse memory_use() {
   m.text = fonts::cache_bytes();
   m.working = static_cast<size_t>(s.dw) * s.dh * 4;  // the frame
   // SDL's software renderer draws the window from a surface of its size.
-  SDL_RendererInfo info{};
-  if (s.win && s.ren && SDL_GetRendererInfo(s.ren, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+  if (s.win && s.ren && s.soft) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(s.win, &ww, &wh);
     m.working += static_cast<size_t>(ww) * wh * 4;
