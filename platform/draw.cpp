@@ -2641,6 +2641,19 @@ void draw_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
 
 long turned_ahead_used() { return S().turned_ahead_used; }
 
+// A frame still being decoded: what was asked of it is asked again each
+// frame (prepare_wanted) until it is there.
+static void want_decoded(Sprite& sp, int f, const State::Wanted& w) {
+  State& s = S();
+  if (!s.ahead || f >= static_cast<int>(sp.paths.size())) return;
+  sprite_prepare(w.spr);
+  for (const State::Wanted& o : s.wanted)
+    if (o.spr == w.spr && o.sub == w.sub && o.pixels == w.pixels && o.x == w.x && o.y == w.y &&
+        o.xs == w.xs && o.ys == w.ys && o.angle == w.angle)
+      return;
+  s.wanted.push_back(w);
+}
+
 void prepare_scaled(int spr, int sub) {
   Sprite* sp = get_sprite(spr);
   State& s = S();
@@ -2651,11 +2664,7 @@ void prepare_scaled(int spr, int sub) {
     read_texture(sp->tex[f]);
     return;
   }
-  if (!s.ahead || f >= static_cast<int>(sp->paths.size())) return;
-  sprite_prepare(spr);
-  for (const State::Wanted& w : s.wanted)
-    if (w.spr == spr && w.sub == sub && w.pixels) return;
-  s.wanted.push_back({spr, sub, 0, 0, 0, 0, 0, s.frame_no, true});
+  want_decoded(*sp, f, {spr, sub, 0, 0, 0, 0, 0, s.frame_no, true});
 }
 
 bool pixels_ready(int spr, int sub) {
@@ -2674,15 +2683,7 @@ void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double 
   const int f = ((sub % n) + n) % n;
   SDL_Texture* t = sp->tex[f];
   if (!t) {
-    // Still being decoded: asked again each frame until it is there.
-    State& s = S();
-    if (!s.ahead || f >= static_cast<int>(sp->paths.size())) return;
-    sprite_prepare(spr);
-    for (const State::Wanted& w : s.wanted)
-      if (w.spr == spr && w.sub == sub && w.x == x && w.y == y && w.xs == xs && w.ys == ys &&
-          w.angle == angle)
-        return;
-    s.wanted.push_back({spr, sub, x, y, xs, ys, angle, s.frame_no});
+    want_decoded(*sp, f, {spr, sub, x, y, xs, ys, angle, S().frame_no});
     return;
   }
   const Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
