@@ -577,13 +577,17 @@ void record_scope(Sprite& sp, int f) {
   if (std::find(list.begin(), list.end(), sp.paths[f]) == list.end()) list.push_back(sp.paths[f]);
 }
 
+// Which of n frames sub names: any number counts round them, as an
+// animation's frame counter runs on.
+int frame_of(int sub, int n) { return ((sub % n) + n) % n; }
+
 // A frame's texture, loaded on first use. The animation's next frames are
 // decoded ahead meanwhile: only the next few, so a long film of full-screen
 // frames is never held whole.
 SDL_Texture* frame_tex(Sprite& sp, int sub) {
   const int n = static_cast<int>(sp.tex.size());
   if (n == 0) return nullptr;
-  const int f = ((sub % n) + n) % n;
+  const int f = frame_of(sub, n);
   record_scope(sp, f);
   if (S().ren && f < static_cast<int>(sp.paths.size()) && n > 1)
     for (int k = 1; k <= kFramesAhead && k < n; ++k)
@@ -2059,7 +2063,7 @@ void prepare_wanted() {
     Sprite* sp = get_sprite(w.spr);
     if (!sp || s.frame_no - w.asked > kStagedKeepFrames) continue;
     const int n = static_cast<int>(sp->tex.size());
-    const int f = n > 0 ? ((w.sub % n) + n) % n : 0;
+    const int f = n > 0 ? frame_of(w.sub, n) : 0;
     if (n > 0 && !sp->tex[f] && f < static_cast<int>(sp->paths.size()) &&
         picture_ready(sp->paths[f]))
       load_frame(*sp, f);  // decoded already: taken from where it waits
@@ -2420,7 +2424,7 @@ bool sprite_ready(int spr, int sub) {
   if (it == S().sprites.end() || it->second.paths.empty()) return false;
   Sprite& sp = it->second;
   const int n = static_cast<int>(sp.paths.size());
-  const int f = ((sub % n) + n) % n;
+  const int f = frame_of(sub, n);
   if (sp.loaded && f < static_cast<int>(sp.tex.size()) && sp.tex[f]) return true;
   return picture_ready(sp.paths[f]);
 }
@@ -2659,7 +2663,7 @@ void prepare_scaled(int spr, int sub) {
   State& s = S();
   if (!sp || sp->tex.empty() || !s.ren) return;
   const int n = static_cast<int>(sp->tex.size());
-  const int f = ((sub % n) + n) % n;
+  const int f = frame_of(sub, n);
   if (sp->tex[f]) {
     read_texture(sp->tex[f]);
     return;
@@ -2671,7 +2675,7 @@ bool pixels_ready(int spr, int sub) {
   Sprite* sp = get_sprite(spr);
   if (!sp || sp->tex.empty()) return false;
   const int n = static_cast<int>(sp->tex.size());
-  SDL_Texture* t = sp->tex[((sub % n) + n) % n];
+  SDL_Texture* t = sp->tex[frame_of(sub, n)];
   return t && source_pixels().count(t) > 0;
 }
 
@@ -2680,7 +2684,7 @@ void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double 
   Sprite* sp = get_sprite(spr);
   if (!sp || sp->tex.empty() || !S().ren || xs == 0 || ys == 0) return;
   int n = static_cast<int>(sp->tex.size());
-  const int f = ((sub % n) + n) % n;
+  const int f = frame_of(sub, n);
   SDL_Texture* t = sp->tex[f];
   if (!t) {
     want_decoded(*sp, f, {spr, sub, x, y, xs, ys, angle, S().frame_no});
@@ -2703,7 +2707,7 @@ void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys
   SDL_Texture* t = frame_tex(*sp, sub);
   if (!t) return;
   const int n = static_cast<int>(sp->tex.size());
-  const int f = ((sub % n) + n) % n;
+  const int f = frame_of(sub, n);
   if (sp->flat.empty()) sp->flat.assign(n, nullptr);
   if (!sp->flat[f] && f < static_cast<int>(sp->paths.size()) && !sp->placeholder) {
     // The frame's own pixels turned white, alpha kept; the colour mod then
