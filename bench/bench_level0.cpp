@@ -5,6 +5,7 @@
 //   ondrel_bench_level0 [--route valves|mop]
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
   int since_change = 9;
   double peak_after_drawn = 0;
   ondbench::HeldMost most;
+  // p99 is made by the frames over 8 ms: say which rooms they are in.
+  std::map<std::string, int> over8;
   // One playthrough; false on a stuck route.
   auto play = [&](bool draw, std::vector<double>& ms, int& step, double& seconds) {
     ms.reserve(20000);
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
       most_pictures = std::max(most_pictures, ond::gfx::picture_memory());
       if (draw) most.sample(g.room());
       // Long frames are the hitches a player feels: say where they happen.
+      if (draw && t > 8) ++over8[g.room()];
       if (draw && t > 16) std::printf("slow frame %zu: %.1f ms in %s\n", ms.size(), t, g.room().c_str());
       // Paced as the game runs, so the decoding worker has the time it has
       // in play.
@@ -85,6 +89,12 @@ int main(int argc, char** argv) {
   const ondbench::Stats c = ondbench::stats(changes);
   std::printf("room changes: %zu, the worse of their two frames: mean %.3f ms  worst %.3f ms (%.1fx)\n",
               c.n, c.mean, c.worst, ratio(c.worst));
+  std::vector<std::pair<int, std::string>> by_count;
+  for (const auto& [room, n] : over8) by_count.emplace_back(n, room);
+  std::sort(by_count.rbegin(), by_count.rend());
+  std::printf("frames over 8 ms by room:");
+  for (const auto& [n, room] : by_count) std::printf(" %s %d", room.c_str(), n);
+  std::printf("\n");
   std::printf("not drawn: mean %.3f ms (%.2fx floor)\n", u.mean, ratio(u.mean));
   std::printf("peak memory %.1f MiB (loaded pictures at most %.1f MiB)\n", peak_after_drawn,
               most_pictures / 1048576.0);
