@@ -3220,23 +3220,43 @@ void mix_rows(const Uint32* a, const Uint32* b, Uint32 f, Uint32* out, int n) {
     po[i] = static_cast<Uint8>(static_cast<Uint16>(pa[i] * wg + pb[i] * wf) >> 7);
 }
 
-// Pixels x0..x1 of a row widened by the taps into out. Two neighbours are
-// read at once and mixed channel by channel in 16 bits, as mix() does.
+// Pixels x0..x1 of a row widened by the taps into out; the row's first
+// pixel is the source's pixel `base`. Two neighbours are read at once and
+// mixed channel by channel in 16 bits, as mix() does.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("O3")))
 #endif
-void widen_row(const Uint32* r, const Taps& tx, int x0, int x1, Uint32* out) {
+void widen_row(const Uint32* r, const Taps& tx, int x0, int x1, Uint32* out, int base = 0) {
   int x = x0;
-#if defined(__GNUC__) && (__GNUC__ >= 12 || defined(__clang__))
+  // A picture one pixel wide has no second neighbour; any other has it for
+  // every tap.
+  if (x >= x1 || tx.b[x] != tx.a[x] + 1) {
+    for (; x < x1; ++x) out[x - x0] = mix(r[tx.a[x] - base], r[tx.b[x] - base], tx.f[x]);
+    return;
+  }
+#if defined(__SSE2__)
+  // Four pixels a step: each one's neighbours interleaved channel by
+  // channel, weighed (128 - f, f) and summed by madd, then shifted.
+  const __m128i zero = _mm_setzero_si128();
+  const int *at = tx.a.data(), *fs = tx.f.data();  // not read again after each store
+  auto one = [&](int i) {
+    const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + (at[i] - base)));
+    const __m128i q = _mm_unpacklo_epi8(_mm_unpacklo_epi8(p, _mm_srli_si128(p, 4)), zero);
+    const int f = fs[i];
+    return _mm_srli_epi32(_mm_madd_epi16(q, _mm_set1_epi32((f << 16) | (128 - f))), 7);
+  };
+  for (; x + 4 <= x1; x += 4) {
+    const __m128i lo = _mm_packs_epi32(one(x), one(x + 1)), hi = _mm_packs_epi32(one(x + 2), one(x + 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x - x0)), _mm_packus_epi16(lo, hi));
+  }
+#elif defined(__GNUC__) && (__GNUC__ >= 12 || defined(__clang__))
   typedef Uint8 u8x8 __attribute__((vector_size(8)));
   typedef Uint16 u16x8 __attribute__((vector_size(16)));
   typedef Uint8 u8x4 __attribute__((vector_size(4)));
   typedef Uint16 u16x4 __attribute__((vector_size(8)));
   for (; x < x1; ++x) {
-    const int a = tx.a[x];
-    if (tx.b[x] != a + 1) break;  // a picture one pixel wide
     u8x8 pair;
-    std::memcpy(&pair, r + a, 8);
+    std::memcpy(&pair, r + (tx.a[x] - base), 8);
     const Uint16 f = static_cast<Uint16>(tx.f[x]), g = static_cast<Uint16>(128 - f);
     const u16x8 w = {g, g, g, g, f, f, f, f};
     const u16x8 m = __builtin_convertvector(pair, u16x8) * w;
@@ -3245,7 +3265,7 @@ void widen_row(const Uint32* r, const Taps& tx, int x0, int x1, Uint32* out) {
     std::memcpy(out + (x - x0), &o, 4);
   }
 #endif
-  for (; x < x1; ++x) out[x - x0] = mix(r[tx.a[x]], r[tx.b[x]], tx.f[x]);
+  for (; x < x1; ++x) out[x - x0] = mix(r[tx.a[x] - base], r[tx.b[x] - base], tx.f[x]);
 }
 
 // Rows y0..y1, columns x0..x1 of src enlarged by the taps: each source row
@@ -3308,7 +3328,7 @@ void scale_rows(const Uint32* src, int stride, const Taps& tx, const Taps& ty, b
     const Uint32* r1 = src + static_cast<size_t>(ty.b[y]) * stride;
     mix_rows(r0 + c0, r1 + c0, ty.f[y], column.data(), c1 - c0);
     Uint32* o = row(y);
-    for (int x = x0; x < x1; ++x) o[x - x0] = mix(column[tx.a[x] - c0], column[tx.b[x] - c0], tx.f[x]);
+    widen_row(column.data(), tx, x0, x1, o, c0);
     fade(o);
     done(y, o);
   }
