@@ -54,6 +54,9 @@ void obj_smoothTravel::draw_gui() {
                              gfx::c_black, alpha, false);
 }
 
+// At full black (its alpha rounds to opaque) the room under it is not seen.
+bool obj_smoothTravel::hides_view() const { return alpha >= 254.5 / 255; }
+
 // ---------------------------------------------------------------- camera
 
 camera::camera() {

@@ -32,6 +32,7 @@ class obj_smoothTravel : public Instance {
   obj_smoothTravel();
   void step() override;
   void draw_gui() override;
+  bool hides_view() const override;
   double alpha = 0;
   int type = 0;
   int travel_room = 28;

@@ -738,14 +738,25 @@ void Engine::do_draw() {
     while (next_sys < systems.size() && particles::system_get_depth(systems[next_sys]) >= depth)
       particles::system_draw(systems[next_sys++]);
   };
-  for (Instance* i : snap) {
-    draw_systems_above(i->depth);
-    if (!i->destroyed_) i->draw();
+  // Under a GUI drawing that hides the whole display nothing shows: only
+  // it and what comes after it are drawn.
+  size_t cover = snap.size();
+  for (size_t k = snap.size(); k-- > 0;)
+    if (!snap[k]->destroyed_ && snap[k]->hides_view()) {
+      cover = k;
+      break;
+    }
+  const bool hidden = cover < snap.size();
+  if (!hidden) {
+    for (Instance* i : snap) {
+      draw_systems_above(i->depth);
+      if (!i->destroyed_) i->draw();
+    }
+    while (next_sys < systems.size()) particles::system_draw(systems[next_sys++]);
   }
-  while (next_sys < systems.size()) particles::system_draw(systems[next_sys++]);
   gfx::begin_gui();
-  for (Instance* i : snap)
-    if (!i->destroyed_) i->draw_gui();
+  for (size_t k = hidden ? cover : 0; k < snap.size(); ++k)
+    if (!snap[k]->destroyed_) snap[k]->draw_gui();
   if (on_gui_overlay) on_gui_overlay(*this);
   gfx::end_frame();
 }

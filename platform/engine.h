@@ -108,6 +108,9 @@ class Instance {
   virtual void end_step() {}
   virtual void draw();  // default: draw the sprite
   virtual void draw_gui() {}
+  // Whether what draw_gui draws this frame hides the whole display, so that
+  // nothing drawn before it need be drawn (a fade at full black).
+  virtual bool hides_view() const { return false; }
   virtual void animation_end() {}
   // Pointer events on this instance's box.
   virtual void mouse_pressed() {}

@@ -62,7 +62,52 @@ std::string shoot(const Shot& s, bool every_frame, const std::string& dir) {
   return path;
 }
 
+// Counts its own draws, in the room and in the GUI pass.
+class t_draw_counter : public Instance {
+ public:
+  t_draw_counter() { persistent = true; }
+  int draws = 0, gui_draws = 0;
+  void draw() override { ++draws; }
+  void draw_gui() override { ++gui_draws; }
+};
+OND_OBJECT(t_draw_counter, "");
+
 }  // namespace
+
+TEST(HiddenDrawing, AFadeAtFullBlackDrawsNothingUnderIt) {
+  // The frame a fade reaches black on is the last of its room: what it
+  // shows is black whatever the room drew, so the room is not drawn.
+  Game g;
+  ondtest::rooms::go(g, "rm_ch1_5");
+  auto* under = g.e().create<t_draw_counter>(0, 0, 0);
+  auto* over = g.e().create<t_draw_counter>(0, 0, -20000);  // drawn after the fade
+  room_travel(g.e().room_number("rm_ch1_4"));
+  const std::string dir = ondtest::temp_dir("black");
+  for (int f = 1; f <= 10; ++f) {
+    const int before = under->draws, gui_before = under->gui_draws, over_before = over->gui_draws;
+    g.frames(1);
+    gfx::read_pixel(0, 0);  // the frame is drawn
+    if (f < 10) {
+      EXPECT_EQ(g.room(), "rm_ch1_5");
+      EXPECT_EQ(under->draws, before + 1) << f;
+      EXPECT_EQ(under->gui_draws, gui_before + 1) << f;
+      continue;
+    }
+    // The frame that changed the room, still as drawn: black throughout.
+    EXPECT_EQ(g.room(), "rm_ch1_4");
+    EXPECT_EQ(under->draws, before) << "the room under the black is not drawn";
+    EXPECT_EQ(under->gui_draws, gui_before) << "nor what its GUI drew";
+    EXPECT_EQ(over->gui_draws, over_before + 1) << "what comes over the fade is drawn";
+    ASSERT_TRUE(g.screenshot(dir + "/black.png"));
+    pixels::Image img;
+    ASSERT_TRUE(pixels::load(dir + "/black.png", img));
+    int brightest = 0;
+    for (size_t i = 0; i < img.rgba.size(); ++i)
+      if (i % 4 != 3) brightest = std::max<int>(brightest, img.rgba[i]);
+    EXPECT_EQ(brightest, 0);
+  }
+  fs::remove_all(dir);
+}
 
 TEST(LazyDrawing, TheFrameReadIsTheFrameEveryFrameDrawingShows) {
   const std::string dir = ondtest::temp_dir("lazy");
