@@ -205,6 +205,9 @@ struct State {
   int low_w = 0, low_h = 0, low_div = 1, low_fw = 0, low_fh = 0;
   bool low_window = false;  // scaled up by the renderer, for a frame drawn into the window
   bool low_on = false;
+  // Its draws so far blended here into low_pixels (see blend_into_low), and
+  // whether any was.
+  bool low_here = false, low_drawn = false;
   long low_used = 0;  // the frame it was last drawn in
   SDL_Texture* low_return = nullptr;
   Transform low_return_tf;
@@ -1092,12 +1095,13 @@ void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
     s.xpixels -= static_cast<size_t>(j->second.tw) * j->second.th;
     j = s.xcache.erase(j);
   }
+  // Its pixels may have been read (blended into the small layer).
+  source_pixels().erase(made);
+  source_used().erase(made);
   if (!reusable) {
     SDL_DestroyTexture(made);
     return;
   }
-  source_pixels().erase(made);
-  source_used().erase(made);
   // The latest kept: a settling page grows.
   if (s.spares.size() >= kSpareTextures) {
     SDL_DestroyTexture(s.spares.front().tex);
@@ -1174,6 +1178,11 @@ void drop_passing() {
     auto it = s.xcache.find(key);
     if (it != s.xcache.end()) xcache_erase(it);
   }
+  // One of those made ahead that its frame drew otherwise (a wheel turned
+  // back on its way) would only hold a place.
+  for (auto it = s.pending.begin(); it != s.pending.end();)
+    it = it->second.e.passing && s.frame_no - it->second.started > 1 ? s.pending.erase(it)
+                                                                      : std::next(it);
 }
 
 }  // namespace
@@ -1369,6 +1378,8 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
   State::Pending p;
   SDL_Rect lit;
   if (!plan_turning(key, *src, lit, p.e)) return;
+  // A small one is for the next frame alone (a wheel easing round).
+  p.e.passing = static_cast<size_t>(key.w) * key.h < kLargePicture;
   p.started = s.frame_no;
   p.px = std::async(std::launch::async,
                     [key, src, lit, e = p.e] { return run_turning(key, *src, lit, e); });
@@ -1829,6 +1840,81 @@ bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst
 
 // Draws a texture region with the engine's origin, scale and rotation rules.
 // Sprite pictures (cacheable) may be scaled and turned once for many frames.
+// Hands what was blended here into the small layer to the renderer, before
+// anything the renderer draws lands in it.
+void low_to_renderer() {
+  State& s = S();
+  if (!s.low_on || !s.low_here) return;
+  s.low_here = false;
+  if (!s.low_drawn) return;
+  SDL_RenderFlush(s.ren);  // the layer's clearing, still queued, goes first
+  SDL_UpdateTexture(s.low, nullptr, s.low_pixels.data(), s.low_w * 4);
+}
+
+// n pixels of src under a colour (mr, mg, mb) and alpha (ma) blended over
+// dst as SDL's blit does it: each channel times its mod / 255, the colour
+// times the alpha / 255 (all rounded down), then d·(255 − a) / 255 added.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void blend_row_under(const Uint32* src, Uint32* dst, int n, Uint32 mr, Uint32 mg, Uint32 mb,
+                     Uint32 ma) {
+  // x / 255 rounded down, exact for any x of 16 bits.
+  auto d255 = [](Uint32 x) { return (x * 0x8081u) >> 23; };
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i k = _mm_set1_epi16(static_cast<short>(0x8081));
+  const __m128i mod = _mm_set_epi16(ma, mr, mg, mb, ma, mr, mg, mb);
+  // The colour lanes take the alpha, the alpha lane 255 (so it stays).
+  const __m128i colour_lanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i alpha_full = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  auto div = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, k), 7); };
+  auto half = [&](__m128i s16, __m128i d16) {
+    const __m128i m = div(_mm_mullo_epi16(s16, mod));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xFF), 0xFF);
+    const __m128i c = div(_mm_mullo_epi16(m, _mm_or_si128(_mm_and_si128(a, colour_lanes), alpha_full)));
+    return _mm_add_epi16(c, div(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a))));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 sp = src[i], a = d255((sp >> 24) * ma);
+    if (a == 0) continue;
+    const Uint32 dp = dst[i], b = 255 - a;
+    auto ch = [&](int sh, Uint32 m) {
+      const Uint32 c = d255(((sp >> sh) & 255) * m);
+      return ((a < 255 ? d255(c * a) : c) + d255(((dp >> sh) & 255) * b)) << sh;
+    };
+    dst[i] = ((a + d255((dp >> 24) * b)) << 24) | ch(16, mr) | ch(8, mg) | ch(0, mb);
+  }
+}
+
+// A scaled copy drawn into the small layer at `at` under a colour and
+// alpha, blended here into the layer's pixels: SDL blends a draw under a
+// colour or alpha pixel by pixel through its slowest path, and a haze is
+// many such draws. False when it is not for here.
+bool blend_into_low(SDL_Texture* t, const SDL_Rect& at, uint32_t colour, Uint8 a8) {
+  State& s = S();
+  if (!s.low_on || !s.low_here || s.blend != Blend::Normal) return false;
+  const std::shared_ptr<const Pixels> p = read_texture(t);
+  if (!p || p->w != at.w || p->h != at.h) return false;
+  s.low_drawn = true;
+  const int x0 = std::max(at.x + p->lit.x, 0), x1 = std::min(at.x + p->lit.x + p->lit.w, s.low_w);
+  const int y0 = std::max(at.y + p->lit.y, 0), y1 = std::min(at.y + p->lit.y + p->lit.h, s.low_h);
+  for (int y = y0; y < y1; ++y)
+    blend_row_under(p->px + static_cast<size_t>(y - at.y) * p->w + (x0 - at.x),
+                    &s.low_pixels[static_cast<size_t>(y) * s.low_w + x0], x1 - x0,
+                    (colour >> 16) & 255, (colour >> 8) & 255, colour & 255, a8);
+  return true;
+}
+
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
           double xs, double ys, double angle, uint32_t colour, double alpha,
           bool cacheable = false) {
@@ -1848,6 +1934,7 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
     }
   }
   if (cacheable && window_scaled()) {
+    low_to_renderer();
     if (blit_window(t, p.part, p.dst, p.sdl_angle, p.c, p.flip, colour, alpha, copy)) return;
   } else if (cacheable && !copy && (p.scaled || p.turned)) {
     // A tinted draw is made and kept at once, so its tinted copy is too;
@@ -1860,6 +1947,8 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
       // SDL places a drawn rectangle at its corner rounded toward zero.
       const SDL_Rect at{static_cast<int>(p.dst.x) - e->ox, static_cast<int>(p.dst.y) - e->oy,
                         e->tw, e->th};
+      if (!tint && blend_into_low(e->tex, at, colour, a8)) return;
+      low_to_renderer();
       if (const XEntry* k = tint ? tinted_copy(e->tex, colour, a8) : nullptr) {
         SDL_RenderCopy(S().ren, k->tex, nullptr, &at);
         return;
@@ -1869,6 +1958,7 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
       return;
     }
   }
+  low_to_renderer();
   if (cacheable && !copy && !p.scaled && !p.turned) {
     if (const XEntry* k = tinted(colour, a8) ? tinted_copy(t, colour, a8) : nullptr) {
       SDL_RenderCopyF(S().ren, k->tex, &p.part, &p.dst);
@@ -2824,6 +2914,7 @@ bool fill_with_strips(const SDL_FRect& f, uint32_t c, Uint8 a8) {
 
 void draw_rectangle_colour(double x1, double y1, double x2, double y2, uint32_t c, double a,
                            bool outline) {
+  low_to_renderer();
   const Uint8 a8 = alpha8(a);
   if (!S().ren || a8 == 0) return;
   set_draw_colour(c, a);
@@ -2841,6 +2932,7 @@ void draw_rectangle_colour(double x1, double y1, double x2, double y2, uint32_t 
 }
 
 void draw_line(double x1, double y1, double x2, double y2, double width) {
+  low_to_renderer();
   if (!S().ren) return;
   if (width <= 1.5) {
     set_draw_colour(S().colour, S().alpha);
@@ -2882,6 +2974,7 @@ void draw_circle(double x, double y, double r, bool outline) {
 }
 
 void draw_triangles(int spr, int sub, const std::vector<Vertex>& verts) {
+  low_to_renderer();
   if (!S().ren || verts.empty()) return;
   if (std::all_of(verts.begin(), verts.end(), [](const Vertex& v) { return v.alpha * 255 < 1; }))
     return;  // colour alpha truncates to 0 below
@@ -3028,6 +3121,7 @@ void surface_free(int surf) {
 }
 
 bool surface_set_target(int surf) {
+  low_to_renderer();
   State& s = S();
   auto it = s.surfaces.find(surf);
   if (it == s.surfaces.end()) return false;
@@ -3099,6 +3193,7 @@ void surfaces_lose_all() {
 // ---------------------------------------------------------------- brightness
 
 void brightness_begin(double pos) {
+  low_to_renderer();
   State& s = S();
   if (!s.ren || s.bright_on) return;
   s.bright_pos = std::clamp(pos, -1.0, 1.0);
@@ -3524,6 +3619,10 @@ bool lowres_begin(int divisor) {
   s.tf.kx /= divisor;
   s.tf.ky /= divisor;
   s.low_on = true;
+  // Its pixels stay here until the renderer has to draw into it.
+  s.low_here = s.own && !window;
+  s.low_drawn = false;
+  if (s.low_here) std::fill(s.low_pixels.begin(), s.low_pixels.end(), 0u);
   return true;
 }
 
@@ -3532,7 +3631,7 @@ void lowres_end() {
   if (!s.low_on) return;
   s.low_on = false;
   const int w = s.low_w, h = s.low_h;
-  const bool read =
+  const bool read = std::exchange(s.low_here, false) ||
       SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, s.low_pixels.data(), w * 4) == 0;
   set_target(s.low_return);
   s.tf = s.low_return_tf;
@@ -3653,6 +3752,7 @@ void kept_free(int n) {
 }
 
 bool kept_begin(int n, double x, double y) {
+  low_to_renderer();
   State& s = S();
   auto it = K().layers.find(n);
   if (it == K().layers.end() || K().on != 0 || s.low_on) return false;
@@ -3692,6 +3792,7 @@ void kept_end() {
 }
 
 bool draw_kept(int n, double x, double y) {
+  low_to_renderer();
   auto it = K().layers.find(n);
   if (it == K().layers.end() || !it->second.ready) return false;
   const Kept& k = it->second;
@@ -3708,6 +3809,7 @@ bool draw_kept(int n, double x, double y) {
 }
 
 bool draw_kept_ext(int n, double x, double y, double xscale, double yscale, double alpha) {
+  low_to_renderer();
   State& s = S();
   auto it = K().layers.find(n);
   if (it == K().layers.end() || !it->second.ready) return false;
@@ -3752,6 +3854,7 @@ void veil_row(Uint32* d, int n, Uint32 c, Uint32 a) {
 
 bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double t, double r,
                       double b, uint32_t colour, double veil_alpha) {
+  low_to_renderer();
   State& s = S();
   auto it = K().layers.find(n);
   if (!s.own || s.direct || s.low_on || s.bright_on || s.blend != Blend::Normal ||

@@ -20,6 +20,7 @@
 #include "platform/draw.h"
 #include "platform/ini.h"
 #include "platform/particles.h"
+#include "platform/pixels.h"
 #include "platform/sound.h"
 #include "puzzles/code_pads/code_pads.h"
 #include "puzzles/jigsaw/jigsaw.h"
@@ -162,6 +163,42 @@ TEST(Valves, AWheelComesToRestWithinASecond) {
     ++frames;
   }
   EXPECT_LT(frames, 40) << "at rest, a wheel is no longer turned anew every frame";
+}
+
+TEST(Valves, AWheelOnItsWayIsTurnedAheadAndLooksTurnedOnTheSpot) {
+  // Where every frame is drawn, each frame's turning of a wheel easing round
+  // is made on another thread during the frame before. Mid-turn the room
+  // looks as in a run drawing only the frame it reads, which turns the
+  // wheels on the spot.
+  auto mid_turn = [](bool every_frame, long& ahead) {
+    Boot b;
+    b.draw_every_frame = every_frame;
+    Game g(b);
+    go(g, "rm_ch1_16");
+    g.frames(5);
+    const long before = gfx::turned_ahead_used();
+    tap_valve(g, 4);  // turns 4 and 2
+    g.frames(6);
+    ahead = gfx::turned_ahead_used() - before;
+    EXPECT_GT(std::fabs(valve(g, 4)->rotation - (valve(g, 4)->flip == 1 ? 90 : 0)), 3)
+        << "still on its way";
+    const std::string path = ondtest::temp_dir("valves-ahead") + "/mid.png";
+    pixels::Image img;
+    EXPECT_TRUE(g.screenshot(path));
+    EXPECT_TRUE(pixels::load(path, img));
+    return img;
+  };
+  long ahead = 0, lazy_ahead = 0;
+  const pixels::Image drawn = mid_turn(true, ahead);
+  const pixels::Image read = mid_turn(false, lazy_ahead);
+  EXPECT_GE(ahead, 2 * 5) << "both wheels, each frame after the tap's";
+  EXPECT_EQ(lazy_ahead, 0);
+  ASSERT_EQ(drawn.w, read.w);
+  ASSERT_EQ(drawn.h, read.h);
+  int worst = 0;
+  for (size_t i = 0; i < drawn.rgba.size(); ++i)
+    if (i % 4 != 3) worst = std::max(worst, std::abs(int(drawn.rgba[i]) - int(read.rgba[i])));
+  EXPECT_EQ(worst, 0);
 }
 
 TEST(Valves, OnlyOneSetOfValvesClosesThemAll) {

@@ -157,16 +157,25 @@ void obj_room1_render7p1::create() {
   rotation = flip == 1 ? 90 : 0;
 }
 
-void obj_room1_render7p1::step() {
-  if (start_flip == -1) start_flip = flip;
+double obj_room1_render7p1::eased(double from) const {
   const double target = flip == 1 ? 90 : 0;
-  rotation += (target - rotation) * 0.2 * frame_scale();
+  const double to = from + (target - from) * 0.2 * frame_scale();
   // Once what is left of the ease moves its rim by under a quarter of a
   // pixel the wheel has arrived: it stops turning anew every frame.
   const double rim =
       sprite_index >= 0 ? gfx::sprite_info(sprite_index).width / 2.0 * std::fabs(image_xscale) : 0;
-  if (std::fabs(target - rotation) * M_PI / 180 * rim < 0.25) rotation = target;
+  return std::fabs(target - to) * M_PI / 180 * rim < 0.25 ? target : to;
+}
+
+void obj_room1_render7p1::step() {
+  if (start_flip == -1) start_flip = flip;
+  const double was = rotation;
+  rotation = eased(rotation);
   image_angle = rotation;
+  // A wheel on its way: its next frame's turning is made on another thread
+  // while this one draws.
+  if (sprite_index >= 0 && rotation != was && engine().draw_every_frame)
+    gfx::prepare_sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, eased(rotation));
 }
 
 void obj_room1_render7p1::turn() {

@@ -54,6 +54,8 @@ class obj_room1_render7p1 : public Instance {
 
   // Turns this valve alone and keeps the checker's count.
   void turn();
+  // The drawn turn a frame after `from`, easing toward open or closed.
+  double eased(double from) const;
 
   int type = 0;
   int flip = 0;         // 1 open, 0 closed
