@@ -16,6 +16,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -3546,6 +3547,76 @@ void reached(const Taps& t, int lo, int hi, int& first, int& last) {
     }
 }
 
+// Reads the rectangle r of the frame into px, has its rows [first, last)
+// worked on by work(first, last) on a few threads, and writes it back. A
+// large one goes in bands, each worked on as soon as it is read and
+// written back as soon as it is done, so the three overlap: reading and
+// writing a screenful cost the frame as much as the work between.
+bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
+                    const std::function<void(int, int)>& work) {
+  State& s = S();
+  const int workers = static_cast<long>(r.w) * r.h < (1L << 16)
+                          ? 0
+                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  auto io = [&](int y0, int y1, bool read) {
+    const SDL_Rect part{r.x, r.y + y0, r.w, y1 - y0};
+    Uint32* at = &px[static_cast<size_t>(y0) * r.w];
+    return read ? SDL_RenderReadPixels(s.ren, &part, kPixelFormat, at, r.w * 4) == 0
+                : SDL_UpdateTexture(s.frame, &part, at, r.w * 4) == 0;
+  };
+  if (workers == 0) {
+    if (!io(0, r.h, true)) return false;
+    work(0, r.h);
+    return io(0, r.h, false);
+  }
+  const int bands = std::clamp(r.h / 48, 1, 24);
+  auto first_row = [&](int b) { return r.h * b / bands; };
+  std::mutex m;
+  std::condition_variable cv;
+  int read = 0, next = 0;  // bands read, the next band a worker takes
+  bool failed = false;
+  std::vector<char> done(bands, 0);
+  auto worker = [&] {
+    for (;;) {
+      int b;
+      {
+        std::unique_lock<std::mutex> hold(m);
+        if (next >= bands) return;
+        b = next++;
+        cv.wait(hold, [&] { return read > b || failed; });
+        if (failed) return;
+      }
+      work(first_row(b), first_row(b + 1));
+      {
+        std::lock_guard<std::mutex> hold(m);
+        done[b] = 1;
+      }
+      cv.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int k = 0; k < workers; ++k) threads.emplace_back(worker);
+  for (int b = 0; b < bands && !failed; ++b) {
+    const bool ok = io(first_row(b), first_row(b + 1), true);
+    {
+      std::lock_guard<std::mutex> hold(m);
+      if (ok) read = b + 1;
+      else failed = true;
+    }
+    cv.notify_all();
+  }
+  bool ok = !failed;
+  for (int b = 0; b < bands && ok; ++b) {
+    {
+      std::unique_lock<std::mutex> hold(m);
+      cv.wait(hold, [&] { return done[b] || failed; });
+    }
+    ok = io(first_row(b), first_row(b + 1), false);
+  }
+  for (std::thread& t : threads) t.join();
+  return ok;
+}
+
 // The layer, enlarged, blended over the frame here: the part its lit
 // pixels reach is read once, each row scaled and blended in the same pass,
 // on a few threads, and written back. SDL scales the layer and then blends
@@ -3570,14 +3641,12 @@ bool blend_up_here() {
   if (x1 <= x0 || y1 <= y0) return true;
   const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
   std::vector<Uint32>& px = frame_part(static_cast<size_t>(r.w) * r.h);
-  if (SDL_RenderReadPixels(s.ren, &r, kPixelFormat, px.data(), r.w * 4) != 0) return false;
-  in_bands(r.h, static_cast<size_t>(r.w) * r.h, 1u << 16, [&](int first, int last) {
+  return frame_in_bands(r, px, [&](int first, int last) {
     std::vector<Uint32> row(r.w);
     enlarge_rows(
         s.low_pixels.data(), w, tx, ty, x0, x1, y0 + first, y0 + last, [&](int) { return row.data(); },
         [&](int y, Uint32* o) { blend_row(o, &px[static_cast<size_t>(y - y0) * r.w], r.w); });
   });
-  return SDL_UpdateTexture(s.frame, &r, px.data(), r.w * 4) == 0;
 }
 }  // namespace
 
