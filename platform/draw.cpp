@@ -240,8 +240,7 @@ State& S() {
 
 // Kept layers (see kept_begin).
 struct Kept {
-  SDL_Texture* acc = nullptr;   // drawn into, as a target
-  SDL_Texture* show = nullptr;  // its straight-alpha copy, drawn
+  SDL_Texture* show = nullptr;  // its straight-alpha picture, drawn
   int w = 0, h = 0;
   bool ready = false;
   double fx = 0, fy = 0;        // where in a target pixel its corner lay
@@ -264,6 +263,10 @@ struct Keeping {
   // (a window opened again): making its textures and buffer costs more
   // than drawing it. Newest last.
   std::vector<std::pair<Kept, long>> spares;
+  // Layers are drawn one at a time, each into the corner of this one
+  // target, as large as the largest: a layer holds only its picture.
+  SDL_Texture* acc = nullptr;
+  int acc_w = 0, acc_h = 0;
 };
 constexpr size_t kSpareLayers = 3;
 // Long enough for a window closed and opened again at a player's pace.
@@ -274,7 +277,6 @@ Keeping& K() {
 }
 
 void destroy_kept(Kept& k) {
-  if (k.acc) SDL_DestroyTexture(k.acc);
   if (k.show) SDL_DestroyTexture(k.show);
   k = Kept{};
 }
@@ -283,6 +285,7 @@ void kept_clear() {
   for (auto& [n, k] : K().layers) destroy_kept(k);
   for (auto& sp : K().spares) destroy_kept(sp.first);
   if (K().scratch) SDL_DestroyTexture(K().scratch);
+  if (K().acc) SDL_DestroyTexture(K().acc);
   K() = Keeping{};
 }
 
@@ -322,6 +325,14 @@ void set_target(SDL_Texture* t) {
   s.target_w = s.dw;
   s.target_h = s.dh;
   if (t) SDL_QueryTexture(t, nullptr, nullptr, &s.target_w, &s.target_h);
+  // A layer being drawn is the corner of the layers' target its size.
+  auto on = K().layers.find(K().on);
+  if (t && t == K().acc && on != K().layers.end()) {
+    s.target_w = on->second.w;
+    s.target_h = on->second.h;
+    const SDL_Rect clip{0, 0, s.target_w, s.target_h};
+    SDL_RenderSetClipRect(s.ren, &clip);
+  }
 }
 
 // Marks riding on a texture, so every way of drawing sees them: alpha 255
@@ -2187,6 +2198,17 @@ static void release_idle_buffers() {
     } else {
       ++it;
     }
+  // The layers' target goes once the layers left need under half of it (a
+  // window's gone, the eye's ring stays); the next one drawn makes it again
+  // as large as it needs, which costs that one little.
+  int need_w = 0, need_h = 0;
+  for (const auto& [n, k] : K().layers) need_w = std::max(need_w, k.w), need_h = std::max(need_h, k.h);
+  for (const auto& sp : spares) need_w = std::max(need_w, sp.first.w), need_h = std::max(need_h, sp.first.h);
+  if (K().acc && K().on == 0 && 2L * need_w * need_h < static_cast<long>(K().acc_w) * K().acc_h) {
+    SDL_DestroyTexture(K().acc);
+    K().acc = nullptr;
+    K().acc_w = K().acc_h = 0;
+  }
   if (!s.low_frame.empty() && s.frame_no - s.low_frame_used > kIdleFrames)
     std::vector<Uint32>().swap(s.low_frame);
   drop_turn_buffers(kIdleFrames);
@@ -2425,9 +2447,10 @@ MemoryUse memory_use() {
     if (px) m.sources += px->own.size() * 4;
 
   for (const auto& [n, sf] : s.surfaces) m.surfaces += static_cast<size_t>(sf.w) * sf.h * 4;
-  for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 8 + k.px.capacity() * 4;
+  for (const auto& [n, k] : K().layers) m.surfaces += static_cast<size_t>(k.w) * k.h * 4 + k.px.capacity() * 4;
   for (const auto& sp : K().spares)
-    m.surfaces += static_cast<size_t>(sp.first.w) * sp.first.h * 8 + sp.first.px.capacity() * 4;
+    m.surfaces += static_cast<size_t>(sp.first.w) * sp.first.h * 4 + sp.first.px.capacity() * 4;
+  m.surfaces += static_cast<size_t>(K().acc_w) * K().acc_h * 4;
   m.text = fonts::cache_bytes();
   m.working = static_cast<size_t>(s.dw) * s.dh * 4;  // the frame
   // SDL's software renderer draws the window from a surface of its size.
@@ -3777,13 +3800,8 @@ int kept_create(int w, int h) {
   Kept k;
   k.w = w;
   k.h = h;
-  k.acc = make_target(w, h);
   k.show = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (!k.acc || !k.show) {
-    if (k.acc) SDL_DestroyTexture(k.acc);
-    if (k.show) SDL_DestroyTexture(k.show);
-    return -1;
-  }
+  if (!k.show) return -1;
   SDL_SetTextureBlendMode(k.show, SDL_BLENDMODE_BLEND);
   // SDL's software renderer lends the shown picture's own pixels: the layer
   // is read back straight into them, with no copy of its own.
@@ -3826,15 +3844,26 @@ bool kept_begin(int n, double x, double y) {
   auto it = K().layers.find(n);
   if (it == K().layers.end() || K().on != 0 || s.low_on) return false;
   Kept& k = it->second;
+  Keeping& kp = K();
+  if (!kp.acc || kp.acc_w < k.w || kp.acc_h < k.h) {
+    const int w = std::max(kp.acc_w, k.w), h = std::max(kp.acc_h, k.h);
+    SDL_Texture* acc = make_target(w, h);
+    if (!acc) return false;
+    if (kp.acc) SDL_DestroyTexture(kp.acc);
+    kp.acc = acc;
+    kp.acc_w = w;
+    kp.acc_h = h;
+  }
   int px, py;
   corner(x, y, px, py, k.fx, k.fy);
-  K().on = n;
-  K().back = s.current_target;
-  K().back_tf = s.tf;
-  set_target(k.acc);
+  kp.on = n;
+  kp.back = s.current_target;
+  kp.back_tf = s.tf;
+  set_target(kp.acc);
   SDL_SetRenderDrawBlendMode(s.ren, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 0);
-  SDL_RenderClear(s.ren);
+  const SDL_Rect all{0, 0, k.w, k.h};
+  SDL_RenderFillRect(s.ren, &all);
   // Moved by whole target pixels only, so every draw lands on the pixels
   // it would have covered in the target itself.
   s.tf.ox += px / s.tf.kx;
@@ -3850,7 +3879,9 @@ void kept_end() {
   K().on = 0;
   // Read back after every draw queued so far is done, the shown picture's
   // among them, so pixels lent by it may be written over.
-  k.ready = SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, k.pix, k.w * 4) == 0;
+  const SDL_Rect all{0, 0, k.w, k.h};
+  k.ready = SDL_RenderReadPixels(s.ren, &all, kPixelFormat, k.pix, k.w * 4) == 0;
+  SDL_RenderSetClipRect(s.ren, nullptr);
   set_target(K().back);
   s.tf = K().back_tf;
   if (!k.ready) return;

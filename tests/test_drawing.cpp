@@ -529,6 +529,46 @@ TEST_F(DrawTest, ALayerMadeWhereOneWasFreedShowsOnlyItsOwnDrawing) {
   gfx::kept_free(layer);
 }
 
+TEST_F(DrawTest, LayersDrawnInOneTargetShowOnlyTheirOwnDrawingCutAtTheirEdges) {
+  // Every layer is drawn in the corner of one target as large as the
+  // largest: a smaller one drawn after a larger must show neither what the
+  // larger left there nor what its own drawing put past its edges.
+  const size_t before = gfx::memory_use().surfaces;
+  const int large = gfx::kept_create(500, 300), small = gfx::kept_create(200, 120);
+  ASSERT_GE(large, 0);
+  ASSERT_GE(small, 0);
+  const double sx = 900.3, sy = 500.6;
+  // Crosses the small layer's right and bottom edges.
+  auto crossing = [&] { gfx::draw_rectangle_colour(950, 550, 1250, 700, gfx::rgb(250, 230, 90), 0.7, false); };
+  const pixels::Image ground = frame([] {});
+  const pixels::Image direct = frame(crossing);
+  const pixels::Image kept = frame([&] {
+    ASSERT_TRUE(gfx::kept_begin(large, 100, 100));
+    gfx::draw_rectangle_colour(100, 100, 599, 399, gfx::rgb(200, 40, 30), 1, false);
+    gfx::kept_end();
+    ASSERT_TRUE(gfx::kept_begin(small, sx, sy));
+    crossing();
+    gfx::kept_end();
+    EXPECT_TRUE(gfx::draw_kept(small, sx, sy));
+  });
+  int inside = 0, outside = 0;
+  for (int y = 400; y < 800; ++y)
+    for (int x = 800; x < 1400; ++x) {
+      const bool in = x >= 900 && x < 1100 && y >= 500 && y < 620;
+      const size_t at = (static_cast<size_t>(y) * 1600 + x) * 4;
+      for (int c = 0; c < 3; ++c) {
+        const int d = std::abs(int(kept.rgba[at + c]) - int((in ? direct : ground).rgba[at + c]));
+        (in ? inside : outside) = std::max(in ? inside : outside, d);
+      }
+    }
+  EXPECT_LE(inside, 3) << "the layer draws what was drawn in it";
+  EXPECT_EQ(outside, 0) << "nothing shows past the layer's edges";
+  // Each holds its picture; the target they share is the larger's size.
+  EXPECT_EQ(gfx::memory_use().surfaces - before, (500u * 300 * 2 + 200u * 120) * 4);
+  gfx::kept_free(small);
+  gfx::kept_free(large);
+}
+
 TEST_F(DrawTest, LargePicturesScaledHereLookAsSdlScalesThem) {
   // The first frame scales the picture here; from the second on the same
   // draw comes from the copy SDL scaled and keeps.
@@ -1520,6 +1560,13 @@ TEST_F(DrawTest, LayersReadIntoTheirShownPictureDrawAsLayersWithACopy) {
       {"over a veil",
        [](int l) { EXPECT_TRUE(gfx::draw_kept_veiled(l, 420, 230, 1, 0, 0, 1600, 900, gfx::c_black, 0.5)); }},
   };
+  // Layers are drawn in one target, as large as the largest: made here by a
+  // larger one, so what each layer holds is its own.
+  const int larger = gfx::kept_create(400, 300);
+  frame([&] {
+    ASSERT_TRUE(gfx::kept_begin(larger, 0, 0));
+    gfx::kept_end();
+  });
   for (const Case& c : cases) {
     auto shot = [&](bool lend, int shade) {
       const size_t before = gfx::memory_use().surfaces;
@@ -1548,4 +1595,5 @@ TEST_F(DrawTest, LayersReadIntoTheirShownPictureDrawAsLayersWithACopy) {
     EXPECT_GT(worst(lent, frame([&] { gfx::draw_sprite(ground, 0, 0, 0); })), 40) << c.what << ": the layer shows";
     EXPECT_EQ(lent_held + 360u * 260 * 4, copied_held) << c.what << ": the lent layer holds no copy";
   }
+  gfx::kept_free(larger);
 }
