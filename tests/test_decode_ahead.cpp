@@ -287,8 +287,11 @@ TEST(TextureMemory, PicturesDecodedAheadDrawAsPicturesLoadedOnTheSpot) {
   gfx::sprite_delete(lazy);
   for (int round = 0; round < 3; ++round) {
     gfx::decode_ahead_file(file);
-    for (int i = 0; i < 200 && !gfx::picture_ready(file); ++i)
+    // A loaded machine may take long to decode; a picture not ready yet would
+    // be skipped for a frame, which is not what this compares.
+    for (int i = 0; i < 5000 && !gfx::picture_ready(file); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(gfx::picture_ready(file)) << "round " << round;
     const int ahead = gfx::sprite_add(file, 1, 0, 0);
     const pixels::Image got = shot(ahead);
     ASSERT_EQ(got.rgba.size(), want.rgba.size());
