@@ -6,7 +6,7 @@
 // opened on them (the reaction started, the dial, the ring lock, the film).
 //   ondrel_bench [--room NAME] [--plane N|reaction|dial|rings|film] [--frames N] [--script FILE]
 // (--plane benches only the planes named, in level 3's room; --script runs
-// in the first room named.)
+// in the first room named, or on the first plane named.)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -99,8 +99,14 @@ int main(int argc, char** argv) {
 
   if (!script_path.empty()) {
     // In the room named, if one is.
+    const std::vector<PlaneRow> on = plane_rows(planes);
+    if (!planes.empty() && !on.empty()) rooms = {kLevel3};
     if (!rooms.empty() && app.engine().room_number(rooms[0]) >= 0) {
       app.engine().room_goto(rooms[0]);
+      for (int n = 0; n < 10; ++n) app.step();
+    }
+    if (!planes.empty() && !on.empty()) {
+      show_plane(app.engine(), on[0]);
       for (int n = 0; n < 10; ++n) app.step();
     }
     std::ifstream f(script_path);

@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/fill_triangles.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
 #include "platform/png_file.h"
@@ -2997,6 +2998,32 @@ void draw_circle(double x, double y, double r, bool outline) {
   if (!outline) draw_triangles(-1, 0, v);
 }
 
+namespace {
+
+void blend_row(const Uint32* src, Uint32* dst, int n);
+
+// Blended triangles without a picture, filled here (fill_triangles.h) into
+// the target's pixels read back once for the batch: SDL fills each through
+// a temporary surface of its own. False: let SDL draw them.
+bool fill_here(const std::vector<SDL_Vertex>& v) {
+  State& s = S();
+  if (!s.own || !s.soft || s.blend != Blend::Normal || !s.current_target ||
+      SDL_GetRenderTarget(s.ren) != s.current_target)
+    return false;
+  float kx = 1, ky = 1;
+  SDL_RenderGetScale(s.ren, &kx, &ky);
+  const int n = static_cast<int>(v.size());
+  if (kx != 1 || ky != 1 || n % 3 != 0 || has_uniform_pair(v.data(), n)) return false;
+  SDL_Rect box;
+  if (!triangles_box(v.data(), n, s.target_w, s.target_h, box)) return true;  // none shows
+  std::vector<Uint32>& px = frame_part(static_cast<size_t>(box.w) * box.h);
+  if (SDL_RenderReadPixels(s.ren, &box, kPixelFormat, px.data(), box.w * 4) != 0) return false;
+  fill_triangles(v.data(), n, s.target_w, s.target_h, px.data(), box, &blend_row);
+  return SDL_UpdateTexture(s.current_target, &box, px.data(), box.w * 4) == 0;
+}
+
+}  // namespace
+
 void draw_triangles(int spr, int sub, const std::vector<Vertex>& verts) {
   low_to_renderer();
   if (!S().ren || verts.empty()) return;
@@ -3019,6 +3046,7 @@ void draw_triangles(int spr, int sub, const std::vector<Vertex>& verts) {
     sv.tex_coord = {static_cast<float>(v.u), static_cast<float>(v.v)};
     out.push_back(sv);
   }
+  if (!t && fill_here(out)) return;
   SDL_SetRenderDrawBlendMode(S().ren, sdl_blend(S().blend));
   SDL_RenderGeometry(S().ren, t, out.data(), static_cast<int>(out.size()), nullptr, 0);
 }

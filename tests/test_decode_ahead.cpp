@@ -21,6 +21,7 @@
 #include "platform/texture_memory.h"
 #include "scenes/back.h"
 #include "scenes/films/films.h"
+#include "scenes/level3/travel_effect.h"
 #include "tests/harness.h"
 #include "ui/level_chooser.h"
 
@@ -164,6 +165,23 @@ TEST(DecodeAhead, APlaneChangeInTheLastLevelDecodesThePlaneItLeadsTo) {
   gfx::Decoded d;
   EXPECT_TRUE(gfx::picture_ready(file) || gfx::preload::take(gfx::asset_dir() + "/" + file, d));
   if (d.surf) SDL_FreeSurface(d.surf);
+}
+
+TEST(DecodeAhead, AFadeIntoTheLastLevelDecodesThePlaneItOpensOn) {
+  // The plane kept from the last visit, in the picture its flags choose.
+  struct Case { int plane; double power; const char* file; };
+  for (const Case& c : {Case{7, 0, "rooms/Room1_4/render7.png"},
+                        Case{3, 1, "rooms/Room1_4/render3_2.png"}}) {
+    const auto game = drawn_every_frame_in("rm_ch1_4", 5);
+    Game& g = *game;
+    CTR().current_plane = c.plane;
+    l3_set(CTR(), 0, c.power);
+    ASSERT_FALSE(gfx::picture_ready(c.file)) << "the test needs a picture not loaded yet";
+    room_travel(g.e().room_number("rm_ch1_location4"));
+    g.frames(1);
+    ASSERT_NE(g.e().room_name(), "rm_ch1_location4");
+    EXPECT_TRUE(asked_ahead(c.file)) << c.file << " was not decoded ahead during the fade";
+  }
 }
 
 TEST(DecodeAhead, AFilmStartedWaitsForItsStillInsteadOfDecodingIt) {

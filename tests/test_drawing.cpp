@@ -1597,3 +1597,71 @@ TEST_F(DrawTest, LayersReadIntoTheirShownPictureDrawAsLayersWithACopy) {
   }
   gfx::kept_free(larger);
 }
+
+TEST_F(DrawTest, TrianglesFilledHereDrawAsSdlFillsThem) {
+  // Each batch drawn twice, filled here and by SDL, over a ground with
+  // detail, into the frame and into a layer.
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255), 0, 0);
+  const int layer = gfx::surface_create(640, 360);
+  ASSERT_GE(layer, 0);
+  using V = gfx::Vertex;
+  // A soft puff: a fan of sixteen sides fading to nothing at the rim.
+  auto puff = [](double cx, double cy, double rx, double ry, double turn, uint32_t c, double a) {
+    std::vector<V> v;
+    for (int i = 0; i < 16; ++i) {
+      const double a0 = turn + i * M_PI / 8, a1 = turn + (i + 1) * M_PI / 8;
+      v.push_back({cx, cy, 0, 0, c, a});
+      v.push_back({cx + rx * std::cos(a0), cy + ry * std::sin(a0), 0, 0, c, 0});
+      v.push_back({cx + rx * std::cos(a1), cy + ry * std::sin(a1), 0, 0, c, 0});
+    }
+    return v;
+  };
+  auto join = [](std::vector<std::vector<V>> parts) {
+    std::vector<V> out;
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  std::vector<V> many;
+  for (int i = 0; i < 40; ++i)
+    for (const V& x : puff(200 + i * 31.7, 300 + (i % 7) * 23.3, 14 + i % 9, 21 - i % 5, i * 0.37,
+                           i % 2 ? 0x000080 : 0xF0F0F0, 0.2 + 0.015 * i))
+      many.push_back(x);
+  struct Case { const char* what; std::vector<V> v; };
+  const Case cases[] = {
+      {"puffs overlapping", many},
+      {"corners of three colours, both windings",
+       {{100.2, 100.9, 0, 0, 0xFF0000, 0.9}, {700.7, 180.1, 0, 0, 0x00FF00, 0.4},
+        {300.5, 640.5, 0, 0, 0x0000FF, 0.7}, {900, 100, 0, 0, 0xFFFF00, 0.8},
+        {1200.9, 700.3, 0, 0, 0x00FFFF, 0.3}, {1500.4, 120.6, 0, 0, 0xFF00FF, 0.6}}},
+      {"past the edges", join({puff(-5.5, 450, 120, 60, 0.1, 0xC08040, 0.8),
+                               puff(1590.5, 890.5, 90, 140, 0.3, 0x4080C0, 0.6),
+                               puff(800, -30.2, 200, 80, 0, 0xFFFFFF, 0.5)})},
+      {"slivers and a flat one",
+       {{400, 200, 0, 0, 0xFFFFFF, 1}, {401, 600, 0, 0, 0xFFFFFF, 0.2}, {400.5, 600, 0, 0, 0x808080, 0.6},
+        {100, 800, 0, 0, 0xFF8000, 0.9}, {1500, 801, 0, 0, 0x0080FF, 0.9}, {900, 800.7, 0, 0, 0xFF8000, 0.1},
+        {10, 10, 0, 0, 0xFFFFFF, 1}, {20, 20, 0, 0, 0xFFFFFF, 1}, {30, 30, 0, 0, 0, 1}}},
+  };
+  for (const Case& c : cases)
+    for (bool into_layer : {false, true}) {
+      auto draw = [&](bool own) {
+        return frame([&] {
+          if (into_layer) {
+            gfx::surface_set_target(layer);
+            gfx::draw_sprite(ground, 0, -300, -200);
+          } else {
+            gfx::draw_sprite(ground, 0, 0, 0);
+          }
+          gfx::set_own_drawing(own);
+          gfx::draw_triangles(-1, 0, c.v);
+          gfx::set_own_drawing(true);
+          if (into_layer) {
+            gfx::surface_reset_target();
+            gfx::draw_surface(layer, 0, 0);
+          }
+        });
+      };
+      const pixels::Image here = draw(true), sdl = draw(false);
+      EXPECT_EQ(worst(here, sdl), 0) << c.what << (into_layer ? ", into a layer" : "");
+    }
+  gfx::surface_free(layer);
+}

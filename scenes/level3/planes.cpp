@@ -77,6 +77,16 @@ std::string plane_picture(const ctr& c, int plane) {
 // Each plane is shown alone, so the drawing layer learns its pictures apart.
 std::string plane_scope(int plane) { return "rm_ch1_location4/" + std::to_string(plane); }
 
+// The plane the level opens on, and what it showed before, are decoded
+// while the fade into the level runs.
+void plane_ahead(Engine&, const std::string& room) {
+  const ctr* c = CTR_or_null();
+  if (room != "rm_ch1_location4" || !c) return;
+  gfx::decode_ahead_file(plane_picture(*c, c->current_plane));
+  gfx::decode_ahead(plane_scope(c->current_plane));
+}
+const bool plane_ahead_known = (room_ahead_hooks().push_back(&plane_ahead), true);
+
 }  // namespace
 
 obj_render::obj_render() { expose("location_image", &location_image); }
