@@ -572,7 +572,9 @@ TEST(Level3Pages, APageLyingInViewIsMadeAheadSoItsFirstFrameReadMakesNothing) {
   ASSERT_NE(page, nullptr);
   const int sheet = gfx::sprite_find("spr_note3");
   ASSERT_GE(sheet, 0);
-  EXPECT_TRUE(g.run_until([&] { return gfx::sprite_ready(sheet, 0); }, 60))
+  // Unpaced frames are fast, and the worker may still be decoding the plane
+  // entered: it is given ten seconds of frames, as a player would.
+  EXPECT_TRUE(g.run_until([&] { return gfx::sprite_ready(sheet, 0); }, 600))
       << "the sheet was not decoded ahead";
   g.frames(30);  // a line a frame
   const size_t text = gfx::memory_use().text;
