@@ -1108,7 +1108,8 @@ void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
     s.xpixels -= static_cast<size_t>(j->second.tw) * j->second.th;
     j = s.xcache.erase(j);
   }
-  // Its pixels may have been read (blended into the small layer).
+  // Its pixels may have been read (blended into the small layer, a tinted
+  // line turned in turn).
   source_pixels().erase(made);
   source_used().erase(made);
   if (!reusable) {
@@ -1218,7 +1219,8 @@ void xcache_clear() {
 }
 
 // Frees the copies drawn longest ago until px more pixels fit; false for a
-// copy too large to keep.
+// copy too large to keep, or when all there are the frame's own (one may
+// be the picture the new copy is made from).
 bool xcache_make_room(size_t px) {
   State& s = S();
   if (px > kTransformCachePixels / 2) return false;
@@ -1226,9 +1228,32 @@ bool xcache_make_room(size_t px) {
     auto oldest = s.xcache.begin();
     for (auto i = s.xcache.begin(); i != s.xcache.end(); ++i)
       if (i->second.used < oldest->second.used) oldest = i;
+    if (oldest->second.used >= s.frame_no) return false;
     xcache_erase(oldest);
   }
   return true;
+}
+
+// SDL's modulation of a copy: each channel times its factor, over 255,
+// rounded down.
+void tint_pixels(const Uint32* src, size_t n, uint32_t colour, Uint8 a8, Uint32* out) {
+  const Uint32 mr = (colour >> 16) & 255, mg = (colour >> 8) & 255, mb = colour & 255, ma = a8;
+  for (size_t i = 0; i < n; ++i) {
+    const Uint32 p = src[i];
+    out[i] = ((p >> 24) * ma / 255) << 24 | (((p >> 16) & 255) * mr / 255) << 16 |
+             (((p >> 8) & 255) * mg / 255) << 8 | ((p & 255) * mb / 255);
+  }
+}
+
+// A texture for pixels made here: where SDL's software renderer lends its
+// pixels, one that can be read where they lie (tinted or turned again).
+SDL_Texture* readable_texture(int w, int h) {
+  State& s = S();
+  const bool lends = s.soft && s.lend;
+  SDL_Texture* t = SDL_CreateTexture(s.ren, kPixelFormat,
+                                     lends ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+  if (t && lends) add_mark(t, kReadableMark);
+  return t;
 }
 
 // SDL blends a picture without an alpha channel under one alpha for the
@@ -1251,6 +1276,24 @@ const XEntry* kept_copy(const XKey& key, SDL_Texture* t, Uint32 format, uint32_t
   SDL_QueryTexture(t, nullptr, nullptr, &e.tw, &e.th);
   const size_t px = static_cast<size_t>(e.tw) * e.th;
   if (px == 0 || !xcache_make_room(px)) return nullptr;
+  Pixels from;
+  if (format == kPixelFormat && s.own && lent(t, from)) {
+    // Tinted here from the pixels where they lie, several times faster than
+    // SDL's own modulated copy into a target, with the very same sums.
+    e.tex = readable_texture(e.tw, e.th);
+    void* at = nullptr;
+    int pitch = 0;
+    if (!e.tex || SDL_LockTexture(e.tex, nullptr, &at, &pitch) != 0 || pitch != e.tw * 4) {
+      if (e.tex) SDL_DestroyTexture(e.tex);
+      return nullptr;
+    }
+    tint_pixels(from.px, px, colour, a8, static_cast<Uint32*>(at));
+    SDL_UnlockTexture(e.tex);
+    SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    e.used = s.frame_no;
+    s.xpixels += px;
+    return &s.xcache.emplace(key, e).first->second;
+  }
   e.tex = SDL_CreateTexture(s.ren, format, SDL_TEXTUREACCESS_TARGET, e.tw, e.th);
   if (!e.tex) return nullptr;
   SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
@@ -1279,9 +1322,11 @@ const XEntry* no_alpha_copy(SDL_Texture* t) {
 // it costs less than the slow path, so it is made at the first such draw and
 // every frame draws the same pixels, whether the frames before were drawn
 // or not.
+XKey tinted_key(SDL_Texture* t, uint32_t colour, Uint8 a8) {
+  return {t, static_cast<int>(colour & 0xFFFFFF), a8, 0, 0, 0, 0, 0, 0, 0, kTintedCopy};
+}
 const XEntry* tinted_copy(SDL_Texture* t, uint32_t colour, Uint8 a8) {
-  return kept_copy({t, static_cast<int>(colour & 0xFFFFFF), a8, 0, 0, 0, 0, 0, 0, 0, kTintedCopy},
-                   t, kPixelFormat, colour, a8);
+  return kept_copy(tinted_key(t, colour, a8), t, kPixelFormat, colour, a8);
 }
 
 // Faint draws keep the slow path: their rounding differs from the fast
@@ -1317,6 +1362,23 @@ bool plan_turning(const XKey& key, const Pixels& src, SDL_Rect& lit, XEntry& e) 
     e.th = (e.th + 63) / 64 * 64;
   }
   return static_cast<size_t>(e.tw) * e.th <= kTransformCachePixels / 2;
+}
+
+void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
+                  int pitch, int out_w, int out_h, Uint8 a8, SDL_Rect win = {0, 0, 0, 0});
+
+// The part of src a turning names, scaled to its drawn size as SDL scales.
+Pixels scaled_part(const Pixels& src, const XKey& key) {
+  Pixels p;
+  p.w = key.w;
+  p.h = key.h;
+  p.own.resize(static_cast<size_t>(p.w) * p.h);
+  p.px = p.own.data();
+  scale_smooth(src.px + static_cast<size_t>(key.sy) * src.w + key.sx, src.w, key.sw, key.sh,
+               key.w / double(key.sw), key.h / double(key.sh), reinterpret_cast<Uint8*>(p.own.data()),
+               p.w * 4, p.w, p.h, 255);
+  p.lit = lit_bounds(p);
+  return p;
 }
 
 // Buffers large turnings were made in, for the next ones: freeing and
@@ -1369,7 +1431,7 @@ const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& 
       s.spares.erase(it);
       break;
     }
-  if (!e.tex) e.tex = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STATIC, e.tw, e.th);
+  if (!e.tex) e.tex = readable_texture(e.tw, e.th);
   if (!e.tex) return nullptr;
   e.reusable = n >= kLargePicture;
   SDL_UpdateTexture(e.tex, nullptr, px.data(), e.tw * 4);
@@ -1403,7 +1465,7 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
 // the frame before too (a picture whose scale moves every frame is never
 // cached), or turned ahead; null when it should be drawn directly.
 const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, double angle,
-                         const SDL_FPoint& c, int flip, bool at_once) {
+                         const SDL_FPoint& c, int flip, bool at_once, bool turn_small = false) {
   State& s = S();
   const XKey key = xkey(t, part, dst, angle, c, flip);
   if (key.w <= 0 || key.h <= 0) return nullptr;
@@ -1436,7 +1498,8 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   const bool large = area >= kLargePicture && angle != 0;
   // A renderer drawing into the window turns a picture itself far cheaper
   // than a new texture made every frame.
-  const bool turn_here = angle != 0 && (large || (s.own && !s.direct && area >= kTurnHereArea));
+  const bool turn_here =
+      angle != 0 && (large || (s.own && !s.direct && (area >= kTurnHereArea || turn_small)));
   auto seen = s.xseen.find(key);
   const bool again = seen != s.xseen.end() && seen->second >= s.frame_no - 1;
   if (!turn_here && !at_once && !again) {
@@ -1448,9 +1511,21 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     if (std::shared_ptr<const Pixels> src = read_texture(t)) {
       XEntry e;
       SDL_Rect lit;
-      if (!plan_turning(key, *src, lit, e)) return nullptr;
-      e.passing = !large;
-      std::vector<Uint32> px = run_turning(key, *src, lit, e);
+      // A small one scaled too (a line of text) is scaled first and turned
+      // after, as SDL does: one sampling of both would draw its fine
+      // strokes crisper than SDL draws them.
+      XKey as = key;
+      Pixels scaled;
+      if (turn_small && !large && (key.w != key.sw || key.h != key.sh)) {
+        scaled = scaled_part(*src, key);
+        as.sx = as.sy = 0;
+        as.sw = key.w;
+        as.sh = key.h;
+      }
+      const Pixels& from = scaled.px ? scaled : *src;
+      if (!plan_turning(as, from, lit, e)) return nullptr;
+      e.passing = !large && !turn_small;
+      std::vector<Uint32> px = run_turning(as, from, lit, e);
       const XEntry* kept = keep_turned(key, e, px);
       give_back(std::move(px));
       return kept;
@@ -1706,7 +1781,7 @@ bool blit_window(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, dou
 
 // Only the pixels of `win` (all of out_w×out_h when empty) are made.
 void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double ky, Uint8* out,
-                  int pitch, int out_w, int out_h, Uint8 a8, SDL_Rect win = {0, 0, 0, 0});
+                  int pitch, int out_w, int out_h, Uint8 a8, SDL_Rect win);
 // The same pixels of `win` blended, as SDL blends them, over `under` (the
 // frame's pixels under them, win.w a row), on a few threads.
 void scale_blend(const Uint32* src, int stride, int w, int h, double kx, double ky, int out_w,
@@ -1851,8 +1926,6 @@ bool blit_scaled_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst
                     opaque ? SDL_Rect{0, 0, 0, 0} : src->lit);
 }
 
-// Draws a texture region with the engine's origin, scale and rotation rules.
-// Sprite pictures (cacheable) may be scaled and turned once for many frames.
 // Hands what was blended here into the small layer to the renderer, before
 // anything the renderer draws lands in it.
 void low_to_renderer() {
@@ -1928,9 +2001,49 @@ bool blend_into_low(SDL_Texture* t, const SDL_Rect& at, uint32_t colour, Uint8 a
   return true;
 }
 
+// A line of text tinted and turned (turned again at each step of a
+// settling page) is turned here from a copy of it tinted once: each turning
+// is then the line drawn, with no tinting of its own. Its glyphs are white,
+// so tinting before turning gives the same pixels, but at its clear edge.
+bool tints_before_turning(const Placing& p, bool text) {
+  const State& s = S();
+  return text && p.turned && s.own && !s.direct;
+}
+
+// A turned or scaled draw's copy, and with a tint the copy that shows it
+// tinted (the copy itself when it was turned from a tinted picture); made
+// now if need be. `was_there` when nothing had to be made.
+struct Transformed {
+  const XEntry* e = nullptr;
+  const XEntry* shown = nullptr;
+  bool was_there = false;
+};
+Transformed transformed(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8 a8, bool tint,
+                        bool at_once, bool text) {
+  State& s = S();
+  Transformed m;
+  if (tint && tints_before_turning(p, text)) {
+    auto k = s.xcache.find(tinted_key(t, colour, a8));
+    m.was_there = k != s.xcache.end() &&
+                  s.xcache.count(xkey(k->second.tex, p.part, p.dst, p.sdl_angle, p.c, p.flip));
+    if (const XEntry* from = tinted_copy(t, colour, a8)) {
+      m.e = m.shown = xcache_get(from->tex, p.part, p.dst, p.sdl_angle, p.c, p.flip, true, true);
+      if (m.e) return m;
+    }
+  }
+  const XKey key = xkey(t, p.part, p.dst, p.sdl_angle, p.c, p.flip);
+  auto e = s.xcache.find(key);
+  m.was_there = e != s.xcache.end() && (!tint || s.xcache.count(tinted_key(e->second.tex, colour, a8)));
+  m.e = xcache_get(t, p.part, p.dst, p.sdl_angle, p.c, p.flip, at_once);
+  m.shown = m.e && tint ? tinted_copy(m.e->tex, colour, a8) : nullptr;
+  return m;
+}
+
+// Draws a texture region with the engine's origin, scale and rotation rules.
+// Sprite pictures (cacheable) may be scaled and turned once for many frames.
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
           double xs, double ys, double angle, uint32_t colour, double alpha,
-          bool cacheable = false) {
+          bool cacheable = false, bool text = false) {
   if (!t || xs == 0 || ys == 0) return;
   const Uint8 a8 = alpha8(alpha);
   if (a8 == 0) return;  // every blend mode leaves the target as it was
@@ -1956,13 +2069,14 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
     // A kept layer is made again at the same size when what it holds
     // changes, seldom two frames running: its pieces are kept at once.
     const bool at_once = tint || (K().on != 0 && p.scaled && !p.turned);
-    if (const XEntry* e = xcache_get(t, p.part, p.dst, p.sdl_angle, p.c, p.flip, at_once)) {
+    const Transformed m = transformed(t, p, colour, a8, tint, at_once, text);
+    if (const XEntry* e = m.e) {
       // SDL places a drawn rectangle at its corner rounded toward zero.
       const SDL_Rect at{static_cast<int>(p.dst.x) - e->ox, static_cast<int>(p.dst.y) - e->oy,
                         e->tw, e->th};
       if (!tint && blend_into_low(e->tex, at, colour, a8)) return;
       low_to_renderer();
-      if (const XEntry* k = tint ? tinted_copy(e->tex, colour, a8) : nullptr) {
+      if (const XEntry* k = m.shown) {
         SDL_RenderCopy(S().ren, k->tex, nullptr, &at);
         return;
       }
@@ -3103,7 +3217,7 @@ void draw_text_lines(double x, double y, const std::vector<std::string>& lines, 
   State& s = S();
   if (!s.ren || lines.empty()) return;
   each_text_line(x, y, lines, sep, xs, ys, angle, [&](const fonts::LineTexture& lt, double px, double py) {
-    blit(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle, s.colour, s.alpha, true);
+    blit(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle, s.colour, s.alpha, true, true);
     return true;
   });
 }
@@ -3118,13 +3232,7 @@ int prepare_text_lines(double x, double y, const std::vector<std::string>& lines
     const Placing p = place(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle);
     const bool tint = tinted(s.colour, a8) && (p.turned || inside_target(p.dst));
     if (!(p.scaled || p.turned) || !tint) return true;
-    const XKey key = xkey(lt.tex, p.part, p.dst, p.sdl_angle, p.c, p.flip);
-    const XEntry* e = s.xcache.count(key) ? &s.xcache[key] : nullptr;
-    if (e && s.xcache.count({e->tex, static_cast<int>(s.colour & 0xFFFFFF), a8, 0, 0, 0, 0, 0, 0, 0,
-                             kTintedCopy}))
-      return true;  // made already
-    e = xcache_get(lt.tex, p.part, p.dst, p.sdl_angle, p.c, p.flip, true);
-    if (e) tinted_copy(e->tex, s.colour, a8);
+    if (transformed(lt.tex, p, s.colour, a8, true, true, true).was_there) return true;
     return --most > 0;
   });
   return asked - most;

@@ -567,9 +567,17 @@ LineTexture line_texture(SDL_Renderer* r, int font, const std::string& utf8) {
              std::string("fonts: cannot render text in ") + slots()[resolve(font)].name + ": " + TTF_GetError());
     return {nullptr, 0, 0};
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(r, surf);
-  LineTexture line{tex, surf->w, surf->h};
-  SDL_FreeSurface(surf);
+  LineTexture line{nullptr, surf->w, surf->h};
+  // Made as a picture is, so the drawing layer reads its pixels where they
+  // lie when it tints or turns the line itself.
+  SDL_Texture* tex = nullptr;
+  if (r == gfx::renderer()) {
+    tex = gfx::upload_picture(gfx::decode_picture(surf));
+  } else {
+    tex = SDL_CreateTextureFromSurface(r, surf);
+    SDL_FreeSurface(surf);
+  }
+  line.tex = tex;
   if (!tex) {
     log_once("fonts.texture." + utf8.substr(0, 32),
              std::string("fonts: cannot make a text texture: ") + SDL_GetError());

@@ -1129,6 +1129,62 @@ TEST_F(DrawTest, TintedDrawsBlendTheirColourAndAlpha) {
   EXPECT_EQ(worst(first, third), 0);
 }
 
+TEST_F(DrawTest, TintedCopiesMadeHereAreSdlsTintedCopies) {
+  // A picture whose pixels lie in reach is tinted here, one whose pixels
+  // SDL keeps by SDL: the same copy, to the level.
+  pixels::Image img = test_picture(230, 140, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) img.at(x, y)[3] = static_cast<uint8_t>((x * 7 + y * 3) % 256);
+  const int spr = pixels::to_sprite(img, 0, 0), twin = pixels::to_sprite(img, 0, 0);
+  struct Case { uint32_t colour; double alpha; };
+  for (Case c : {Case{gfx::rgb(22, 18, 16), 1}, Case{gfx::c_white, 0.6}, Case{0xC08041, 0.81},
+                 Case{0x01FE7F, 0.503}}) {
+    auto draw = [&](int which) {
+      return frame([&] { gfx::draw_sprite_ext(which, 0, 300, 200, 1, 1, 0, c.colour, c.alpha); });
+    };
+    const pixels::Image here = draw(spr);
+    gfx::set_own_drawing(false);
+    const pixels::Image sdl = draw(twin);
+    gfx::set_own_drawing(true);
+    EXPECT_GT(worst(here, frame([] {})), 20) << std::hex << c.colour << ": the picture shows";
+    EXPECT_EQ(worst(here, sdl), 0) << std::hex << c.colour << " at " << c.alpha;
+  }
+}
+
+TEST_F(DrawTest, TurnedLinesOfTextLookAsSdlTurnsThem) {
+  // The story page's lines, tinted, scaled and turned here: SDL's own
+  // scaling, then a turning that rounds its own way.
+  const std::vector<std::string> lines = {"At dusk the light plays tricks on drivers. Shapes melt",
+                                          "into the roadside, distances lie."};
+  for (double angle : {9.81, 3.27, -0.42}) {
+    auto text = [&] {
+      return frame([&] {
+        gfx::set_font(5);
+        gfx::set_colour(gfx::rgb(22, 18, 16));
+        gfx::set_alpha(1);
+        gfx::set_halign(gfx::Align::Left);
+        gfx::set_valign(gfx::VAlign::Top);
+        gfx::draw_text_lines(420.3, 300.6, lines, 83, 0.43, 0.43, angle);
+      });
+    };
+    const pixels::Image here = text();
+    gfx::set_own_drawing(false);
+    const pixels::Image sdl = text();
+    gfx::set_own_drawing(true);
+    double sum = 0;
+    long lit = 0;
+    for (size_t i = 0; i < here.rgba.size(); ++i)
+      if (i % 4 != 3) {
+        sum += std::abs(int(here.rgba[i]) - int(sdl.rgba[i]));
+        lit += here.rgba[i] < 60;
+      }
+    EXPECT_GT(lit, 3000) << angle << ": the text shows";
+    // A level here and there at the glyphs' edges: scaling and turning in
+    // one sampling would draw them crisper, some twenty times as far off.
+    EXPECT_LT(sum / lit, 1.5) << angle;
+  }
+}
+
 TEST(FrontDrawing, TheDarkenedDoorDrawnOnceIsTheDoorDarkened) {
   // The diary and the level chooser copy the door, darkened once into a
   // picture of its own; where nothing lies over it, it is the door and the
