@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -108,6 +109,22 @@ void tap_valve(Game& g, int type) {
   g.tap(v->x, v->y);
 }
 
+// The valves room, drawn every frame or only the frames read.
+std::unique_ptr<Game> valves_room(bool every_frame) {
+  Boot b;
+  b.draw_every_frame = every_frame;
+  auto g = std::make_unique<Game>(b);
+  go(*g, "rm_ch1_16");
+  return g;
+}
+
+pixels::Image frame_shot(Game& g, const std::string& path) {
+  pixels::Image img;
+  EXPECT_TRUE(g.screenshot(path));
+  EXPECT_TRUE(pixels::load(path, img));
+  return img;
+}
+
 int open_count(const std::vector<int>& f) { return static_cast<int>(std::count(f.begin(), f.end(), 1)); }
 
 // Whether turning the given set of valves once each closes all nine.
@@ -171,10 +188,8 @@ TEST(Valves, AWheelOnItsWayIsTurnedAheadAndLooksTurnedOnTheSpot) {
   // looks as in a run drawing only the frame it reads, which turns the
   // wheels on the spot.
   auto mid_turn = [](bool every_frame, long& ahead) {
-    Boot b;
-    b.draw_every_frame = every_frame;
-    Game g(b);
-    go(g, "rm_ch1_16");
+    std::unique_ptr<Game> room = valves_room(every_frame);
+    Game& g = *room;
     g.frames(5);
     const long before = gfx::turned_ahead_used();
     tap_valve(g, 4);  // turns 4 and 2
@@ -182,11 +197,7 @@ TEST(Valves, AWheelOnItsWayIsTurnedAheadAndLooksTurnedOnTheSpot) {
     ahead = gfx::turned_ahead_used() - before;
     EXPECT_GT(std::fabs(valve(g, 4)->rotation - (valve(g, 4)->flip == 1 ? 90 : 0)), 3)
         << "still on its way";
-    const std::string path = ondtest::temp_dir("valves-ahead") + "/mid.png";
-    pixels::Image img;
-    EXPECT_TRUE(g.screenshot(path));
-    EXPECT_TRUE(pixels::load(path, img));
-    return img;
+    return frame_shot(g, ondtest::temp_dir("valves-ahead") + "/mid.png");
   };
   long ahead = 0, lazy_ahead = 0;
   const pixels::Image drawn = mid_turn(true, ahead);
@@ -199,6 +210,62 @@ TEST(Valves, AWheelOnItsWayIsTurnedAheadAndLooksTurnedOnTheSpot) {
   for (size_t i = 0; i < drawn.rgba.size(); ++i)
     if (i % 4 != 3) worst = std::max(worst, std::abs(int(drawn.rgba[i]) - int(read.rgba[i])));
   EXPECT_EQ(worst, 0);
+}
+
+TEST(Valves, TheManifoldKeptWithItsWheelsLooksAsDrawnPieceByPiece) {
+  // The manifold and the wheels at rest are drawn once into a kept picture
+  // and that is copied; a wheel on its way is drawn by itself over it. At
+  // rest, mid-turn and at rest again the room looks as drawn piece by
+  // piece, but for the rounding of a level or two where the pieces overlap.
+  const char* moments[] = {"at rest", "mid-turn", "at rest again"};
+  long made = 0;
+  auto play = [&](bool keep) {
+    std::unique_ptr<Game> room = valves_room(false);
+    Game& g = *room;
+    const std::string dir = ondtest::temp_dir(keep ? "valves-kept" : "valves-pieces");
+    g.e().find<obj_room1_render7Checker>()->keep = keep;
+    g.frames(20);
+    const long before = gfx::kept_made();
+    std::vector<pixels::Image> shots;
+    for (const char* moment : moments) {
+      shots.push_back(frame_shot(g, dir + "/" + moment + ".png"));
+      if (shots.size() == 1) tap_valve(g, 4);  // turns 4 and 2
+      g.frames(shots.size() == 1 ? 6 : 40);
+    }
+    if (keep) made = gfx::kept_made() - before;
+    return shots;
+  };
+  const std::vector<pixels::Image> kept = play(true), pieces = play(false);
+  for (size_t k = 0; k < kept.size(); ++k) {
+    SCOPED_TRACE(moments[k]);
+    const pixels::Image &a = kept[k], &b = pieces[k];
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    int worst = 0;
+    double sum = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+      if (i % 4 != 3) {
+        const int d = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+        worst = std::max(worst, d);
+        sum += d;
+      }
+    EXPECT_LE(worst, 4);
+    EXPECT_LT(sum / (a.rgba.size() * 3 / 4), 0.05);
+  }
+  // Made for each of the three frames drawn, the wheels at rest, on their
+  // way and at rest again.
+  EXPECT_EQ(made, 3);
+
+  // Drawn every frame, it is made again only when a wheel sets off or
+  // comes to rest.
+  std::unique_ptr<Game> room = valves_room(true);
+  Game& g = *room;
+  g.frames(10);
+  const long rest = gfx::kept_made();
+  g.frames(30);
+  EXPECT_EQ(gfx::kept_made(), rest) << "at rest";
+  tap_valve(g, 4);
+  g.frames(40);
+  EXPECT_EQ(gfx::kept_made(), rest + 2) << "set off and came to rest";
 }
 
 TEST(Valves, OnlyOneSetOfValvesClosesThemAll) {

@@ -120,7 +120,44 @@ void obj_room1_render7Checker::step() {
 void obj_room1_render7Checker::draw() {
   // The manifold behind the wheels.
   const int pipes = sprite("spr_valves_pipes");
-  if (pipes >= 0) gfx::draw_sprite_ext(pipes, 0, 800, 470, 1, 1, 0, gfx::c_white, 1);
+  drawn_kept_ = pipes >= 0 && draw_kept_manifold(pipes);
+  if (!drawn_kept_ && pipes >= 0) gfx::draw_sprite_ext(pipes, 0, 800, 470, 1, 1, 0, gfx::c_white, 1);
+}
+
+bool obj_room1_render7Checker::draw_kept_manifold(int pipes) {
+  // Into a window the renderer copies the manifold's opaque middle and
+  // leaves out the ground under it, which a kept picture would not have.
+  if (!keep || gfx::draws_into_window()) return false;
+  std::string rest(kValveCount, '-');
+  std::vector<obj_room1_render7p1*> resting;
+  engine().with<obj_room1_render7p1>([&](obj_room1_render7p1& v) {
+    if (v.type < 0 || v.type >= kValveCount || !v.at_rest()) return;
+    rest[v.type] = v.flip == 1 ? 'o' : 'c';
+    resting.push_back(&v);
+  });
+  const gfx::SpriteInfo info = gfx::sprite_info(pipes);
+  const double left = 800 - info.origin_x, top = 470 - info.origin_y;
+  if (rest == held_ && gfx::draw_kept(layer_, left, top)) return true;
+  held_.clear();
+  if (layer_ < 0) layer_ = gfx::kept_create(info.width, info.height);
+  if (!gfx::kept_begin(layer_, left, top)) return false;
+  gfx::draw_sprite_ext(pipes, 0, 800, 470, 1, 1, 0, gfx::c_white, 1);
+  for (obj_room1_render7p1* v : resting) v->draw_parts();
+  gfx::kept_end();
+  if (!gfx::draw_kept(layer_, left, top)) return false;
+  held_ = rest;
+  return true;
+}
+
+bool obj_room1_render7Checker::holds(const obj_room1_render7p1& v) const {
+  return drawn_kept_ && v.type >= 0 && v.type < static_cast<int>(held_.size()) &&
+         held_[v.type] != '-';
+}
+
+void obj_room1_render7Checker::cleanup() {
+  if (layer_ >= 0) gfx::kept_free(layer_);
+  layer_ = -1;
+  held_.clear();
 }
 
 void obj_room1_render7Checker::draw_gui() {
@@ -197,6 +234,11 @@ void obj_room1_render7p1::mouse_released() {
 }
 
 void obj_room1_render7p1::draw() {
+  const auto* checker = engine().find<obj_room1_render7Checker>();
+  if (!checker || !checker->holds(*this)) draw_parts();
+}
+
+void obj_room1_render7p1::draw_parts() {
   const int shadow = sprite("spr_valve_shadow");
   // Its faintness is in the picture: drawn plainly, it takes the fast blend.
   if (shadow >= 0) gfx::draw_sprite(shadow, 0, x + 6, y + 10);

@@ -3,6 +3,7 @@
 // checker that counts the open ones and offers the paid hint, and the hint's
 // numbered markers.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
@@ -20,6 +21,8 @@ const std::array<std::vector<int>, kValveCount>& valve_links();
 // Whether valve `type` starts open.
 bool valve_starts_open(int type);
 
+class obj_room1_render7p1;
+
 class obj_room1_render7Checker : public Instance {
  public:
   obj_room1_render7Checker();
@@ -27,6 +30,10 @@ class obj_room1_render7Checker : public Instance {
   void step() override;
   void draw() override;
   void draw_gui() override;
+  void cleanup() override;
+
+  // Whether the manifold's kept picture drew valve v in this frame.
+  bool holds(const obj_room1_render7p1& v) const;
 
   // A fully watched rewarded video grants the hint through this.
   void give_hint();
@@ -39,9 +46,18 @@ class obj_room1_render7Checker : public Instance {
   int ready = 0;       // 1: the hint may be used (earned with a video)
   int show_help = 0;   // 1: the markers are shown
   int hint_given = 0;  // 1 once give_hint() ran on this instance
+  // False: the manifold and the wheels are drawn one by one (tests).
+  bool keep = true;
 
  private:
   void press_help();
+  // The manifold and the wheels at rest, drawn once into a kept picture and
+  // that copied while none starts or stops turning: held says, per valve,
+  // whether it is in the picture ('-' not, drawn by itself).
+  bool draw_kept_manifold(int pipes);
+  int layer_ = -1;
+  std::string held_;
+  bool drawn_kept_ = false;
 };
 
 class obj_room1_render7p1 : public Instance {
@@ -56,6 +72,9 @@ class obj_room1_render7p1 : public Instance {
   void turn();
   // The drawn turn a frame after `from`, easing toward open or closed.
   double eased(double from) const;
+  bool at_rest() const { return rotation == (flip == 1 ? 90 : 0); }
+  // Its shadow, wheel and lamp.
+  void draw_parts();
 
   int type = 0;
   int flip = 0;         // 1 open, 0 closed
