@@ -1,5 +1,6 @@
 #include "core/kept_panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/draw.h"
@@ -8,6 +9,37 @@ namespace ond {
 
 bool KeptPanel::make(const std::string& what, double x, double y, int w, int h,
                      const std::function<void()>& draw) {
+  return make(what, x, y, w, h, draw, {});
+}
+
+namespace {
+
+// The boxes of the parts changed, each grown to hold its old drawing too;
+// overlapping ones merged, to be made again as one.
+std::vector<KeptPart> changed_boxes(const std::vector<KeptPart>& now, const std::vector<KeptPart>& was) {
+  std::vector<KeptPart> boxes;
+  for (size_t i = 0; i < now.size(); ++i) {
+    const KeptPart &a = now[i], &o = was[i];
+    if (a.what == o.what) continue;
+    KeptPart b{"", std::min(a.l, o.l), std::min(a.t, o.t), std::max(a.r, o.r), std::max(a.b, o.b)};
+    for (auto it = boxes.begin(); it != boxes.end();) {
+      if (it->l < b.r && b.l < it->r && it->t < b.b && b.t < it->b) {
+        b = {"", std::min(b.l, it->l), std::min(b.t, it->t), std::max(b.r, it->r), std::max(b.b, it->b)};
+        boxes.erase(it);
+        it = boxes.begin();
+      } else {
+        ++it;
+      }
+    }
+    boxes.push_back(b);
+  }
+  return boxes;
+}
+
+}  // namespace
+
+bool KeptPanel::make(const std::string& what, double x, double y, int w, int h,
+                     const std::function<void()>& draw, const std::vector<KeptPart>& parts) {
   if (layer_ >= 0 && (w != w_ || h != h_)) release();
   if (layer_ < 0) {
     layer_ = gfx::kept_create(w, h);
@@ -17,14 +49,29 @@ bool KeptPanel::make(const std::string& what, double x, double y, int w, int h,
   }
   const std::string key = what + '@' + std::to_string(std::lround(x * 64)) + ',' +
                           std::to_string(std::lround(y * 64));
-  if (key == shows_) return true;
-  shows_.clear();
-  if (!gfx::kept_begin(layer_, x, y)) return false;
-  draw();
-  gfx::kept_end();
+  bool made = false;
+  if (key == shows_ && parts.size() == parts_.size()) {
+    // Only the parts changed are drawn again.
+    made = true;
+    for (const KeptPart& b : changed_boxes(parts, parts_)) {
+      if (!gfx::kept_begin_part(layer_, x, y, b.l, b.t, b.r - b.l, b.b - b.t)) {
+        made = false;
+        break;
+      }
+      draw();
+      gfx::kept_end();
+    }
+  }
+  if (!made) {
+    shows_.clear();
+    if (!gfx::kept_begin(layer_, x, y)) return false;
+    draw();
+    gfx::kept_end();
+  }
   x_ = x;
   y_ = y;
   shows_ = key;
+  parts_ = parts;
   int ix = 0, iy = 0, iw = 0, ih = 0;
   opaque_ = gfx::kept_inside(layer_, ix, iy, iw, ih);
   l_ = ix + static_cast<int>(std::floor(x));
@@ -73,6 +120,7 @@ void KeptPanel::release() {
   if (layer_ >= 0) gfx::kept_free(layer_);
   layer_ = -1;
   shows_.clear();
+  parts_.clear();
 }
 
 }  // namespace ond

@@ -6,8 +6,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ond {
+
+// A part of a panel that changes alone (a cell of a window): what it shows
+// and the box its drawing covers, in pixels from the panel's top left.
+struct KeptPart {
+  std::string what;
+  int l = 0, t = 0, r = 0, b = 0;
+};
 
 class KeptPanel {
  public:
@@ -21,6 +29,11 @@ class KeptPanel {
   // be kept (draw the panel directly then).
   bool make(const std::string& what, double x, double y, int w, int h,
             const std::function<void()>& draw);
+  // The same, where only the parts whose `what` changed since the last
+  // making are drawn again, within their boxes (old and new); `what` is
+  // then what the panel shows outside its parts.
+  bool make(const std::string& what, double x, double y, int w, int h,
+            const std::function<void()>& draw, const std::vector<KeptPart>& parts);
   // Draws it scaled f times about (cx, cy) and faded; copied one to one at
   // f 1 and alpha 1. False: it could not be drawn (draw the panel directly).
   bool draw(double cx, double cy, double f, double alpha);
@@ -39,6 +52,7 @@ class KeptPanel {
   int layer_ = -1, w_ = 0, h_ = 0;
   double x_ = 0, y_ = 0;
   std::string shows_;
+  std::vector<KeptPart> parts_;  // as last made
   // The opaque box, in whole pixels of the drawing space.
   int l_ = 0, t_ = 0, r_ = 0, b_ = 0;
   bool opaque_ = false;

@@ -160,6 +160,7 @@ struct State {
   std::unordered_map<XKey, Pending, XKeyHash> pending;
   long turned_ahead_used = 0;
   long kept_made = 0;
+  long kept_area = 0;  // pixels made in them, in all
   // Textures of turnings dropped, kept for the next turning of their size:
   // a page settling slowly makes one every few frames, and making a large
   // texture costs far more than filling one.
@@ -250,6 +251,7 @@ struct Kept {
   // lends them (then px stays empty).
   Uint32* pix = nullptr;
   SDL_Rect inside{0, 0, 0, 0};  // a box of it opaque throughout
+  SDL_Rect part{0, 0, 0, 0};    // being made again there only (kept_begin_part)
 };
 struct Keeping {
   std::map<int, Kept> layers;
@@ -3974,7 +3976,9 @@ void kept_free(int n) {
   K().layers.erase(it);
 }
 
-bool kept_begin(int n, double x, double y) {
+namespace {
+
+bool begin_kept(int n, double x, double y, const SDL_Rect* part) {
   low_to_renderer();
   State& s = S();
   auto it = K().layers.find(n);
@@ -3991,20 +3995,42 @@ bool kept_begin(int n, double x, double y) {
     kp.acc_h = h;
   }
   int px, py;
-  corner(x, y, px, py, k.fx, k.fy);
+  double fx, fy;
+  corner(x, y, px, py, fx, fy);
+  SDL_Rect box{0, 0, k.w, k.h};
+  if (part) {
+    // Only over what it holds, made at the same fraction of a pixel.
+    if (!k.ready || std::fabs(fx - k.fx) > 1e-6 || std::fabs(fy - k.fy) > 1e-6 ||
+        !SDL_IntersectRect(part, &box, &box))
+      return false;
+  }
+  k.fx = fx;
+  k.fy = fy;
+  k.part = part ? box : SDL_Rect{0, 0, 0, 0};
   kp.on = n;
   kp.back = s.current_target;
   kp.back_tf = s.tf;
   set_target(kp.acc);
   SDL_SetRenderDrawBlendMode(s.ren, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 0);
-  const SDL_Rect all{0, 0, k.w, k.h};
-  SDL_RenderFillRect(s.ren, &all);
+  // Made again in part, every draw is cut to the box, which starts clear:
+  // each pixel in it comes out as the whole layer made again would have it.
+  if (part) SDL_RenderSetClipRect(s.ren, &box);
+  SDL_RenderFillRect(s.ren, &box);
   // Moved by whole target pixels only, so every draw lands on the pixels
   // it would have covered in the target itself.
   s.tf.ox += px / s.tf.kx;
   s.tf.oy += py / s.tf.ky;
   return true;
+}
+
+}  // namespace
+
+bool kept_begin(int n, double x, double y) { return begin_kept(n, x, y, nullptr); }
+
+bool kept_begin_part(int n, double x, double y, int l, int t, int w, int h) {
+  const SDL_Rect part{l, t, w, h};
+  return w > 0 && h > 0 && begin_kept(n, x, y, &part);
 }
 
 void kept_end() {
@@ -4013,8 +4039,37 @@ void kept_end() {
   if (it == K().layers.end()) return;
   Kept& k = it->second;
   K().on = 0;
-  // Read back after every draw queued so far is done, the shown picture's
-  // among them, so pixels lent by it may be written over.
+  const SDL_Rect p = k.part;
+  k.part = {0, 0, 0, 0};
+  if (p.w > 0) {
+    // Read back after every draw queued so far is done, the shown picture's
+    // among them, so pixels lent by it may be written over.
+    Uint32* at = k.pix + static_cast<size_t>(p.y) * k.w + p.x;
+    k.ready = SDL_RenderReadPixels(s.ren, &p, kPixelFormat, at, k.w * 4) == 0;
+    SDL_RenderSetClipRect(s.ren, nullptr);
+    set_target(K().back);
+    s.tf = K().back_tf;
+    if (!k.ready) return;
+    ++s.kept_made;
+    s.kept_area += static_cast<long>(p.w) * p.h;
+    for (int y = 0; y < p.h; ++y) straighten(at + static_cast<size_t>(y) * k.w, static_cast<size_t>(p.w));
+    // The opaque box stands while what was made again within it is opaque.
+    SDL_Rect over;
+    bool still = true;
+    if (SDL_IntersectRect(&p, &k.inside, &over))
+      for (int y = over.y; y < over.y + over.h && still; ++y)
+        for (int x = over.x; x < over.x + over.w; ++x) {
+          Uint32& px = k.pix[static_cast<size_t>(y) * k.w + x];
+          if ((px >> 24) < 240) {
+            still = false;
+            break;
+          }
+          px |= 0xFF000000u;
+        }
+    if (!still) k.inside = opaque_inside(k);
+    if (!k.px.empty()) SDL_UpdateTexture(k.show, &p, at, k.w * 4);
+    return;
+  }
   const SDL_Rect all{0, 0, k.w, k.h};
   k.ready = SDL_RenderReadPixels(s.ren, &all, kPixelFormat, k.pix, k.w * 4) == 0;
   SDL_RenderSetClipRect(s.ren, nullptr);
@@ -4022,6 +4077,7 @@ void kept_end() {
   s.tf = K().back_tf;
   if (!k.ready) return;
   ++s.kept_made;
+  s.kept_area += static_cast<long>(k.w) * k.h;
   straighten(k.pix, static_cast<size_t>(k.w) * k.h);
   k.inside = opaque_inside(k);
   if (!k.px.empty()) SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);
@@ -4156,6 +4212,7 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
 }
 
 long kept_made() { return S().kept_made; }
+long kept_made_area() { return S().kept_area; }
 
 bool kept_inside(int n, int& x, int& y, int& w, int& h) {
   auto it = K().layers.find(n);

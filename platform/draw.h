@@ -276,6 +276,10 @@ void lowres_end();
 int kept_create(int w, int h);  // -1 on failure
 void kept_free(int layer);
 bool kept_begin(int layer, double x, double y);  // false: draw directly
+// Makes again only the box l, t, w×h (in the layer's pixels) of a layer
+// made at (x, y) before: the same drawing, cut to the box. False when it
+// holds nothing or lies elsewhere (make it whole then).
+bool kept_begin_part(int layer, double x, double y, int l, int t, int w, int h);
 void kept_end();
 // False, drawing nothing, when the layer holds nothing or was made at
 // another fraction of a pixel than (x, y) falls on: make it again.
@@ -293,7 +297,9 @@ bool draw_kept_veiled(int layer, double x, double y, double alpha, double l, dou
 // is drawn over does not show; drawn, that box is copied, not blended.
 // False when it has none.
 bool kept_inside(int layer, int& x, int& y, int& w, int& h);
-// How many times a kept layer was made (tests).
+// How many times a kept layer was made (tests), and how many of their
+// pixels were made in all.
 long kept_made();
+long kept_made_area();
 
 }  // namespace ond::gfx

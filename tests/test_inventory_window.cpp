@@ -574,7 +574,67 @@ std::vector<pixels::Image> remark_shots(bool layered, const std::vector<Shot>& s
   });
 }
 
+// The settled window through taps, drags and drops, its picture made
+// again where a part changed or whole; `area` gets the pixels made.
+std::vector<pixels::Image> changing_window_shots(bool by_parts, const std::vector<Shot>& shots,
+                                                 long& area) {
+  Game g;
+  several_items(g);
+  CTR().clickable_layer = kInventoryLayer;
+  auto* w = static_cast<obj_UI_inventory*>(g.e().instance_create(0, 0, 0, "obj_UI_inventory"));
+  w->by_parts = by_parts;
+  g.frames(80);
+  w->scale = obj_UI_inventory::kShownScale;
+  const long made = gfx::kept_made_area();
+  auto at = [&](int type, int num) {
+    obj_Cell* c = cell(g, type, num);
+    return std::pair<double, double>(c->x, c->y);
+  };
+  std::vector<pixels::Image> out = photos(g, shots, [&](int n) {
+    auto [kx, ky] = at(0, 0);
+    auto [qx, qy] = at(1, 3);
+    auto [ex, ey] = at(0, 3);
+    auto [bx, by] = at(2, 0);
+    auto [cx, cy] = at(3, 1);
+    auto [px, py] = at(0, 2);
+    switch (n) {
+      case 0: g.e().pointer_down(kx, ky); break;  // the knife chosen, a drag begun
+      case 4: g.e().pointer_move(qx, qy); break;
+      case 6: g.e().pointer_up(qx, qy); break;  // a link to quick cell 4
+      case 20: g.e().pointer_down(at(0, 1).first, at(0, 1).second); break;
+      case 22: g.e().pointer_up(ex, ey); break;  // moved to an empty cell
+      case 40: g.e().pointer_down(bx, by); break;  // a big item chosen
+      case 41: g.e().pointer_up(bx, by); break;
+      case 50: g.e().pointer_down(px, py); break;
+      case 52: g.e().pointer_up(cx, cy); break;  // put in to be combined
+      case 60: g.e().pointer_down(cx, cy); break;
+      case 62: g.e().pointer_up(at(0, 6).first, at(0, 6).second); break;  // taken back out
+      case 70: g.e().pointer_down(1580, 880); break;  // a press beside the cells
+      default: break;
+    }
+  });
+  area = gfx::kept_made_area() - made;
+  return out;
+}
+
 }  // namespace
+
+TEST(InvWindowLook, APartMadeAgainDrawsWhatTheWholeMadeAgainDraws) {
+  // Made again only where cells or the description changed, the window
+  // shows exactly what it shows made again whole, and far fewer pixels
+  // are made.
+  const std::vector<Shot> shots = {
+      {2, "the knife chosen, dragged", 0, 0, 0},  {10, "a link made", 0, 0, 0},
+      {30, "moved to an empty cell", 0, 0, 0},     {45, "a big item chosen", 0, 0, 0},
+      {56, "put in to be combined", 0, 0, 0},      {66, "taken back out", 0, 0, 0},
+      {76, "nothing chosen", 0, 0, 0},
+  };
+  long parts = 0, whole = 0;
+  expect_alike(shots, changing_window_shots(true, shots, parts),
+               changing_window_shots(false, shots, whole));
+  EXPECT_GT(whole, 0);
+  EXPECT_LT(parts * 2, whole) << "parts made again, not the whole window";
+}
 
 TEST(InvWindowLook, TheKeptPictureDrawsWhatThePiecesDraw) {
   // Growing, the kept picture is scaled a second time (a little softer, its

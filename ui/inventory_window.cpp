@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "core/asker.h"
@@ -340,37 +341,81 @@ void obj_UI_inventory::draw_pieces(double cx, double cy, double s, double a) con
   draw_preset(font, gfx::c_white, 1, 0, 0);
 }
 
-// Everything the kept picture of the window shows, so it is made again
-// only when something in it changes.
+// What the kept picture of the window shows outside its parts: made again
+// whole when it changes.
 std::string obj_UI_inventory::what_shows() const {
   std::string s;
-  auto add = [&](long v) {
-    s += std::to_string(v);
-    s += ',';
-  };
   if (txt* t = TXT_or_null()) {
-    add(t->mainFont);
+    s += std::to_string(t->mainFont) + ',';
     for (int k = 0; k < 4; ++k) s += t->get("inv_word", k) + '|';
   }
-  add(show_type);
-  add(show_cell);
-  if (ctr* c = CTR_or_null()) {
-    if (valid_cell(show_type, show_cell)) s += item_name(c->cell_index[show_type][show_cell]) + '|';
-    for (int r = 0; r < 4; ++r)
-      for (int k = 0; k < 8; ++k) {
-        add(c->cell_index[r][k]);
-        add(c->cell_sprite[r][k]);
-      }
-    for (int k = 0; k < 4; ++k) {
-      add(c->cell_follow_type[k]);
-      add(c->cell_follow_index[k]);
+  s += std::to_string(options().debug);
+  return s;
+}
+
+namespace {
+
+// A sprite's picture as drawn at (x, y) at scale k, grown into box.
+void grow(KeptPart& box, int spr, double x, double y, double k) {
+  if (spr < 0 || !gfx::sprite_exists(spr)) return;
+  const gfx::SpriteInfo in = gfx::sprite_info(spr);
+  box.l = std::min(box.l, static_cast<int>(std::floor(x - in.origin_x * k)));
+  box.t = std::min(box.t, static_cast<int>(std::floor(y - in.origin_y * k)));
+  box.r = std::max(box.r, static_cast<int>(std::ceil(x + (in.width - in.origin_x) * k)));
+  box.b = std::max(box.b, static_cast<int>(std::ceil(y + (in.height - in.origin_y) * k)));
+}
+
+}  // namespace
+
+// The parts of the kept picture that change alone: the description, then
+// each cell, with what each shows and the box it covers, in the picture's
+// pixels from (ox, oy).
+std::vector<KeptPart> obj_UI_inventory::parts(double ox, double oy) const {
+  const double k = kShownScale;
+  // Smooth scaling spreads an edge by a pixel; text may reach past its panel.
+  constexpr int kSlack = 4;
+  auto part = [&](std::string what, const std::function<void(KeptPart&)>& boxes) {
+    KeptPart p{std::move(what), 1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    boxes(p);
+    if (p.r < p.l) p.l = p.t = p.r = p.b = 0;
+    p.l = p.l - kSlack - static_cast<int>(std::floor(ox));
+    p.t = p.t - kSlack - static_cast<int>(std::floor(oy));
+    p.r = p.r + kSlack - static_cast<int>(std::floor(ox));
+    p.b = p.b + kSlack - static_cast<int>(std::floor(oy));
+    return p;
+  };
+  std::vector<KeptPart> out;
+  ctr* c = CTR_or_null();
+  std::string desc = std::to_string(show_type) + ',' + std::to_string(show_cell) + ',';
+  if (c && valid_cell(show_type, show_cell)) {
+    const int id = c->cell_index[show_type][show_cell];
+    desc += std::to_string(id) + '|' + item_name(id);
+    if (txt* t = TXT_or_null(); t && id != 0) {
+      const ItemInfo* info = item_info(id);
+      desc += '|' + t->get("inv_desc", info ? info->text : id);
     }
   }
-  engine().with<obj_Cell>([&](obj_Cell& k) {
-    if (k.father == id) add(k.show_scale == 1 ? k.sprite_index : -1);
+  out.push_back(part(desc, [&](KeptPart& p) {
+    grow(p, gfx::sprite_find("spr_descriptionDesc"), x + 520 * k, y - 100 * k, k);
+  }));
+  engine().with<obj_Cell>([&](obj_Cell& cell) {
+    if (cell.father != id) return;
+    const CellPlace at = inventory_cell_place(cell.type, cell.num);
+    const double cx = x + at.dx * k, cy = y + at.dy * k;
+    out.push_back(part(cell.what_shows(), [&](KeptPart& p) {
+      grow(p, cell.sprite_index, cx, cy, k * cell.my_scale);
+      if (!c) return;
+      // Its item, and the marks of the quick cells offering it.
+      const int row = cell.type == inv_row_quick ? c->cell_follow_type[cell.num] : cell.type;
+      const int slot = cell.type == inv_row_quick ? c->cell_follow_index[cell.num] : cell.num;
+      if (valid_cell(row, slot)) grow(p, c->cell_sprite[row][slot], cx, cy, k);
+      const int mark = gfx::sprite_find("spr_fastCellDrawer");
+      for (int m = 0; m < 4; ++m)
+        grow(p, mark, cx + (cell.type == 0 ? 56 : 76) * k - m * 30 * k,
+             cy - (cell.type == 0 ? 56 : 88) * k, k);
+    }));
   });
-  add(options().debug);
-  return s;
+  return out;
 }
 
 // The window at rest is one picture, kept at the size it settles at; while
@@ -383,9 +428,16 @@ bool obj_UI_inventory::draw_layered(double f) {
   const double k = kShownScale;
   // A margin for the edge pixels that smooth scaling spreads.
   constexpr int kMargin = 2;
+  const double ox = x - in.origin_x * k - kMargin, oy = y - in.origin_y * k - kMargin;
+  std::vector<KeptPart> pieces = parts(ox, oy);
+  std::string what = what_shows();
+  // The debug lines under the cells reach past their boxes.
+  if (!by_parts || options().debug) {
+    for (const KeptPart& p : pieces) what += '|' + p.what;
+    pieces.clear();
+  }
   const bool made = panel_.make(
-      what_shows(), x - in.origin_x * k - kMargin, y - in.origin_y * k - kMargin,
-      static_cast<int>(std::ceil(in.width * k)) + 2 * kMargin,
+      what, ox, oy, static_cast<int>(std::ceil(in.width * k)) + 2 * kMargin,
       static_cast<int>(std::ceil(in.height * k)) + 2 * kMargin, [&] {
         draw_pieces(x, y, k, 1);
         engine().with<obj_Cell>([&](obj_Cell& c) {
@@ -393,7 +445,8 @@ bool obj_UI_inventory::draw_layered(double f) {
           const CellPlace p = inventory_cell_place(c.type, c.num);
           c.paint(x + p.dx * k, y + p.dy * k, k, 1);
         });
-      });
+      },
+      pieces);
   return made && panel_.draw(x, y, f, alpha);
 }
 
@@ -510,6 +563,31 @@ void obj_Cell::draw() {
   obj_UI_inventory* w = window();
   if (!w || !w->visible || w->holds(*this)) return;
   paint(x, y, w->scale, w->alpha);
+}
+
+std::string obj_Cell::what_shows() const {
+  obj_UI_inventory* w = window();
+  ctr* c = CTR_or_null();
+  if (!w || !c) return "";
+  std::string s;
+  auto add = [&](long v) {
+    s += std::to_string(v);
+    s += ',';
+  };
+  // A cell pulsing under a drag is drawn apart, not in the picture.
+  add(show_scale == 1 ? sprite_index : -1);
+  add(w->show_type == type && w->show_cell == num);
+  if (type == inv_row_quick) {
+    const int row = c->cell_follow_type[num], slot = c->cell_follow_index[num];
+    add(valid_cell(row, slot) ? c->cell_sprite[row][slot] : -1);
+  } else {
+    add(c->cell_index[type][num]);
+    add(c->cell_sprite[type][num]);
+    add(c->cell_hipe[type][num]);
+    each_link_to(*c, type, num, [&](int k) { add(k); });
+  }
+  if (txt* t = TXT_or_null()) add(t->mainFont);
+  return s;
 }
 
 void obj_Cell::paint(double x, double y, double s, double a) const {

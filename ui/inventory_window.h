@@ -4,6 +4,7 @@
 // nothing, the description panel and the drag ghost. While it is open the
 // level-2 countdowns pause and input belongs to it (clickable_layer 1).
 #include <string>
+#include <vector>
 
 #include "core/kept_panel.h"
 #include "platform/engine.h"
@@ -45,6 +46,9 @@ class obj_UI_inventory : public Instance {
   // Draws the still window from one kept picture (tests turn it off to
   // compare with the window drawn piece by piece).
   bool use_layer = true;
+  // Makes its picture again only where a part changed (tests turn it off
+  // to compare with the whole picture made again).
+  bool by_parts = true;
   // The scale the window settles at; its picture is kept at that size.
   static constexpr double kShownScale = 0.8;
   // True when this frame's picture of the window holds the cell.
@@ -55,6 +59,7 @@ class obj_UI_inventory : public Instance {
   void draw_pieces(double cx, double cy, double s, double a) const;
   bool draw_layered(double f);
   std::string what_shows() const;
+  std::vector<KeptPart> parts(double ox, double oy) const;
   KeptPanel panel_;
   bool held_ = false;
 };
@@ -73,6 +78,8 @@ class obj_Cell : public Instance {
   void draw() override;
   // The cell as it shows at (cx, cy) with the window at scale s, faded a.
   void paint(double cx, double cy, double s, double a) const;
+  // All that paint draws depends on, as a key.
+  std::string what_shows() const;
 
   obj_UI_inventory* window() const;
   // Keeps the cell on its place in the window and its box at the window's size.
