@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/ctr.h"
 #include "core/travel.h"
@@ -181,6 +182,44 @@ TEST(DecodeAhead, AFadeIntoTheLastLevelDecodesThePlaneItOpensOn) {
     g.frames(1);
     ASSERT_NE(g.e().room_name(), "rm_ch1_location4");
     EXPECT_TRUE(asked_ahead(c.file)) << c.file << " was not decoded ahead during the fade";
+  }
+}
+
+TEST(DecodeAhead, AScreenOpenedOnAPlaneIsDecodedWhileItsPlaneShows) {
+  // The dial, the ring lock, the lock pick and the drawer's page: nothing
+  // draws their pictures until a tap opens them, so only the spot that
+  // opens them asks.
+  struct Case {
+    const char* what;
+    int plane;
+    int flag;  // a level-3 flag set first, or -1
+    double value;
+    std::vector<const char*> sprites;
+  };
+  const Case cases[] = {
+      {"the safe's dial", 15, -1, 0, {"spr_center", "spr_code"}},
+      {"the chest's rings", 28, -1, 0, {"spr_codeSqr", "spr_lock", "spr_stipe", "spr_hand"}},
+      {"the door's lock, the pick at hand", 10, 16, 1,
+       {"spr_lock_down", "spr_lock_up", "spr_lock_pin", "spr_lock_pick"}},
+      {"the page in the open drawer", 14, 10, 2, {"spr_note3"}},
+  };
+  for (const Case& c : cases) {
+    const auto game = drawn_every_frame_in("rm_ch1_location4", 2);
+    Game& g = *game;
+    std::vector<int> sprites;
+    for (const char* n : c.sprites) {
+      sprites.push_back(gfx::sprite_find(n));
+      ASSERT_GE(sprites.back(), 0) << n;
+      ASSERT_FALSE(gfx::sprite_ready(sprites.back())) << n << ": the test needs it not decoded yet";
+    }
+    if (c.flag >= 0) l3_set(CTR(), c.flag, c.value);
+    CTR().current_plane = c.plane;
+    auto all_ready = [&] {
+      for (int spr : sprites)
+        if (!gfx::sprite_ready(spr)) return false;
+      return true;
+    };
+    EXPECT_TRUE(g.run_until(all_ready, 600)) << c.what;
   }
 }
 

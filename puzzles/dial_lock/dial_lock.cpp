@@ -22,6 +22,14 @@ namespace ond {
 OND_OBJECT(o_code, "");
 
 namespace {
+// Its face and bezel, decoded while the safe is in view.
+void dial_ahead() {
+  for (const char* name : {"spr_center", "spr_code"}) gfx::sprite_prepare(gfx::sprite_find(name));
+}
+const bool dial_ahead_known = (screens_ahead()["o_code"] = &dial_ahead, true);
+}  // namespace
+
+namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRest = 0.6;      // the knob's scale

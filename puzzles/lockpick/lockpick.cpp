@@ -12,11 +12,22 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "scenes/arrows.h"
+#include "scenes/level3/travel_effect.h"
 #include "text/txt.h"
 
 namespace ond {
 
 OND_OBJECT(zamok_controller, "");
+
+namespace {
+// The lock's pictures, decoded while the door it opens is in view.
+void lock_ahead() {
+  for (const char* name : {"spr_lock_down", "spr_lock_up", "spr_lock_helix", "spr_lock_pin",
+                           "spr_lock_pick", "spr_UI_holdscreen"})
+    gfx::sprite_prepare(gfx::sprite_find(name));
+}
+const bool lock_ahead_known = (screens_ahead()["zamok_controller"] = &lock_ahead, true);
+}  // namespace
 
 namespace {
 constexpr int kPressureSound = 70, kDropSound = 50, kSetSound = 34;

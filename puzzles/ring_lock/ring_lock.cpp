@@ -22,6 +22,16 @@ namespace ond {
 OND_OBJECT(o_lock, "");
 
 namespace {
+// Its plates, body and the drag shown as it opens, decoded while the chest
+// is in view.
+void rings_ahead() {
+  for (const char* name : {"spr_codeSqr", "spr_lock", "spr_stipe", "spr_hand"})
+    gfx::sprite_prepare(gfx::sprite_find(name));
+}
+const bool rings_ahead_known = (screens_ahead()["o_lock"] = &rings_ahead, true);
+}  // namespace
+
+namespace {
 
 constexpr double kScale = 0.7;
 constexpr double kBlockW = 98, kBlockHalf = 49;  // a digit cell, 140 x 0.7

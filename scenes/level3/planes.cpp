@@ -33,7 +33,7 @@ constexpr int kLockPickLayer = 48;
 
 enum : int {
   kPower = 0, kKeypad = 1, kDrawer = 10, kLadder = 13, kWater = 15, kCleanedTaken = 18,
-  kDoorPicked = 19, kLastDoor = 28,
+  kPicklockTaken = 16, kDoorPicked = 19, kLastDoor = 28,
 };
 enum : int { kPicklock = 55, kRustedKey = 56, kCleanedKey = 57 };
 
@@ -62,6 +62,21 @@ bool l3_input(const Instance& self) {
 void l3_set(ctr& c, int slot, double value) {
   auto& v = c.condition[4];
   if (slot >= 0 && slot < static_cast<int>(v.size())) v[static_cast<size_t>(slot)] = value;
+}
+
+std::map<std::string, ScreenAhead>& screens_ahead() {
+  static std::map<std::string, ScreenAhead> m;
+  return m;
+}
+
+void screen_ahead(const std::string& kind) {
+  static std::map<std::string, long> asked;
+  const long now = engine().frame_count();
+  auto it = asked.find(kind);
+  if (it != asked.end() && now >= it->second && now - it->second < 30) return;
+  asked[kind] = now;
+  auto fn = screens_ahead().find(kind);
+  if (fn != screens_ahead().end() && gfx::decode_ahead_on()) fn->second();
 }
 
 // ---------------------------------------------------------------- picture
@@ -135,6 +150,9 @@ void obj_walk_region::step() {
     if (!alive()) return;
   }
   visible = c.current_plane == current_layer;
+  // The door that the lock pick opens, with the pick at hand.
+  if (visible && goto_layer == 25 && l3(c, kPicklockTaken) != 0 && l3(c, kDoorPicked) == 0)
+    screen_ahead("zamok_controller");
   switch (goto_layer) {
     case 6:
       // Only the door itself is locked: the ways back to it from behind

@@ -35,6 +35,7 @@ constexpr int kReadingLayer = 322;
 // The page's size, fully taken up, against its sheet's.
 constexpr double kPageScale = 0.8;
 constexpr int kCleanedKeyEntry = 7;
+constexpr int kDrawerNote = 6;  // the page lying in the drawer
 constexpr double kCleanedKeyDx = 168, kCleanedKeyDy = 398;
 
 bool eye() { return CTR().open_eyes == 1; }
@@ -48,6 +49,20 @@ void place_cleaned_key(const Instance& at, double x, double y) {
   Instance* k = engine().instance_create(x, y, at.depth, "obj_inventory_item",
                                          {{"data_index", kCleanedKeyEntry}});
   if (k) k->layer = at.layer;
+}
+
+// A page that may be read next: its sheet decoded and its lines made
+// ahead, a line a frame, not all in the frame it opens. The sheet is asked
+// again now and then (asked: when, by the asker's clock now), as the
+// picture budget may free it unseen.
+void page_ahead(int note, int& asked, int now) {
+  const int sheet = gfx::sprite_find("spr_note3");
+  if (sheet >= 0 && now - asked >= 60 && !gfx::sprite_ready(sheet, 0)) {
+    gfx::sprite_prepare(sheet);
+    asked = now;
+  }
+  Engine& e = engine();
+  prepare_page_writing(note, e.room_width() / 2.0, e.room_height() / 2.0, kPageScale, 1);
 }
 
 // The long texts of the riddle sheets and the recipe in a box of their own.
@@ -77,7 +92,23 @@ void obj_level_triggers::begin_step() { active = on_shown_plane() ? 1 : 0; }
 void obj_level_triggers::step() {
   // Visible stays 1 for the input test; the tap spot draws nothing.
   visible = true;
+  if (active == 1) ahead(current_layer);
   if (active == 1 && l3_input(*this)) act(current_layer);
+}
+
+// What a tap here would open is made ready while the spot shows.
+void obj_level_triggers::ahead(int plane) {
+  const ctr& c = CTR();
+  switch (plane * 10 + trigger_index) {
+    case 150: if (l3(c, kSafe) == 0) screen_ahead("o_code"); break;
+    case 280: if (l3(c, kDrawer) == 0) screen_ahead("o_lock"); break;
+    case 142:
+      if (l3(c, kDrawer) >= 2 - 1e-6 && l3(c, kDrawerPage) == 0)
+        page_ahead(kDrawerNote, ahead_asked_, age_);
+      break;
+    default: break;
+  }
+  ++age_;
 }
 
 void obj_level_triggers::act(int plane) {
@@ -161,8 +192,9 @@ void obj_level_triggers::act(int plane) {
     case 142:  // page in the open drawer
       if (l3(c, kDrawer) >= 2 - 1e-6) {
         l3_set(c, kDrawerPage, 1);
-        c.note[0][6] = 1;
-        Instance* page = engine().instance_create(x, y, -100, "obj_note_item", {{"note_index", 6}});
+        c.note[0][kDrawerNote] = 1;
+        Instance* page =
+            engine().instance_create(x, y, -100, "obj_note_item", {{"note_index", kDrawerNote}});
         if (page) {
           page->layer = layer;
           auto* n = static_cast<obj_note_item*>(page);
@@ -427,17 +459,7 @@ void obj_note_item::step() {
     opened_this_frame_ = false;
     const bool known = note_index >= 0 && note_index < 8;
     const bool unread = known && c.note[0][static_cast<size_t>(note_index)] == 0;
-    // Lying in view it may be read next: its sheet is decoded and its lines
-    // made ahead, a line a frame, not all in the frame it opens.
-    if (visible && unread) {
-      const int sheet = gfx::sprite_find("spr_note3");
-      // Asked again now and then: the picture budget may free it unseen.
-      if (sheet >= 0 && age - sheet_asked_ >= 60 && !gfx::sprite_ready(sheet, 0)) {
-        gfx::sprite_prepare(sheet);
-        sheet_asked_ = age;
-      }
-      prepare_page_writing(note_index, e.room_width() / 2.0, e.room_height() / 2.0, kPageScale, 1);
-    }
+    if (visible && unread) page_ahead(note_index, sheet_asked_, age);
     if (known && l3_input(*this) && unread) {
       c.note[0][static_cast<size_t>(note_index)] = 1;
       if (note_index == 3) l3_set(c, kPageTaken, 1);

@@ -30,6 +30,9 @@ class obj_level_triggers : public plane_bound {
 
  private:
   void act(int plane);
+  void ahead(int plane);
+  int age_ = 0;             // frames it was live
+  int ahead_asked_ = -1000;  // when it last asked for a page's sheet
 };
 
 class obj_room_parts_render : public plane_bound {

@@ -1,6 +1,9 @@
 #pragma once
 // Level 3 is one room of 28 planes, each a layer "Plane_NN"; one is shown at
 // a time. Walk regions lead between them through a short fade to black.
+#include <map>
+#include <string>
+
 #include "core/ctr.h"
 #include "platform/engine.h"
 
@@ -11,6 +14,15 @@ double l3(const ctr& c, int slot);
 // The scene input test of level 3: also closed while a film is drawn.
 bool l3_input(const Instance& self);
 void l3_set(ctr& c, int slot, double value);
+
+// A screen opened over a plane (the dial, the ring lock, the lock pick)
+// names, under its kind, what its first frame draws; the spot that opens it
+// asks for that to be decoded ahead while its plane shows, so it opens
+// without decoding on the spot.
+using ScreenAhead = void (*)();
+std::map<std::string, ScreenAhead>& screens_ahead();
+// Asked again now and then (the picture budget may free what is not drawn).
+void screen_ahead(const std::string& kind);
 
 // The background picture of the shown plane.
 class obj_render : public Instance {
