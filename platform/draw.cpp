@@ -3716,16 +3716,16 @@ void reached(const Taps& t, int lo, int hi, int& first, int& last) {
 bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
                     const std::function<void(int, int)>& work) {
   State& s = S();
-  const int workers = static_cast<long>(r.w) * r.h < (1L << 16)
-                          ? 0
-                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  const bool large = static_cast<long>(r.w) * r.h >= (1L << 16);
+  // Besides this thread, which works too once all is read.
+  const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
   auto io = [&](int y0, int y1, bool read) {
     const SDL_Rect part{r.x, r.y + y0, r.w, y1 - y0};
     Uint32* at = &px[static_cast<size_t>(y0) * r.w];
     return read ? SDL_RenderReadPixels(s.ren, &part, kPixelFormat, at, r.w * 4) == 0
                 : SDL_UpdateTexture(s.frame, &part, at, r.w * 4) == 0;
   };
-  if (workers == 0) {
+  if (!large) {
     if (!io(0, r.h, true)) return false;
     work(0, r.h);
     return io(0, r.h, false);
@@ -3766,6 +3766,9 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
     }
     cv.notify_all();
   }
+  // What the workers have not taken yet is worked on here: on a busy
+  // machine they may wait long for a processor.
+  if (!failed) worker();
   bool ok = !failed;
   for (int b = 0; b < bands && ok; ++b) {
     {
