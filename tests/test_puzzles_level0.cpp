@@ -256,7 +256,7 @@ TEST(Valves, TheManifoldKeptWithItsWheelsLooksAsDrawnPieceByPiece) {
   EXPECT_EQ(made, 3);
 
   // Drawn every frame, it is made again only when a wheel sets off or
-  // comes to rest.
+  // comes to rest, a little later, not in the busy frame where that happens.
   std::unique_ptr<Game> room = valves_room(true);
   Game& g = *room;
   g.frames(10);
@@ -264,6 +264,7 @@ TEST(Valves, TheManifoldKeptWithItsWheelsLooksAsDrawnPieceByPiece) {
   g.frames(30);
   EXPECT_EQ(gfx::kept_made(), rest) << "at rest";
   tap_valve(g, 4);
+  EXPECT_EQ(gfx::kept_made(), rest) << "as the wheels set off";
   g.frames(40);
   EXPECT_EQ(gfx::kept_made(), rest + 2) << "set off and came to rest";
 }

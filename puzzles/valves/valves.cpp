@@ -108,6 +108,12 @@ void obj_room1_render7Checker::step() {
   }
   if (steam_flag(c) == 1 && !e.instance_exists("obj_Asker")) room_travel(kValvesBackRoom);
 
+  const std::string rest = resting();
+  if (rest != rest_) {
+    rest_ = rest;
+    rest_since_ = e.frame_count();
+  }
+
   // The strip reaches from the top of the view down to the button's lower
   // edge.
   if (e.mouse_pressed() && c.clickable_layer == 0) {
@@ -128,25 +134,32 @@ bool obj_room1_render7Checker::draw_kept_manifold(int pipes) {
   // Into a window the renderer copies the manifold's opaque middle and
   // leaves out the ground under it, which a kept picture would not have.
   if (!keep || gfx::draws_into_window()) return false;
-  std::string rest(kValveCount, '-');
-  std::vector<obj_room1_render7p1*> resting;
-  engine().with<obj_room1_render7p1>([&](obj_room1_render7p1& v) {
-    if (v.type < 0 || v.type >= kValveCount || !v.at_rest()) return;
-    rest[v.type] = v.flip == 1 ? 'o' : 'c';
-    resting.push_back(&v);
-  });
+  const std::string rest = resting();
   const gfx::SpriteInfo info = gfx::sprite_info(pipes);
   const double left = 800 - info.origin_x, top = 470 - info.origin_y;
   if (rest == held_ && gfx::draw_kept(layer_, left, top)) return true;
   held_.clear();
+  // Made again once the wheels have kept still a moment, not in the frame
+  // the room opens or a wheel sets off, which have their own work.
+  if (rest != rest_ || engine().frame_count() - rest_since_ < 2) return false;
   if (layer_ < 0) layer_ = gfx::kept_create(info.width, info.height);
   if (!gfx::kept_begin(layer_, left, top)) return false;
   gfx::draw_sprite_ext(pipes, 0, 800, 470, 1, 1, 0, gfx::c_white, 1);
-  for (obj_room1_render7p1* v : resting) v->draw_parts();
+  engine().with<obj_room1_render7p1>([&](obj_room1_render7p1& v) {
+    if (v.type >= 0 && v.type < kValveCount && rest[v.type] != '-') v.draw_parts();
+  });
   gfx::kept_end();
   if (!gfx::draw_kept(layer_, left, top)) return false;
   held_ = rest;
   return true;
+}
+
+std::string obj_room1_render7Checker::resting() const {
+  std::string rest(kValveCount, '-');
+  engine().with<obj_room1_render7p1>([&](obj_room1_render7p1& v) {
+    if (v.type >= 0 && v.type < kValveCount && v.at_rest()) rest[v.type] = v.flip == 1 ? 'o' : 'c';
+  });
+  return rest;
 }
 
 bool obj_room1_render7Checker::holds(const obj_room1_render7p1& v) const {

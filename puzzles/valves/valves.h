@@ -55,8 +55,12 @@ class obj_room1_render7Checker : public Instance {
   // that copied while none starts or stops turning: held says, per valve,
   // whether it is in the picture ('-' not, drawn by itself).
   bool draw_kept_manifold(int pipes);
+  // Per valve, 'o' or 'c' at rest open or closed, '-' on its way; and the
+  // frame that changed last.
+  std::string resting() const;
   int layer_ = -1;
-  std::string held_;
+  std::string held_, rest_;
+  long rest_since_ = 0;
   bool drawn_kept_ = false;
 };
 
