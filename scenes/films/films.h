@@ -60,6 +60,7 @@ class video_obj : public Instance {
   void step_plane27(ctr& c);
   // Loads the film's next picture, or all that are left.
   void load_pictures(bool all);
+  void keep_start_ready();
   std::vector<std::string> paths_;  // the film's pictures, by imOrig's order
   size_t loaded_ = 0;               // how many of them are loaded
 };

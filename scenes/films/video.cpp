@@ -178,6 +178,16 @@ void video_obj::load_pictures(bool all) {
   }
 }
 
+// While the film waits on its plane, its first stills are asked for every
+// frame: the picture budget frees what is decoded but not drawn, and the
+// film's first frame would decode it on the spot.
+void video_obj::keep_start_ready() {
+  for (size_t k = 0; k < 2 && k < img.size(); ++k) {
+    const int p = img[k];
+    if (p >= 0 && p < static_cast<int>(imOrig.size()) && imOrig[p] >= 0) gfx::sprite_prepare(imOrig[p]);
+  }
+}
+
 bool video_obj::at_last_entry() const {
   return !img.empty() && img_index >= static_cast<int>(img.size()) - 1;
 }
@@ -230,6 +240,7 @@ void video_obj::step_plane26(ctr& c) {
   if (c.current_plane == 26 || drawing == 1) load_pictures(drawing == 1);
   if (drawing == 1) clock();
   if (c.current_plane != 26 || cond(c, 4, 27) != 0) return;
+  if (drawing == 0) keep_start_ready();
   if (delay == 120) {
     sfx_audio_play(kSndSighting, 1);
     drawing = 1;
@@ -264,6 +275,7 @@ void video_obj::step_plane27(ctr& c) {
   // One picture a frame while the last door's plane is near (on it, or the
   // fade to it under way); the rest at once when the film starts.
   if (c.current_plane == 27 || cond(c, 4, 28) == 1 || drawing == 1) load_pictures(drawing == 1);
+  if (drawing == 0 && (c.current_plane == 27 || cond(c, 4, 28) == 1)) keep_start_ready();
   if (drawing == 1) clock();
   if (c.current_plane != 27) return;
   if (cond(c, 4, 28) == 1) {
