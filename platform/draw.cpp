@@ -532,6 +532,10 @@ void xcache_drop(SDL_Texture* t);
 void drop_copies(SDL_Texture* t);
 
 // Frees a picture and what was made from it (its pixels may be lent).
+void stack_ahead_drop(SDL_Texture* t);
+void stack_ahead_idle(long idle_frames);
+size_t stack_ahead_bytes();
+
 void destroy_picture(SDL_Texture* t) {
   xcache_drop(t);
   SDL_DestroyTexture(t);
@@ -1161,6 +1165,7 @@ void drop_copies(SDL_Texture* t) {
 // has not been drawn for a while.
 void xcache_drop(SDL_Texture* t) {
   State& s = S();
+  if (t) stack_ahead_drop(t);
   drop_copies(t);
   if (t) {
     source_pixels().erase(t);
@@ -1827,6 +1832,34 @@ void copy_around(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, const
   SDL_SetTextureBlendMode(t, mode);
 }
 
+// The pixels of a picture's part scaled kx, ky times to w×h that its lit
+// pixels (lit, in the picture's pixels) reach; around them all is clear.
+// Empty when none.
+SDL_Rect lit_window(const SDL_Rect& lit, const SDL_Rect& part, double kx, double ky, int w, int h) {
+  const int l = std::max(0, static_cast<int>(std::floor((lit.x - 2 - part.x) * kx)) - 1);
+  const int t = std::max(0, static_cast<int>(std::floor((lit.y - 2 - part.y) * ky)) - 1);
+  const int r = std::min(w, static_cast<int>(std::ceil((lit.x + lit.w + 2 - part.x) * kx)) + 1);
+  const int b = std::min(h, static_cast<int>(std::ceil((lit.y + lit.h + 2 - part.y) * ky)) + 1);
+  if (r <= l || b <= t) return {0, 0, 0, 0};
+  return {l, t, r - l, b - t};
+}
+
+// One picture of a stack drawn over the frame: its part's pixels, scaled to
+// w×h and placed at x, y; only `win` of the scaled pixels is made.
+struct StackPart {
+  SDL_Texture* tex;
+  std::shared_ptr<const Pixels> src;
+  SDL_Rect part;
+  int x, y, w, h;
+  SDL_Rect win;
+  Uint8 a8;
+  bool opaque;
+  bool flat;  // one to one: copied, or faded as SDL fades a picture without alpha
+};
+// The parts scaled and blended in turn into `out` (the frame's fw×fh
+// pixels), the first copied; each row made as scale_blend makes it.
+void blend_stack(const std::vector<StackPart>& parts, Uint32* out, int fw, int fh);
+
 // The part of a picture's pixels (rows stride apart) scaled into dst here;
 // false when the scratch picture cannot be had. `inside`, in the part's
 // pixels, is opaque throughout: what lands within it is copied.
@@ -1862,12 +1895,8 @@ bool scale_here(const Uint32* px, int stride, const SDL_Rect& part, const SDL_FR
   // clear throughout.
   SDL_Rect win = area;
   if (in.w == 0 && lit.w > 0 && lit.h > 0) {
-    const int l = std::max(0, static_cast<int>(std::floor((lit.x - 2 - part.x) * kx)) - 1);
-    const int t = std::max(0, static_cast<int>(std::floor((lit.y - 2 - part.y) * ky)) - 1);
-    const int r = std::min(w, static_cast<int>(std::ceil((lit.x + lit.w + 2 - part.x) * kx)) + 1);
-    const int b = std::min(h, static_cast<int>(std::ceil((lit.y + lit.h + 2 - part.y) * ky)) + 1);
-    if (r <= l || b <= t) return true;
-    win = {l, t, r - l, b - t};
+    win = lit_window(lit, part, kx, ky, w, h);
+    if (win.w <= 0) return true;
   }
   // Over the frame, a picture blended throughout is blended as it is
   // scaled, on a few threads, into the frame's pixels read back: SDL's
@@ -2184,6 +2213,7 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
 void shutdown() {
   State& s = S();
   preload::stop();
+  stack_ahead_drop(nullptr);
   xcache_clear();
   for (auto& [path, st] : s.staged) SDL_DestroyTexture(st.tex);
   s.staged.clear();
@@ -2328,6 +2358,7 @@ static void release_idle_buffers() {
   }
   if (!s.low_frame.empty() && s.frame_no - s.low_frame_used > kIdleFrames)
     std::vector<Uint32>().swap(s.low_frame);
+  stack_ahead_idle(kIdleFrames);
   drop_turn_buffers(kIdleFrames);
   if (s.low && !s.low_on && s.frame_no - s.low_used > kIdleFrames) {
     SDL_DestroyTexture(s.low);
@@ -2579,7 +2610,7 @@ MemoryUse memory_use() {
   m.working += static_cast<size_t>(K().scratch_w) * K().scratch_h * 4;
   if (s.low)
     m.working += (static_cast<size_t>(s.low_w) * s.low_h * 2 + static_cast<size_t>(s.low_fw) * s.low_fh) * 4;
-  m.working += s.low_frame.capacity() * 4;
+  m.working += s.low_frame.capacity() * 4 + stack_ahead_bytes();
   return m;
 }
 
@@ -2873,6 +2904,167 @@ void draw_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
   blit(frame_tex(*sp, sub), nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
        sp->info.origin_y, x, y, xs, ys, angle, colour, alpha, true);
 }
+
+namespace {
+
+// The stack's pictures as they would be drawn one by one, or false when
+// they cannot be made in one pass here: the first must be opaque and cover
+// the frame.
+bool stack_parts(const std::vector<StackedSprite>& stack, std::vector<StackPart>& parts) {
+  const State& s = S();
+  if (!s.own || s.direct) return false;
+  const int fw = s.dw, fh = s.dh;
+  for (const StackedSprite& d : stack) {
+    Sprite* sp = get_sprite(d.spr);
+    SDL_Texture* t = sp ? frame_tex(*sp, 0) : nullptr;
+    const Uint8 a8 = alpha8(d.alpha);
+    if (!t || d.scale <= 0 || a8 == 0) {
+      if (parts.empty()) return false;
+      continue;  // draws nothing
+    }
+    Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
+                      sp->info.origin_y, d.x, d.y, d.scale, d.scale, 0);
+    // A faded one lying within the frame is drawn from a tinted copy.
+    const SDL_FRect& f = p.dst;
+    if (p.scaled && tinted(c_white, a8) && f.x >= 0 && f.y >= 0 && f.x + f.w <= fw && f.y + f.h <= fh)
+      return false;
+    if (p.scaled && !crop_to_target(p.part, p.dst)) {
+      if (parts.empty()) return false;
+      continue;
+    }
+    auto src = read_texture(t);
+    if (!src || p.part.x < 0 || p.part.y < 0 || p.part.x + p.part.w > src->w ||
+        p.part.y + p.part.h > src->h)
+      return false;
+    StackPart part{t, src, p.part, static_cast<int>(p.dst.x), static_cast<int>(p.dst.y),
+                   p.scaled ? static_cast<int>(p.dst.w) : p.part.w,
+                   p.scaled ? static_cast<int>(p.dst.h) : p.part.h, {0, 0, 0, 0}, a8,
+                   texture_opaque(t), !p.scaled};
+    if (part.w <= 0 || part.h <= 0) return false;
+    const bool opaque = part.opaque;
+    // SDL blends a faded picture one to one through paths of its own.
+    if (part.flat && !opaque && a8 < 255) return false;
+    part.win = opaque ? SDL_Rect{0, 0, part.w, part.h}
+                      : lit_window(src->lit, p.part, double(part.w) / p.part.w,
+                                   double(part.h) / p.part.h, part.w, part.h);
+    // Only what lies on the frame.
+    const int l = std::max(part.win.x, -part.x), t0 = std::max(part.win.y, -part.y);
+    const int r = std::min(part.win.x + part.win.w, fw - part.x);
+    const int b = std::min(part.win.y + part.win.h, fh - part.y);
+    if (r <= l || b <= t0) {
+      if (parts.empty()) return false;
+      continue;
+    }
+    part.win = {l, t0, r - l, b - t0};
+    if (parts.empty() && (!opaque || a8 != 255 || part.x + l != 0 || part.y + t0 != 0 ||
+                          r - l != fw || b - t0 != fh))
+      return false;
+    parts.push_back(std::move(part));
+  }
+  return !parts.empty();
+}
+
+bool same_parts(const std::vector<StackPart>& a, const std::vector<StackPart>& b) {
+  auto same = [](const SDL_Rect& p, const SDL_Rect& q) {
+    return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+  };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].src != b[i].src || !same(a[i].part, b[i].part) || a[i].x != b[i].x || a[i].y != b[i].y ||
+        a[i].w != b[i].w || a[i].h != b[i].h || !same(a[i].win, b[i].win) || a[i].a8 != b[i].a8)
+      return false;
+  return true;
+}
+
+// A stack made ahead, on other threads, for the next frame's draw.
+struct StackAhead {
+  std::vector<StackPart> parts;
+  std::future<void> job;
+  std::vector<Uint32> px;  // the frame's size
+  long used = 0;           // the frame that last made one
+  long taken = 0;          // how many draws took theirs
+};
+StackAhead& stack_ahead() {
+  static StackAhead a;
+  return a;
+}
+
+// Waits for the stack being made ahead and drops it, if it reads t's pixels
+// (a picture about to go), or whatever it reads with t null.
+void stack_ahead_drop(SDL_Texture* t) {
+  StackAhead& a = stack_ahead();
+  if (!a.job.valid()) return;
+  bool reads = t == nullptr;
+  for (const StackPart& p : a.parts) reads = reads || p.tex == t;
+  if (!reads) return;
+  a.job.get();
+  a.parts.clear();
+}
+
+// Its buffer goes once no stack was made ahead for a while.
+void stack_ahead_idle(long idle_frames) {
+  StackAhead& a = stack_ahead();
+  if (a.job.valid() || a.px.empty() || S().frame_no - a.used <= idle_frames) return;
+  std::vector<Uint32>().swap(a.px);
+}
+
+size_t stack_ahead_bytes() { return stack_ahead().px.capacity() * 4; }
+
+}  // namespace
+
+void prepare_sprites_stacked(const std::vector<StackedSprite>& stack) {
+  State& s = S();
+  // Headless runs that draw only what is read gain nothing from it.
+  if (!s.ren || !s.ahead) return;
+  StackAhead& a = stack_ahead();
+  if (a.job.valid()) {
+    // One not taken (the stack changed in a way not foreseen) is dropped.
+    if (a.job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    a.job.get();
+    a.parts.clear();
+  }
+  std::vector<StackPart> parts;
+  if (!stack_parts(stack, parts)) return;
+  a.px.resize(static_cast<size_t>(s.dw) * s.dh);
+  a.parts = std::move(parts);
+  a.used = s.frame_no;
+  a.job = std::async(std::launch::async, [parts = a.parts, out = a.px.data(), w = s.dw, h = s.dh] {
+    blend_stack(parts, out, w, h);
+  });
+}
+
+void draw_sprites_stacked(const std::vector<StackedSprite>& stack) {
+  State& s = S();
+  if (!s.ren) return;
+  std::vector<StackPart> parts;
+  if (s.low_on || s.bright_on || s.blend != Blend::Normal || s.current_target != s.frame ||
+      s.target_w != s.dw || s.target_h != s.dh || !stack_parts(stack, parts)) {
+    for (const StackedSprite& d : stack)
+      draw_sprite_ext(d.spr, 0, d.x, d.y, d.scale, d.scale, 0, c_white, d.alpha);
+    return;
+  }
+  const SDL_Rect all{0, 0, s.target_w, s.target_h};
+  StackAhead& a = stack_ahead();
+  if (a.job.valid()) {
+    a.job.get();
+    const bool made = same_parts(a.parts, parts);
+    a.parts.clear();
+    if (made) {
+      ++a.taken;
+      SDL_RenderFlush(s.ren);
+      SDL_UpdateTexture(s.frame, &all, a.px.data(), s.target_w * 4);
+      return;
+    }
+  }
+  // The first covers the frame: nothing under it need be read back.
+  std::vector<Uint32>& frame = frame_part(static_cast<size_t>(s.target_w) * s.target_h);
+  blend_stack(parts, frame.data(), s.target_w, s.target_h);
+  // What was drawn before is hidden, but must not land after this.
+  SDL_RenderFlush(s.ren);
+  SDL_UpdateTexture(s.frame, &all, frame.data(), s.target_w * 4);
+}
+
+long stacks_made_ahead() { return stack_ahead().taken; }
 
 long turned_ahead_used() { return S().turned_ahead_used; }
 
@@ -3605,6 +3797,8 @@ void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double
 }
 
 void blend_row(const Uint32* src, Uint32* dst, int n);
+void blend_row_faded(const Uint32* src, Uint32* dst, int n, Uint8 a);
+void blend_row_flat(const Uint32* src, Uint32* dst, int n, Uint8 a);
 
 void scale_blend(const Uint32* src, int stride, int w, int h, double kx, double ky, int out_w,
                  int out_h, Uint8 a8, const SDL_Rect& win, Uint32* under) {
@@ -3619,6 +3813,57 @@ void scale_blend(const Uint32* src, int stride, int w, int h, double kx, double 
   });
 }
 
+void blend_stack(const std::vector<StackPart>& parts, Uint32* out, int fw, int fh) {
+  std::vector<Taps> tx, ty;
+  for (const StackPart& p : parts) {
+    tx.push_back(scale_taps(p.part.w, double(p.w) / p.part.w, p.w));
+    ty.push_back(scale_taps(p.part.h, double(p.h) / p.part.h, p.h));
+  }
+  in_bands(fh, static_cast<size_t>(fw) * fh, 1u << 16, [&](int first, int last) {
+    std::vector<Uint32> row(static_cast<size_t>(fw));
+    // A few rows at a time, each picture in turn, while they are in cache.
+    for (int b0 = first; b0 < last; b0 += 32) {
+      const int b1 = std::min(last, b0 + 32);
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const StackPart& p = parts[i];
+        const int y0 = std::max(b0 - p.y, p.win.y), y1 = std::min(b1 - p.y, p.win.y + p.win.h);
+        if (y0 >= y1) continue;
+        const Uint32* from = p.src->px + static_cast<size_t>(p.part.y) * p.src->w + p.part.x;
+        Uint32* at = out + p.x + p.win.x;
+        auto frame_row = [&](int y) { return at + static_cast<size_t>(p.y + y) * fw; };
+        const bool enlarge = double(p.h) / p.part.h > 1;
+        const int x0 = p.win.x, x1 = p.win.x + p.win.w;
+        if (p.flat) {
+          for (int y = y0; y < y1; ++y) {
+            const Uint32* r = from + static_cast<size_t>(y) * p.src->w + x0;
+            if (i == 0 || p.a8 == 255) std::memcpy(frame_row(y), r, static_cast<size_t>(p.win.w) * 4);
+            else blend_row_flat(r, frame_row(y), p.win.w, p.a8);
+          }
+        } else if (i == 0 || (p.opaque && p.a8 == 255))
+          scale_rows(from, p.src->w, tx[i], ty[i], enlarge, x0, x1, y0, y1, 255, frame_row,
+                     [](int, Uint32*) {});
+        else if (p.opaque)
+          scale_rows(from, p.src->w, tx[i], ty[i], enlarge, x0, x1, y0, y1, 255,
+                     [&](int) { return row.data(); },
+                     [&](int y, Uint32* o) { blend_row_faded(o, frame_row(y), p.win.w, p.a8); });
+        else
+          scale_rows(from, p.src->w, tx[i], ty[i], enlarge, x0, x1, y0, y1, p.a8,
+                     [&](int) { return row.data(); },
+                     [&](int y, Uint32* o) { blend_row(o, frame_row(y), p.win.w); });
+      }
+    }
+  });
+}
+
+// One pixel sp blended at alpha a over dp, each channel (s·a >> 8) +
+// (d·(255 − a) >> 8), sp's own alpha taken as 255.
+inline Uint32 blend_px(Uint32 sp, Uint32 dp, Uint32 a) {
+  const Uint32 b = 255 - a, sx = sp | 0xFF000000u;
+  const Uint32 rb = (((sx & 0xFF00FF) * a >> 8) & 0xFF00FF) + (((dp & 0xFF00FF) * b >> 8) & 0xFF00FF);
+  const Uint32 ag =
+      ((((sx >> 8) & 0xFF00FF) * a >> 8) & 0xFF00FF) + ((((dp >> 8) & 0xFF00FF) * b >> 8) & 0xFF00FF);
+  return rb | (ag << 8);
+}
 
 // Blends n pixels of src (straight alpha) over dst as SDL's blend of a
 // picture does: each channel (s·a >> 8) + (d·(255 − a) >> 8), the alpha's
@@ -3684,15 +3929,51 @@ void blend_row(const Uint32* src, Uint32* dst, int n) {
   for (; i < n; ++i) {
     const Uint32 sp = src[i], a = sp >> 24;
     if (a == 0) continue;
-    if (a == 255) {
-      dst[i] = sp;
+    dst[i] = a == 255 ? sp : blend_px(sp, dst[i], a);
+  }
+}
+
+// Blends n opaque pixels of src, all faded to a (0 < a < 255), over dst:
+// the pixels fading them and blend_row give, without reading each alpha.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void blend_row_faded(const Uint32* src, Uint32* dst, int n, Uint8 a) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), av = _mm_set1_epi16(a), bv = _mm_set1_epi16(255 - a);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  auto mix = [&](__m128i s16, __m128i d16) {
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, av), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d16, bv), 8));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), opaque);
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = mix(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+    const __m128i hi = mix(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = blend_px(src[i], dst[i], a);
+}
+
+// Blends n pixels of src, their alpha left out, faded to a over dst, as
+// SDL blends a picture without alpha under an alpha of its own: each colour
+// d + (s - d)·a / 256 rounded down (a half by averaging), alpha 255.
+void blend_row_flat(const Uint32* src, Uint32* dst, int n, Uint8 a) {
+  for (int i = 0; i < n; ++i) {
+    const Uint32 sp = src[i], dp = dst[i];
+    if (a == 128) {
+      dst[i] = ((((sp & 0xFEFEFE) + (dp & 0xFEFEFE)) >> 1) + (sp & dp & 0x010101)) | 0xFF000000u;
       continue;
     }
-    const Uint32 dp = dst[i], b = 255 - a, sx = sp | 0xFF000000u;
-    const Uint32 rb = (((sx & 0xFF00FF) * a >> 8) & 0xFF00FF) + (((dp & 0xFF00FF) * b >> 8) & 0xFF00FF);
-    const Uint32 ag =
-        ((((sx >> 8) & 0xFF00FF) * a >> 8) & 0xFF00FF) + ((((dp >> 8) & 0xFF00FF) * b >> 8) & 0xFF00FF);
-    dst[i] = rb | (ag << 8);
+    Uint32 out = 0xFF000000u;
+    for (int sh = 0; sh < 24; sh += 8) {
+      const int sc = (sp >> sh) & 255, dc = (dp >> sh) & 255;
+      out |= static_cast<Uint32>((dc + (((sc - dc) * a) >> 8)) & 255) << sh;  // >> rounds down
+    }
+    dst[i] = out;
   }
 }
 

@@ -174,6 +174,21 @@ void sprite_set_offset(int spr, int ox, int oy);
 void draw_sprite(int spr, int sub, double x, double y);
 void draw_sprite_ext(int spr, int sub, double x, double y, double xscale, double yscale,
                      double angle, uint32_t colour, double alpha);
+// Pictures drawn one over another, each scaled about its place and faded,
+// as draw_sprite_ext draws them in turn (a crossfade of full-screen stills).
+// Where the first is opaque and covers the frame, all are made in one pass
+// over it, row by row on a few threads.
+struct StackedSprite {
+  int spr = -1;
+  double x = 0, y = 0, scale = 1, alpha = 1;
+};
+void draw_sprites_stacked(const std::vector<StackedSprite>& stack);
+// Starts making, on other threads, the stack a later draw_sprites_stacked
+// with the same values draws (the next frame of a crossfade), which then
+// only copies it into the frame.
+void prepare_sprites_stacked(const std::vector<StackedSprite>& stack);
+// How many stacked draws found their stack made ahead (tests).
+long stacks_made_ahead();
 // Starts making, away from the drawing thread, the turned picture a later
 // draw_sprite_ext with the same values (and view) draws from, so a slowly
 // turning large picture changes step without a hitch.

@@ -597,6 +597,54 @@ TEST_F(DrawTest, LargePicturesScaledHereLookAsSdlScalesThem) {
   }
 }
 
+TEST_F(DrawTest, StackedPicturesDrawAsDrawnInTurn) {
+  // A crossfade of full-screen stills, made in one pass over the frame (or
+  // ahead, on other threads), against each picture drawn in turn.
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 800, 450);
+  const int sharp = pixels::to_sprite(test_picture(1600, 900, 255, true), 800, 450);
+  pixels::Image island = test_picture(800, 450, 220, true);
+  for (int y = 0; y < island.h; ++y)
+    for (int x = 0; x < island.w; ++x)
+      if (x < 300 || x > 420 || y < 150 || y > 260) island.at(x, y)[3] = 0;
+  const int door = pixels::to_sprite(island, 400, 225);
+  // Twins of their own: one picture drawn twice the same way in a frame
+  // would be kept as a copy.
+  const int ground2 = pixels::to_sprite(test_picture(1600, 900, 255, false), 800, 450);
+  const int sharp2 = pixels::to_sprite(test_picture(1600, 900, 255, true), 800, 450);
+  struct Case {
+    const char* what;
+    std::vector<gfx::StackedSprite> stack;
+  };
+  const Case cases[] = {
+      {"zoomed, one to one faded, a clear one over", {{ground, 800, 450, 1.021, 1}, {sharp, 800, 450, 1.0004, 0.4}, {door, 810.3, 440.6, 1.3, 0.45}}},
+      {"one to one, faded by half, shrunk", {{ground, 800, 450, 1, 1}, {sharp, 800.5, 450.5, 1.05, 0.5}, {door, 700, 400, 0.8, 1}}},
+      {"three zoomed alike", {{ground, 800, 450, 1.054, 1}, {sharp, 800, 450, 1.003, 0.27}, {ground2, 800, 450, 1.003, 0.27}, {sharp2, 800, 450, 1.003, 0.27}}},
+      {"the first leaves the frame uncovered", {{ground, 800, 450, 0.9, 1}, {sharp, 800, 450, 1.01, 0.6}}},
+      {"one faded within the frame", {{ground, 800, 450, 1.01, 1}, {door, 800, 450, 1.2, 0.8}}},
+  };
+  // Frames drawn the same way twice running would take kept copies.
+  auto between = [&] { frame([] {}); };
+  for (const Case& c : cases) {
+    const pixels::Image in_turn = frame([&] {
+      for (const gfx::StackedSprite& d : c.stack)
+        gfx::draw_sprite_ext(d.spr, 0, d.x, d.y, d.scale, d.scale, 0, gfx::c_white, d.alpha);
+    });
+    between();
+    const pixels::Image stacked = frame([&] { gfx::draw_sprites_stacked(c.stack); });
+    between();
+    EXPECT_EQ(worst(in_turn, stacked), 0) << c.what;
+    gfx::set_decode_ahead(true);
+    const long ahead = gfx::stacks_made_ahead();
+    gfx::prepare_sprites_stacked(c.stack);
+    const pixels::Image made_ahead = frame([&] { gfx::draw_sprites_stacked(c.stack); });
+    gfx::set_decode_ahead(false);
+    EXPECT_EQ(worst(in_turn, made_ahead), 0) << c.what << ", made ahead";
+    const bool one_pass = c.stack[0].scale >= 1 && c.stack.back().alpha != 0.8;
+    EXPECT_EQ(gfx::stacks_made_ahead() - ahead, one_pass ? 1 : 0) << c.what;
+  }
+  for (int spr : {ground, sharp, door, ground2, sharp2}) gfx::sprite_delete(spr);
+}
+
 TEST_F(DrawTest, PicturesTurnedOrScaledOnceDrawAsTurnedEveryFrame) {
   // The first frame draws directly; from the second on the same draw comes
   // from the turned or scaled copy kept for it.

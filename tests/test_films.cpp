@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/ctr.h"
@@ -67,6 +68,30 @@ void enter_level3(Game& g, int plane, int seen, int door) {
   c.current_plane = plane;
   go(g, "rm_ch1_location4");
   c.current_plane = plane;
+}
+
+// The largest difference of a colour channel between the frame the game
+// drew and the intro's stills drawn plainly, each in turn, between what
+// `under` and `over` draw.
+int intro_against_plain(Game& g, const obj_room1_0_0& intro, const std::string& dir,
+                        const std::function<void()>& under, const std::function<void()>& over) {
+  if (!g.screenshot(dir + "/intro.png")) return 256;
+  gfx::begin_frame(g.e().view());
+  under();
+  for (size_t i = 0; i < intro.location_image.size(); ++i)
+    if (i == 0 || intro.alpha[i] > 0)
+      gfx::draw_sprite_ext(intro.location_image[i], 0, intro.x, intro.y, intro.scale[i],
+                           intro.scale[i], 0, gfx::c_white, i == 0 ? 1 : intro.alpha[i]);
+  over();
+  gfx::end_frame();
+  pixels::Image a, b;
+  if (!gfx::screenshot(dir + "/plain.png") || !pixels::load(dir + "/intro.png", a) ||
+      !pixels::load(dir + "/plain.png", b) || a.rgba.size() != b.rgba.size())
+    return 256;
+  int worst = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i)
+    if (i % 4 != 3) worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+  return worst;
 }
 
 }  // namespace
@@ -306,26 +331,48 @@ TEST(FilmIntros, StillsAndBackgroundUnderAStillFullyInAreLeftOutUnseen) {
   // Still 1 alone, still 2 fading in over it, still 2 fully in.
   for (int frames : {100, 280, 90}) {
     g.frames(frames);
-    ASSERT_TRUE(g.screenshot(dir + "/intro.png"));
     // The plain way: the room's background, then every still over it.
-    gfx::begin_frame(g.e().view());
-    back->draw();
-    for (size_t i = 0; i < intro->location_image.size(); ++i)
-      if (i == 0 || intro->alpha[i] > 0)
-        gfx::draw_sprite_ext(intro->location_image[i], 0, intro->x, intro->y, intro->scale[i],
-                             intro->scale[i], 0, gfx::c_white, i == 0 ? 1 : intro->alpha[i]);
-    gfx::end_frame();
-    ASSERT_TRUE(gfx::screenshot(dir + "/plain.png"));
-    pixels::Image a, b;
-    ASSERT_TRUE(pixels::load(dir + "/intro.png", a));
-    ASSERT_TRUE(pixels::load(dir + "/plain.png", b));
-    int worst = 0;
-    for (size_t i = 0; i < a.rgba.size() && a.rgba.size() == b.rgba.size(); ++i)
-      if (i % 4 != 3) worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
-    EXPECT_EQ(worst, 0) << "after " << frames << " more frames";
+    EXPECT_EQ(intro_against_plain(g, *intro, dir, [&] { back->draw(); }, [] {}), 0)
+        << "after " << frames << " more frames";
   }
   EXPECT_TRUE(intro->covers(1)) << "the later still is fully in";
   EXPECT_FALSE(back->visible);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(FilmIntros, StillsCrossfadingAtOnceDrawAsEachDrawnInTurn) {
+  // Skipped, the three later stills fade in together over the first: made
+  // in one pass, each frame's made ahead during the frame before.
+  const std::string dir = ondtest::temp_dir("intro_skip");
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  go(g, "rm_ch1_0");
+  g.e().instance_destroy(g.find("obj_skip_cutscene_button"));
+  auto* intro = static_cast<obj_room1_0_0*>(g.find("obj_room1_0_0"));
+  ASSERT_NE(intro, nullptr);
+  g.frames(150);
+  skip_cutscenes();
+  const long ahead = gfx::stacks_made_ahead();
+  size_t layers = 0;
+  for (int f = 1; f <= 9; ++f) {
+    g.frames(1);
+    ASSERT_EQ(g.room(), "rm_ch1_0");
+    // Under the room's fade, as its own GUI draw puts it. Drawn one to
+    // one, three stills faded in turn fill the kept copies' budget: the
+    // third is blended by another of SDL's blitters, a level apart.
+    EXPECT_LE(intro_against_plain(g, *intro, dir, [] {},
+                                  [&] {
+                                    gfx::begin_gui();
+                                    g.find("obj_smoothTravel")->draw_gui();
+                                  }),
+              1)
+        << "frame " << f;
+    layers = std::max<size_t>(layers, std::count_if(intro->alpha.begin(), intro->alpha.end(),
+                                                    [](double a) { return a > 0; }) + 1);
+  }
+  EXPECT_EQ(layers, 4) << "all four stills crossfading";
+  EXPECT_GE(gfx::stacks_made_ahead() - ahead, 6) << "frames made ahead";
   std::filesystem::remove_all(dir);
 }
 

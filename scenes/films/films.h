@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw.h"
 #include "platform/engine.h"
 
 namespace ond {
@@ -132,7 +133,10 @@ class IntroBase : public Instance {
  private:
   void free_stills();
   void hide_background();
-  bool waits_for(size_t i) const;
+  void ease(double at, double k, std::vector<double>& a, std::vector<double>& sc, bool counted);
+  bool waits_for(size_t i, const std::vector<double>& a) const;
+  bool covers(size_t i, const std::vector<double>& a, const std::vector<double>& sc) const;
+  std::vector<gfx::StackedSprite> stack(const std::vector<double>& a, const std::vector<double>& sc) const;
   IntroDef def_;
   std::vector<int> waited_;  // frames each still has waited for its picture
 };

@@ -89,54 +89,73 @@ void IntroBase::step() {
     f = 1;
     room_travel(def_.next_room);
   }
-  if (!scale.empty()) scale[0] += (1.1 - scale[0]) * 0.005 * k;
   for (size_t i = 1; i < location_image.size() && i - 1 < def_.fade_in.size(); ++i)
     if (timer >= def_.fade_in[i - 1] - kDecodeAhead && location_image[i] >= 0)
       gfx::sprite_prepare(location_image[i]);
-  for (size_t i = 1; i < scale.size(); ++i) {
-    if (i - 1 >= def_.fade_in.size() || timer < def_.fade_in[i - 1]) continue;
+  ease(timer, k, alpha, scale, true);
+}
+
+// One step of the stills' easing at timer value `at`: the first grows, and
+// each one begun fades in and grows.
+void IntroBase::ease(double at, double k, std::vector<double>& a, std::vector<double>& sc,
+                     bool counted) {
+  if (!sc.empty()) sc[0] += (1.1 - sc[0]) * 0.005 * k;
+  for (size_t i = 1; i < sc.size(); ++i) {
+    if (i - 1 >= def_.fade_in.size() || at < def_.fade_in[i - 1]) continue;
     // Skipped, every still left starts at once: each waits a few frames
     // for its picture rather than all being decoded on the frame they show.
-    if (waits_for(i)) {
-      ++waited_[i];
+    if (waits_for(i, a)) {
+      if (counted) ++waited_[i];
       continue;
     }
-    alpha[i] += (1 - alpha[i]) * 0.1 * k;
-    scale[i] += (1.1 - scale[i]) * 0.005 * k;
+    a[i] += (1 - a[i]) * 0.1 * k;
+    sc[i] += (1.1 - sc[i]) * 0.005 * k;
   }
 }
 
 // A still not begun whose picture, asked for ahead, is still being decoded.
-bool IntroBase::waits_for(size_t i) const {
+bool IntroBase::waits_for(size_t i, const std::vector<double>& a) const {
   const int spr = i < location_image.size() ? location_image[i] : -1;
-  return gfx::decode_ahead_on() && spr >= 0 && alpha[i] == 0 && i < waited_.size() &&
+  return gfx::decode_ahead_on() && spr >= 0 && a[i] == 0 && i < waited_.size() &&
          waited_[i] < gfx::kReadyWaitFrames && !gfx::sprite_ready(spr);
 }
 
-// Whether still i, drawn now, hides all under it: the stills are opaque and
-// the screen's size, and only grow.
-bool IntroBase::covers(size_t i) const {
+bool IntroBase::covers(size_t i) const { return covers(i, alpha, scale); }
+
+// Whether still i, drawn at these values, hides all under it: the stills
+// are opaque and the screen's size, and only grow.
+bool IntroBase::covers(size_t i, const std::vector<double>& a, const std::vector<double>& sc) const {
   const int spr = location_image[i];
-  return spr >= 0 && gfx::sprite_exists(spr) && scale[i] >= 1 &&
-         (i == 0 || alpha[i] >= kOpaqueAlpha);
+  return spr >= 0 && gfx::sprite_exists(spr) && sc[i] >= 1 && (i == 0 || a[i] >= kOpaqueAlpha);
 }
 
-void IntroBase::draw() {
-  // Only from the topmost still that hides the rest: each is a full-screen
-  // picture zoomed, and those under it are not seen.
+// The stills drawn at these values: only from the topmost that hides the
+// rest, as each is a full-screen picture zoomed.
+std::vector<gfx::StackedSprite> IntroBase::stack(const std::vector<double>& a,
+                                                 const std::vector<double>& sc) const {
   size_t first = 0;
   for (size_t i = location_image.size(); i-- > 1;)
-    if (covers(i)) {
+    if (covers(i, a, sc)) {
       first = i;
       break;
     }
+  std::vector<gfx::StackedSprite> out;
   for (size_t i = first; i < location_image.size(); ++i) {
     const int spr = location_image[i];
     if (spr < 0 || !gfx::sprite_exists(spr)) continue;
-    const double a = i == 0 ? 1.0 : alpha[i];
-    if (a <= 0) continue;
-    gfx::draw_sprite_ext(spr, 0, x, y, scale[i], scale[i], 0, gfx::c_white, a);
+    const double v = i == 0 ? 1.0 : a[i];
+    if (v > 0) out.push_back({spr, x, y, sc[i], v});
   }
+  return out;
+}
+
+void IntroBase::draw() {
+  gfx::draw_sprites_stacked(stack(alpha, scale));
+  // The next frame's stills are made while this one shows.
+  const double k = step_k();
+  std::vector<double> a = alpha, sc = scale;
+  ease(timer + 0.05 * k, k, a, sc, false);
+  gfx::prepare_sprites_stacked(stack(a, sc));
 }
 
 void IntroBase::free_stills() {
