@@ -89,6 +89,14 @@ struct XKeyHash {
     return v;
   }
 };
+struct Runs;
+// A turning made on another thread: its pixels, and for a large one the
+// runs it is drawn in.
+struct Turned {
+  std::vector<Uint32> px;
+  std::shared_ptr<const Runs> runs;
+};
+
 struct XEntry {
   SDL_Texture* tex = nullptr;
   int ox = 0, oy = 0;  // where the drawn rectangle's corner lies in tex
@@ -155,7 +163,7 @@ struct State {
   struct Pending {
     XEntry e;  // where it goes; no texture yet
     long started = 0;
-    std::future<std::vector<Uint32>> px;
+    std::future<Turned> px;
   };
   std::unordered_map<XKey, Pending, XKeyHash> pending;
   long turned_ahead_used = 0;
@@ -868,13 +876,10 @@ std::unordered_map<SDL_Texture*, std::shared_ptr<const Runs>>& picture_runs() {
   return m;
 }
 
-std::shared_ptr<const Runs> runs_of(SDL_Texture* t) {
-  auto& m = picture_runs();
-  auto it = m.find(t);
-  if (it != m.end()) return it->second;
-  Pixels p;
+// The runs of a w×h picture's pixels; none when too little is opaque.
+std::shared_ptr<const Runs> find_runs(const Pixels& p) {
   std::shared_ptr<Runs> r;
-  if (pixels_of(t, p)) {
+  {
     r = std::make_shared<Runs>();
     size_t copied = 0;
     for (int y = 0; y < p.h; y += kRunRows) {
@@ -908,7 +913,28 @@ std::shared_ptr<const Runs> runs_of(SDL_Texture* t) {
     }
     if (copied * 3 < static_cast<size_t>(p.w) * p.h) r.reset();
   }
-  return m.emplace(t, r).first->second;
+  return r;
+}
+
+std::shared_ptr<const Runs> runs_of(SDL_Texture* t) {
+  auto& m = picture_runs();
+  auto it = m.find(t);
+  if (it != m.end()) return it->second;
+  Pixels p;
+  return m.emplace(t, pixels_of(t, p) ? find_runs(p) : nullptr).first->second;
+}
+
+// Draws t one to one at (x, y) in its runs.
+void draw_runs(SDL_Texture* t, const Runs& r, float x, float y) {
+  auto draw = [&](const std::vector<SDL_Rect>& runs, SDL_BlendMode mode) {
+    SDL_SetTextureBlendMode(t, mode);
+    for (const SDL_Rect& run : runs) {
+      const SDL_FRect at{x + run.x, y + run.y, float(run.w), float(run.h)};
+      SDL_RenderCopyF(S().ren, t, &run, &at);
+    }
+  };
+  draw(r.copy, SDL_BLENDMODE_NONE);
+  draw(r.blend, SDL_BLENDMODE_BLEND);
 }
 
 // A box of a w×h picture solid throughout, found from its middle row and
@@ -969,15 +995,7 @@ bool blit_in_runs(SDL_Texture* t, const SDL_FRect& dst) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);  // reading it back left it copying
     return false;
   }
-  auto draw = [&](const std::vector<SDL_Rect>& runs, SDL_BlendMode mode) {
-    SDL_SetTextureBlendMode(t, mode);
-    for (const SDL_Rect& run : runs) {
-      const SDL_FRect at{dst.x + run.x, dst.y + run.y, float(run.w), float(run.h)};
-      SDL_RenderCopyF(s.ren, t, &run, &at);
-    }
-  };
-  draw(r->copy, SDL_BLENDMODE_NONE);
-  draw(r->blend, SDL_BLENDMODE_BLEND);
+  draw_runs(t, *r, dst.x, dst.y);
   return true;
 }
 
@@ -1115,9 +1133,10 @@ void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
     j = s.xcache.erase(j);
   }
   // Its pixels may have been read (blended into the small layer, a tinted
-  // line turned in turn).
+  // line turned in turn), and a page turned ahead found its runs.
   source_pixels().erase(made);
   source_used().erase(made);
+  picture_runs().erase(made);
   if (!reusable) {
     SDL_DestroyTexture(made);
     return;
@@ -1463,8 +1482,19 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
   // A small one is for the next frame alone (a wheel easing round).
   p.e.passing = static_cast<size_t>(key.w) * key.h < kLargePicture;
   p.started = s.frame_no;
-  p.px = std::async(std::launch::async,
-                    [key, src, lit, e = p.e] { return run_turning(key, *src, lit, e); });
+  p.px = std::async(std::launch::async, [key, src, lit, e = p.e] {
+    Turned t{run_turning(key, *src, lit, e), nullptr};
+    // A large page drawn plainly is copied where it is opaque: its runs are
+    // found here, away from the frame.
+    if (t.px.size() >= kLargePicture) {
+      Pixels made;
+      made.w = e.tw;
+      made.h = e.th;
+      made.px = t.px.data();
+      t.runs = find_runs(made);
+    }
+    return t;
+  });
   s.pending.emplace(key, std::move(p));
 }
 
@@ -1485,10 +1515,11 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   auto pend = s.pending.find(key);
   if (pend != s.pending.end()) {
     const XEntry e = pend->second.e;
-    std::vector<Uint32> px = pend->second.px.get();
+    Turned made = pend->second.px.get();
     s.pending.erase(pend);
-    const XEntry* kept = keep_turned(key, e, px);
-    give_back(std::move(px));
+    const XEntry* kept = keep_turned(key, e, made.px);
+    give_back(std::move(made.px));
+    if (kept && made.runs) picture_runs()[kept->tex] = made.runs;
     if (kept) {
       ++s.turned_ahead_used;
       return kept;
@@ -2112,6 +2143,13 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
         return;
       }
       apply_mods(e->tex, colour, alpha);
+      // A page turned ahead is copied where it is opaque.
+      auto runs = picture_runs().find(e->tex);
+      if (runs != picture_runs().end() && runs->second && a8 == 255 &&
+          (colour & 0xFFFFFF) == c_white && S().blend == Blend::Normal) {
+        draw_runs(e->tex, *runs->second, static_cast<float>(at.x), static_cast<float>(at.y));
+        return;
+      }
       SDL_RenderCopy(S().ren, e->tex, nullptr, &at);
       return;
     }

@@ -1362,8 +1362,9 @@ TEST_F(DrawTest, OpaquePicturesScaledHereLookAsSdlScalesThem) {
 
 TEST_F(DrawTest, APageTurnedStepByStepIsTheTurningOfEachStep) {
   // A page settling slowly, turned ahead step after step: turnings dropped
-  // leave their textures and buffers to later ones. Each step drawn is the
-  // picture a twin without any of them turns at once.
+  // leave their textures and buffers to later ones, and each is copied
+  // where it is opaque. Each step drawn is the picture a twin without any
+  // of them turns at once and blends whole.
   const pixels::Image img = test_picture(1000, 800, 255, false);
   const int spr = pixels::to_sprite(img, 500, 400), twin = pixels::to_sprite(img, 500, 400);
   auto pose = [](int n, double& k, double& angle) {
