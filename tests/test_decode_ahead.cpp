@@ -168,6 +168,22 @@ TEST(DecodeAhead, APlaneChangeInTheLastLevelDecodesThePlaneItLeadsTo) {
   if (d.surf) SDL_FreeSurface(d.surf);
 }
 
+TEST(DecodeAhead, TheDoorPickedOpenDecodesThePassageDuringItsFade) {
+  const auto game = drawn_every_frame_in("rm_ch1_location4", 5);
+  Game& g = *game;
+  CTR().current_plane = 10;
+  const std::string file = "rooms/Room1_4/render25.png";
+  ASSERT_FALSE(gfx::picture_ready(file)) << "the test needs a picture not loaded yet";
+  Instance* lock = g.e().instance_create(800, 450, -100, "zamok_controller",
+                                         {{"level", 3}, {"input_layer", 48}});
+  ASSERT_NE(lock, nullptr);
+  lock->set_field("otmych_a", 0);
+  lock->set_field("win", 1);
+  ASSERT_TRUE(g.run_until([&] { return g.e().exists<obj_travel_effect>(); }, 10));
+  ASSERT_EQ(CTR().current_plane, 10) << "the plane changed before the test looked";
+  EXPECT_TRUE(asked_ahead(file)) << file << " was not decoded ahead during the fade";
+}
+
 TEST(DecodeAhead, AFadeIntoTheLastLevelDecodesThePlaneItOpensOn) {
   // The plane kept from the last visit, in the picture its flags choose.
   struct Case { int plane; double power; const char* file; };

@@ -175,8 +175,8 @@ void zamok_controller::after_win() {
       // The passage is open before the run is saved.
       c.condition[4][19] = 1;
       game_ini_save();
-      if (Instance* t = engine().instance_create(0, 0, -10000, "obj_travel_effect"))
-        t->set_field("goto_layer", 25);
+      // Given its plane as it is made, so the fade decodes that plane ahead.
+      engine().instance_create(0, 0, -10000, "obj_travel_effect", {{"goto_layer", 25}});
       sfx_footsteps();
       engine().instance_destroy(this);
       return;
