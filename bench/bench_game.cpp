@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--level") only = std::atoi(argv[i + 1]);
   ondtest::Boot b;
   b.draw_every_frame = true;
+  b.background_saves = true;  // as the game saves
   ondtest::Game g(b);
   const ondbench::Floor floor = ondbench::measure_floor();
   ondbench::print_floor(floor);

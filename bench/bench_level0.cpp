@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     ondtest::Boot b;
     b.draw = draw;  // the real cost of a frame includes drawing it
     b.draw_every_frame = true;
+    b.background_saves = true;  // as the game saves
     ondtest::Game g(b);
     if (draw && floor.copy_ms == 0) floor = ondbench::measure_floor();
     g.frame_timer = [&](double t) {

@@ -106,6 +106,7 @@ App::App() = default;
 
 App::~App() {
   engine_.reset();
+  files::finish_writes();
   http::http_shutdown();
   packages::shutdown();
   audio::shutdown();
@@ -137,6 +138,7 @@ bool App::boot(const Options& opt) {
   g_options = opt_;
   log_set_quiet(opt_.quiet);
 
+  files::set_background_writes(opt_.background_saves);
   if (!opt_.save_dir.empty()) files::set_save_dir(opt_.save_dir);
   if (!opt_.system_lang.empty()) sys::set_system_language(opt_.system_lang);
   if (!opt_.platform.empty() && !sys::set_platform(opt_.platform)) {

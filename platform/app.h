@@ -28,6 +28,9 @@ struct Options {
   std::string start_room;    // start here instead of the table's first room
   bool load_rooms = true;    // tests may build their own rooms
   int display_w = 0, display_h = 0;
+  // Saves written by a thread of their own (tests reading the disk at once
+  // turn it off).
+  bool background_saves = true;
 };
 
 // A quiet, seeded run that draws every frame and saves under save_dir: what

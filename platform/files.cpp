@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -69,7 +73,104 @@ void sync_parent_dir(const std::string& path) {
   ::close(fd);
 }
 
+bool write_now(const std::string& path, const std::string& data);
+
+// Saves written by a thread of their own: syncing a file to the disk takes
+// the main thread from a few to tens of milliseconds. Writes go in the
+// order asked; a file asked again before its turn is written once, with
+// the latest text.
+class Writer {
+ public:
+  Writer() { std::thread([this] { work(); }).detach(); }
+  void later(const std::string& path, std::string data) {
+    std::lock_guard<std::mutex> l(m_);
+    auto same = std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == path; });
+    if (same != queue_.end())
+      same->second = std::move(data);
+    else
+      queue_.emplace_back(path, std::move(data));
+    go_.notify_one();
+  }
+  // Waits for the writes asked to path ("": every write).
+  void finish(const std::string& path) {
+    std::unique_lock<std::mutex> l(m_);
+    idle_.wait(l, [&] {
+      if (path.empty()) return queue_.empty() && !writing_;
+      const bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == path; });
+      return !queued && !(writing_ && current_.first == path);
+    });
+  }
+  // The text a write not yet done will leave in path.
+  bool pending(const std::string& path, std::string& out) {
+    std::lock_guard<std::mutex> l(m_);
+    for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
+      if (it->first == path) {
+        out = it->second;
+        return true;
+      }
+    if (writing_ && current_.first == path) {
+      out = current_.second;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  void work() {
+    std::unique_lock<std::mutex> l(m_);
+    for (;;) {
+      go_.wait(l, [&] { return !queue_.empty(); });
+      current_ = std::move(queue_.front());
+      queue_.pop_front();
+      writing_ = true;
+      l.unlock();
+      write_now(current_.first, current_.second);  // logs its own failure
+      l.lock();
+      writing_ = false;
+      current_ = {};
+      idle_.notify_all();
+    }
+  }
+  std::mutex m_;
+  std::condition_variable go_, idle_;
+  std::deque<std::pair<std::string, std::string>> queue_;
+  std::pair<std::string, std::string> current_;
+  bool writing_ = false;
+};
+
+// Never destroyed: its thread waits for work until the program ends.
+Writer& writer() {
+  static Writer* w = new Writer;
+  return *w;
+}
+
+std::atomic<bool> g_background{false};
+
 }  // namespace
+
+void set_background_writes(bool on) {
+  if (!on) finish_writes();
+  g_background = on;
+}
+
+void write_file_later(const std::string& path, std::string data) {
+  if (g_background)
+    writer().later(path, std::move(data));
+  else
+    write_file_atomic(path, data);  // logs its own failure
+}
+
+void finish_writes() {
+  if (g_background) writer().finish("");
+}
+
+void finish_writes_to(const std::string& path) {
+  if (g_background) writer().finish(path);
+}
+
+bool pending_text(const std::string& path, std::string& out) {
+  return g_background && writer().pending(path, out);
+}
 
 void set_save_dir(const std::string& dir) {
   std::lock_guard<std::mutex> lock(g_dir_mutex);
@@ -100,6 +201,8 @@ std::string save_path(const std::string& name) {
 bool file_exists(const std::string& name) {
   std::string path = save_path(name);
   if (path.empty()) return false;
+  std::string text;
+  if (pending_text(path, text)) return true;
   std::error_code ec;
   return fs::is_regular_file(path, ec);
 }
@@ -107,6 +210,7 @@ bool file_exists(const std::string& name) {
 bool file_delete(const std::string& name) {
   std::string path = save_path(name);
   if (path.empty()) return false;
+  finish_writes_to(path);  // or a write still to come would bring it back
   std::error_code ec;
   bool removed = fs::remove(path, ec);
   if (ec) {
@@ -117,6 +221,7 @@ bool file_delete(const std::string& name) {
 }
 
 bool read_file(const std::string& path, std::string& out) {
+  finish_writes_to(path);  // what is on the disk, a failed write's old text too
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   std::string data;
@@ -130,6 +235,13 @@ bool read_file(const std::string& path, std::string& out) {
 }
 
 bool write_file_atomic(const std::string& path, const std::string& data) {
+  finish_writes_to(path);  // an older text of the file must not land after this one
+  return write_now(path, data);
+}
+
+namespace {
+
+bool write_now(const std::string& path, const std::string& data) {
   const long fault = g_write_fault.exchange(-1);
   const std::string tmp = path + ".tmp";
   std::string why;
@@ -161,7 +273,10 @@ bool write_file_atomic(const std::string& path, const std::string& data) {
   return true;
 }
 
+}  // namespace
+
 int remove_stale_temp_files() {
+  finish_writes();  // a write under way has its temp file
   std::error_code ec;
   fs::directory_iterator it(save_dir(), ec), end;
   int removed = 0;

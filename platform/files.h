@@ -27,6 +27,19 @@ bool read_file(const std::string& path, std::string& out);
 // is logged and false is returned.
 bool write_file_atomic(const std::string& path, const std::string& data);
 
+// The same write made by a thread of its own, the text handed over: the
+// caller goes on at once. Writes are made in the order asked; a file asked
+// again before its turn is written once, with the latest text. With
+// background writes off (as tests run, reading the disk right after), the
+// write is made at once.
+void write_file_later(const std::string& path, std::string data);
+void set_background_writes(bool on);
+// Waits until every write asked is made (at exit), or those to path.
+void finish_writes();
+void finish_writes_to(const std::string& path);
+// The text a write asked and not yet made will leave at path.
+bool pending_text(const std::string& path, std::string& out);
+
 // Removes the temp files that a write cut short (the game killed between
 // writing and renaming) left in the save area. The files they were meant to
 // replace are untouched. Returns how many were removed.

@@ -158,7 +158,8 @@ std::string serialise(const Store& store) {
 std::string close_locked() {
   if (!g_file) return {};
   std::string text = serialise(g_file->store);
-  if (g_file->dirty) files::write_file_atomic(g_file->path, text);  // logs its own failure
+  // Written by a thread of its own, which logs a failure.
+  if (g_file->dirty) files::write_file_later(g_file->path, text);
   g_file.reset();
   return text;
 }
@@ -211,7 +212,9 @@ bool ini_open(const std::string& name) {
 
   std::string text;
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) && !files::read_file(path, text)) {
+  // A write still to be made holds the file's latest text.
+  if (!files::pending_text(path, text) && std::filesystem::exists(path, ec) &&
+      !files::read_file(path, text)) {
     log_warn("cannot read " + path + "; not opened");
     return false;
   }

@@ -70,6 +70,7 @@ Game::Game(const Boot& b) {
   o.start_room = b.start_room;
   o.load_rooms = b.load_rooms;
   o.draw_every_frame = b.draw_every_frame;
+  o.background_saves = b.background_saves;
   app_ = std::make_unique<ond::App>();
   if (!app_->boot(o)) ADD_FAILURE() << "the game did not boot";
   app_->engine().drawing_enabled = b.draw;
@@ -157,6 +158,7 @@ nlohmann::json Game::field(const std::string& object, const std::string& name) c
 bool Game::screenshot(const std::string& path) const { return ond::gfx::screenshot(path); }
 
 std::string Game::read_save(const std::string& file) const {
+  ond::files::finish_writes();
   std::ifstream f(save_dir_ + "/" + file);
   std::stringstream ss;
   ss << f.rdbuf();

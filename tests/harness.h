@@ -36,6 +36,9 @@ struct Boot {
   bool draw = true;
   // Draw frames nobody reads too (benchmarks; tests of a draw pass's cost).
   bool draw_every_frame = false;
+  // Saves written by a thread of their own, as the game does (benchmarks);
+  // tests read the files at once.
+  bool background_saves = false;
 };
 
 class Game {

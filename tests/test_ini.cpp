@@ -413,3 +413,43 @@ TEST_F(IniTest, SaveAreaComesFromEnvironmentAndIsCreated) {
 }
 
 }  // namespace
+
+TEST_F(IniTest, SavesWrittenInTheBackgroundLandInOrderAndReadsSeeTheLatest) {
+  ond::files::set_background_writes(true);
+  // Saved again and again, faster than the disk takes them, as a run of
+  // moves saves each one.
+  for (int k = 0; k < 20; ++k) {
+    ASSERT_TRUE(ini_open("savedata.ini"));
+    ini_write_real("section1", "moves", k);
+    ini_close();
+    ASSERT_TRUE(ini_open("settings_save.ini"));
+    ini_write_real("section1", "volume", 100 - k);
+    ini_close();
+    // Opened again before its write is made, the file holds what was saved.
+    ASSERT_TRUE(ini_open("savedata.ini"));
+    EXPECT_EQ(ini_read_real("section1", "moves", -1), k);
+    ini_close();
+  }
+  EXPECT_TRUE(ond::files::file_exists("savedata.ini"));
+  ond::files::finish_writes();
+  EXPECT_NE(disk("savedata.ini").find("moves=\"19"), std::string::npos) << disk("savedata.ini");
+  EXPECT_NE(disk("settings_save.ini").find("volume=\"81"), std::string::npos);
+  EXPECT_EQ(listing(), (std::set<std::string>{"savedata.ini", "settings_save.ini"}));
+
+  // A write that fails in the background keeps the old file, as at once.
+  const std::string old = disk("savedata.ini");
+  ond::files::set_write_fault_after(5);
+  ASSERT_TRUE(ini_open("savedata.ini"));
+  ini_write_real("section1", "moves", 99);
+  ini_close();
+  EXPECT_EQ(disk("savedata.ini"), old);
+
+  // Deleted while its write waits, the file stays deleted.
+  ASSERT_TRUE(ini_open("settings_save.ini"));
+  ini_write_real("section1", "volume", 7);
+  ini_close();
+  EXPECT_TRUE(ond::files::file_delete("settings_save.ini"));
+  ond::files::finish_writes();
+  EXPECT_FALSE(ond::files::file_exists("settings_save.ini"));
+  ond::files::set_background_writes(false);
+}
