@@ -14,6 +14,7 @@
 #include "core/settings_config.h"
 #include "core/travel.h"
 #include "platform/analytics.h"
+#include "platform/draw.h"
 #include "platform/url.h"
 #include "tests/harness.h"
 #include "tests/look.h"
@@ -318,6 +319,26 @@ TEST(Rating, OnTheInformationScreenClosingOrSendingLetsTheKeyDoorOpen) {
     EXPECT_EQ(c.condition[0][10], 1);
     EXPECT_EQ(c.feedbackRate, how == five_stars ? 4 : how == two_stars ? 1 : 0);
   }
+}
+
+TEST(Rating, TheInformationScreenOpensBeforeTheRatingBoxMakesItsPicture) {
+  // The frame the room opens has its picture to show; the box, faint in
+  // it, makes its kept picture in the next.
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  CTR().currentGlava = 0;
+  CTR().currentLevel = 0;
+  const long made = gfx::kept_made();
+  g.e().room_goto("rm_roomInformation");
+  // The room's first frame: the box's first step, and the first draw.
+  ASSERT_TRUE(g.run_until([&] {
+    auto* box = g.e().find<obj_feedback_ask>();
+    return box && box->alpha > 0;
+  }, 5));
+  EXPECT_EQ(gfx::kept_made(), made) << "a picture kept in the frame the room opens";
+  g.frames(1);
+  EXPECT_EQ(gfx::kept_made(), made + 1) << "the rating box's picture";
 }
 
 TEST(Rating, LooksLikeARatingDialog) {

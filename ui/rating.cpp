@@ -93,6 +93,7 @@ void obj_feedback_ask::create() {
 }
 
 void obj_feedback_ask::step() {
+  steps_ = std::min(steps_ + 1, 2);
   centre();
   alpha = std::min(1.0, alpha + 0.1 * cf());
   rating = std::clamp(rating, -1, kRatingStars - 1);
@@ -152,9 +153,11 @@ void obj_feedback_ask::draw_box(double a) const {
 void obj_feedback_ask::draw() {
   const ViewDef& v = engine().view();
   // The box and its texts as one picture: as wide as the question above
-  // the box may run, from above it to the box's foot.
+  // the box may run, from above it to the box's foot. Not in its first,
+  // faint frame, drawn piece by piece: on the information screen that is
+  // the frame the room opens, which has enough to make already.
   bool kept = false;
-  if (use_layer && sprite_index >= 0) {
+  if (use_layer && steps_ > 1 && sprite_index >= 0) {
     const gfx::SpriteInfo in = gfx::sprite_info(sprite_index);
     txt* t = TXT_or_null();
     const std::string ask = t ? t->feedbackStr : std::string();

@@ -36,6 +36,7 @@ class obj_feedback_ask : public Instance {
   bool use_layer = true;
 
  private:
+  int steps_ = 0;  // up to 2: its picture is made from its second frame
   void centre();
   void remove();
   void draw_box(double a) const;
