@@ -214,9 +214,10 @@ TEST(Valves, AWheelOnItsWayIsTurnedAheadAndLooksTurnedOnTheSpot) {
 
 TEST(Valves, TheManifoldKeptWithItsWheelsLooksAsDrawnPieceByPiece) {
   // The manifold and the wheels at rest are drawn once into a kept picture
-  // and that is copied; a wheel on its way is drawn by itself over it. At
-  // rest, mid-turn and at rest again the room looks as drawn piece by
-  // piece, but for the rounding of a level or two where the pieces overlap.
+  // and that is copied; a wheel turned since has the manifold laid over
+  // where the picture shows it and is drawn by itself. At rest, mid-turn
+  // and at rest again the room looks as drawn piece by piece, but for the
+  // rounding of a level or two where the pieces overlap.
   const char* moments[] = {"at rest", "mid-turn", "at rest again"};
   long made = 0;
   auto play = [&](bool keep) {
@@ -251,22 +252,24 @@ TEST(Valves, TheManifoldKeptWithItsWheelsLooksAsDrawnPieceByPiece) {
     EXPECT_LE(worst, 4);
     EXPECT_LT(sum / (a.rgba.size() * 3 / 4), 0.05);
   }
-  // Made for each of the three frames drawn, the wheels at rest, on their
-  // way and at rest again.
-  EXPECT_EQ(made, 3);
+  // Made once: the wheels turned since are drawn over it.
+  EXPECT_EQ(made, 1);
 
-  // Drawn every frame, it is made again only when a wheel sets off or
-  // comes to rest, a little later, not in the busy frame where that happens.
+  // Drawn every frame, it is made once the room has opened, and again to
+  // take in the wheels turned only after the player has paused a while.
   std::unique_ptr<Game> room = valves_room(true);
   Game& g = *room;
+  const long opened = gfx::kept_made();
   g.frames(10);
-  const long rest = gfx::kept_made();
+  EXPECT_EQ(gfx::kept_made(), opened + 1) << "as the room opened";
   g.frames(30);
-  EXPECT_EQ(gfx::kept_made(), rest) << "at rest";
   tap_valve(g, 4);
-  EXPECT_EQ(gfx::kept_made(), rest) << "as the wheels set off";
   g.frames(40);
-  EXPECT_EQ(gfx::kept_made(), rest + 2) << "set off and came to rest";
+  tap_valve(g, 1);  // turns 1, 3 and 8
+  g.frames(40);
+  EXPECT_EQ(gfx::kept_made(), opened + 1) << "while the player turns valves";
+  g.frames(150);
+  EXPECT_EQ(gfx::kept_made(), opened + 2) << "once the player paused";
 }
 
 TEST(Valves, OnlyOneSetOfValvesClosesThemAll) {

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kSoundTurnA = 56, kSoundTurnB = 6;
 constexpr uint32_t kSilver = 12632256;  // 192, 192, 192
+// Where a valve's shadow and pressure lamp lie from its centre.
+constexpr double kShadowDx = 6, kShadowDy = 10, kLampDx = 78, kLampDy = -70;
 
 double frame_scale() {
   ctr* c = CTR_or_null();
@@ -134,23 +136,38 @@ bool obj_room1_render7Checker::draw_kept_manifold(int pipes) {
   // Into a window the renderer copies the manifold's opaque middle and
   // leaves out the ground under it, which a kept picture would not have.
   if (!keep || gfx::draws_into_window()) return false;
-  const std::string rest = resting();
+  now_ = resting();
   const gfx::SpriteInfo info = gfx::sprite_info(pipes);
   const double left = 800 - info.origin_x, top = 470 - info.origin_y;
-  if (rest == held_ && gfx::draw_kept(layer_, left, top)) return true;
-  held_.clear();
+  const long still = engine().frame_count() - rest_since_;
   // Made again once the wheels have kept still a moment, not in the frame
-  // the room opens or a wheel sets off, which have their own work.
-  if (rest != rest_ || engine().frame_count() - rest_since_ < 2) return false;
+  // the room opens or a wheel sets off, which have their own work; made
+  // again to take in wheels turned since only when the player has paused.
+  const bool remake = now_ == rest_ && (held_.empty() ? still >= 2 : still >= 120 && held_ != now_);
+  if (!remake && !held_.empty() && gfx::draw_kept(layer_, left, top)) {
+    // The manifold is opaque under the wheels: laid over a wheel the picture
+    // shows where it no longer is, it leaves the manifold alone there.
+    engine().with<obj_room1_render7p1>([&](obj_room1_render7p1& v) {
+      if (v.type < 0 || v.type >= kValveCount || held_[v.type] == '-' || held_[v.type] == now_[v.type])
+        return;
+      int l, t, r, b;
+      v.parts_box(l, t, r, b);
+      gfx::draw_sprite_part(pipes, 0, static_cast<int>(l - left), static_cast<int>(t - top), r - l,
+                            b - t, l, t);
+    });
+    return true;
+  }
+  held_.clear();
+  if (!remake) return false;
   if (layer_ < 0) layer_ = gfx::kept_create(info.width, info.height);
   if (!gfx::kept_begin(layer_, left, top)) return false;
   gfx::draw_sprite_ext(pipes, 0, 800, 470, 1, 1, 0, gfx::c_white, 1);
   engine().with<obj_room1_render7p1>([&](obj_room1_render7p1& v) {
-    if (v.type >= 0 && v.type < kValveCount && rest[v.type] != '-') v.draw_parts();
+    if (v.type >= 0 && v.type < kValveCount && now_[v.type] != '-') v.draw_parts();
   });
   gfx::kept_end();
   if (!gfx::draw_kept(layer_, left, top)) return false;
-  held_ = rest;
+  held_ = now_;
   return true;
 }
 
@@ -164,7 +181,7 @@ std::string obj_room1_render7Checker::resting() const {
 
 bool obj_room1_render7Checker::holds(const obj_room1_render7p1& v) const {
   return drawn_kept_ && v.type >= 0 && v.type < static_cast<int>(held_.size()) &&
-         held_[v.type] != '-';
+         held_[v.type] != '-' && held_[v.type] == now_[v.type];
 }
 
 void obj_room1_render7Checker::cleanup() {
@@ -251,10 +268,29 @@ void obj_room1_render7p1::draw() {
   if (!checker || !checker->holds(*this)) draw_parts();
 }
 
+void obj_room1_render7p1::parts_box(int& left, int& top, int& right, int& bottom) const {
+  left = top = 1 << 20;
+  right = bottom = -(1 << 20);
+  // Each piece's picture where draw_parts puts it, and a pixel or two that
+  // smoothing reaches past it.
+  auto add = [&](const char* name, double dx, double dy) {
+    const int spr = sprite(name);
+    if (spr < 0) return;
+    const gfx::SpriteInfo i = gfx::sprite_info(spr);
+    left = std::min(left, static_cast<int>(std::floor(x + dx - i.origin_x)) - 2);
+    top = std::min(top, static_cast<int>(std::floor(y + dy - i.origin_y)) - 2);
+    right = std::max(right, static_cast<int>(std::ceil(x + dx - i.origin_x + i.width)) + 2);
+    bottom = std::max(bottom, static_cast<int>(std::ceil(y + dy - i.origin_y + i.height)) + 2);
+  };
+  add("spr_valve_shadow", kShadowDx, kShadowDy);
+  add("spr_valve_wheel", 0, 0);
+  add("spr_valve_lamp", kLampDx, kLampDy);
+}
+
 void obj_room1_render7p1::draw_parts() {
   const int shadow = sprite("spr_valve_shadow");
   // Its faintness is in the picture: drawn plainly, it takes the fast blend.
-  if (shadow >= 0) gfx::draw_sprite(shadow, 0, x + 6, y + 10);
+  if (shadow >= 0) gfx::draw_sprite(shadow, 0, x + kShadowDx, y + kShadowDy);
   if (sprite_index >= 0)
     gfx::draw_sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, rotation, gfx::c_white,
                          1);
@@ -262,8 +298,9 @@ void obj_room1_render7p1::draw_parts() {
   const int lamp = sprite("spr_valve_lamp");
   if (lamp >= 0) {
     const double open = rotation / 90;  // follows the wheel
-    gfx::draw_sprite_ext(lamp, 2, x + 78, y - 70, 1, 1, 0, gfx::c_white, 1);
-    gfx::draw_sprite_ext(lamp, 1, x + 78, y - 70, 1, 1, 0, gfx::c_white, std::clamp(open, 0.0, 1.0));
+    gfx::draw_sprite_ext(lamp, 2, x + kLampDx, y + kLampDy, 1, 1, 0, gfx::c_white, 1);
+    gfx::draw_sprite_ext(lamp, 1, x + kLampDx, y + kLampDy, 1, 1, 0, gfx::c_white,
+                         std::clamp(open, 0.0, 1.0));
   }
 }
 

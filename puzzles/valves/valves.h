@@ -52,14 +52,15 @@ class obj_room1_render7Checker : public Instance {
  private:
   void press_help();
   // The manifold and the wheels at rest, drawn once into a kept picture and
-  // that copied while none starts or stops turning: held says, per valve,
-  // whether it is in the picture ('-' not, drawn by itself).
+  // that copied. held says per valve how the picture shows it ('-' not at
+  // all); one that has turned since has the manifold under it laid over
+  // the picture again and draws itself.
   bool draw_kept_manifold(int pipes);
   // Per valve, 'o' or 'c' at rest open or closed, '-' on its way; and the
   // frame that changed last.
   std::string resting() const;
   int layer_ = -1;
-  std::string held_, rest_;
+  std::string held_, now_, rest_;
   long rest_since_ = 0;
   bool drawn_kept_ = false;
 };
@@ -77,8 +78,9 @@ class obj_room1_render7p1 : public Instance {
   // The drawn turn a frame after `from`, easing toward open or closed.
   double eased(double from) const;
   bool at_rest() const { return rotation == (flip == 1 ? 90 : 0); }
-  // Its shadow, wheel and lamp.
+  // Its shadow, wheel and lamp, and the box they cover (room pixels).
   void draw_parts();
+  void parts_box(int& left, int& top, int& right, int& bottom) const;
 
   int type = 0;
   int flip = 0;         // 1 open, 0 closed
