@@ -17,6 +17,7 @@
 #include "core/ctr.h"
 #include "core/travel.h"
 #include "platform/draw.h"
+#include "platform/fonts.h"
 #include "platform/pixels.h"
 #include "platform/preload.h"
 #include "platform/texture_memory.h"
@@ -166,6 +167,19 @@ TEST(DecodeAhead, APlaneChangeInTheLastLevelDecodesThePlaneItLeadsTo) {
   gfx::Decoded d;
   EXPECT_TRUE(gfx::picture_ready(file) || gfx::preload::take(gfx::asset_dir() + "/" + file, d));
   if (d.surf) SDL_FreeSurface(d.surf);
+}
+
+TEST(DecodeAhead, TheLockPicksInstructionIsWrittenWhileItsDoorShows) {
+  const auto game = drawn_every_frame_in("rm_ch1_location4", 2);
+  Game& g = *game;
+  l3_set(CTR(), 16, 1);  // the pick at hand
+  CTR().current_plane = 10;
+  g.frames(300);  // a line every few frames
+  const size_t lines = fonts::cache_stats().entries;
+  ASSERT_NE(g.e().instance_create(800, 450, -100, "zamok_controller", {{"level", 3}, {"input_layer", 48}}),
+            nullptr);
+  g.frames(2);
+  EXPECT_EQ(fonts::cache_stats().entries, lines) << "the lock's first frames wrote text";
 }
 
 TEST(DecodeAhead, TheDoorPickedOpenDecodesThePassageDuringItsFade) {

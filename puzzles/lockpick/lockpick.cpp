@@ -9,6 +9,8 @@
 #include "core/save.h"
 #include "core/travel.h"
 #include "platform/draw.h"
+#include "platform/fonts.h"
+#include "platform/textwrap.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "scenes/arrows.h"
@@ -20,11 +22,22 @@ namespace ond {
 OND_OBJECT(zamok_controller, "");
 
 namespace {
-// The lock's pictures, decoded while the door it opens is in view.
+constexpr int kHelpWidth = 400;
+
+const std::string& help_text() { return TXT().get("help_text", 3); }
+
+// The lock's pictures, decoded while the door it opens is in view, and the
+// lines of its instruction made, one a call (each costs a few milliseconds).
 void lock_ahead() {
   for (const char* name : {"spr_lock_down", "spr_lock_up", "spr_lock_helix", "spr_lock_pin",
                            "spr_lock_pick", "spr_UI_holdscreen"})
     gfx::sprite_prepare(gfx::sprite_find(name));
+  const int font = TXT().mainFont;
+  for (const std::string& line : textwrap::wrap_words(font, help_text(), kHelpWidth)) {
+    const size_t made = fonts::cache_stats().entries;
+    fonts::line_texture(gfx::renderer(), font, line);
+    if (fonts::cache_stats().entries != made) return;
+  }
 }
 const bool lock_ahead_known = (screens_ahead()["zamok_controller"] = &lock_ahead, true);
 }  // namespace
@@ -234,8 +247,7 @@ void zamok_controller::draw() {
   }
   const int font = TXT().mainFont;
   draw_preset(font, gfx::c_white, s_alpha, 1, 1);
-  gfx::draw_text_ext_transformed(bx - 130, by - 290, TXT().get("help_text", 3), -1, 400, 0.33,
-                                 0.33, 0);
+  gfx::draw_text_ext_transformed(bx - 130, by - 290, help_text(), -1, kHelpWidth, 0.33, 0.33, 0);
   draw_preset(font, gfx::c_white, 1, 0, 0);
 }
 

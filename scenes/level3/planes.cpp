@@ -73,7 +73,7 @@ void screen_ahead(const std::string& kind) {
   static std::map<std::string, long> asked;
   const long now = engine().frame_count();
   auto it = asked.find(kind);
-  if (it != asked.end() && now >= it->second && now - it->second < 30) return;
+  if (it != asked.end() && now >= it->second && now - it->second < 10) return;
   asked[kind] = now;
   auto fn = screens_ahead().find(kind);
   if (fn != screens_ahead().end() && gfx::decode_ahead_on()) fn->second();

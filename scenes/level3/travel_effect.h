@@ -21,7 +21,8 @@ void l3_set(ctr& c, int slot, double value);
 // without decoding on the spot.
 using ScreenAhead = void (*)();
 std::map<std::string, ScreenAhead>& screens_ahead();
-// Asked again now and then (the picture budget may free what is not drawn).
+// Asked every ten frames at most (the picture budget may free what is not
+// drawn, and a screen may make its text a line a call).
 void screen_ahead(const std::string& kind);
 
 // The background picture of the shown plane.
