@@ -3014,13 +3014,23 @@ bool same_parts(const std::vector<StackPart>& a, const std::vector<StackPart>& b
   return true;
 }
 
-// A stack made ahead, on other threads, for the next frame's draw.
+// A stack made ahead, on other threads, for the next frame's draw, and
+// kept while it is drawn the same way (a zoom come to rest).
 struct StackAhead {
   std::vector<StackPart> parts;
   std::future<void> job;
+  bool made = false;       // px holds parts made
   std::vector<Uint32> px;  // the frame's size
-  long used = 0;           // the frame that last made one
+  long used = 0;           // the frame that last made or drew one
   long taken = 0;          // how many draws took theirs
+  // The job's pixels, once it is done.
+  bool ready() {
+    if (job.valid()) {
+      job.get();
+      made = true;
+    }
+    return made;
+  }
 };
 StackAhead& stack_ahead() {
   static StackAhead a;
@@ -3031,12 +3041,13 @@ StackAhead& stack_ahead() {
 // (a picture about to go), or whatever it reads with t null.
 void stack_ahead_drop(SDL_Texture* t) {
   StackAhead& a = stack_ahead();
-  if (!a.job.valid()) return;
+  if (!a.job.valid() && !a.made) return;
   bool reads = t == nullptr;
   for (const StackPart& p : a.parts) reads = reads || p.tex == t;
   if (!reads) return;
-  a.job.get();
+  a.ready();
   a.parts.clear();
+  a.made = false;
 }
 
 // Its buffer goes once no stack was made ahead for a while.
@@ -3044,9 +3055,15 @@ void stack_ahead_idle(long idle_frames) {
   StackAhead& a = stack_ahead();
   if (a.job.valid() || a.px.empty() || S().frame_no - a.used <= idle_frames) return;
   std::vector<Uint32>().swap(a.px);
+  a.parts.clear();
+  a.made = false;
 }
 
-size_t stack_ahead_bytes() { return stack_ahead().px.capacity() * 4; }
+// While being made, its buffer is the frame's size (and not to be read).
+size_t stack_ahead_bytes() {
+  StackAhead& a = stack_ahead();
+  return a.job.valid() ? static_cast<size_t>(S().dw) * S().dh * 4 : a.px.capacity() * 4;
+}
 
 }  // namespace
 
@@ -3055,19 +3072,18 @@ void prepare_sprites_stacked(const std::vector<StackedSprite>& stack) {
   // Headless runs that draw only what is read gain nothing from it.
   if (!s.ren || !s.ahead) return;
   StackAhead& a = stack_ahead();
-  if (a.job.valid()) {
-    // One not taken (the stack changed in a way not foreseen) is dropped.
-    if (a.job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    a.job.get();
-    a.parts.clear();
-  }
+  // One still being made is let be.
+  if (a.job.valid() && a.job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   std::vector<StackPart> parts;
   if (!stack_parts(stack, parts)) return;
-  a.px.resize(static_cast<size_t>(s.dw) * s.dh);
+  if (a.ready() && same_parts(a.parts, parts)) return;  // already made
   a.parts = std::move(parts);
+  a.made = false;
   a.used = s.frame_no;
-  a.job = std::async(std::launch::async, [parts = a.parts, out = a.px.data(), w = s.dw, h = s.dh] {
-    blend_stack(parts, out, w, h);
+  // Its buffer is made there too: a fresh one's first touch is costly.
+  a.job = std::async(std::launch::async, [parts = a.parts, &px = a.px, w = s.dw, h = s.dh] {
+    px.resize(static_cast<size_t>(w) * h);
+    blend_stack(parts, px.data(), w, h);
   });
 }
 
@@ -3083,16 +3099,19 @@ void draw_sprites_stacked(const std::vector<StackedSprite>& stack) {
   }
   const SDL_Rect all{0, 0, s.target_w, s.target_h};
   StackAhead& a = stack_ahead();
-  if (a.job.valid()) {
-    a.job.get();
-    const bool made = same_parts(a.parts, parts);
-    a.parts.clear();
-    if (made) {
-      ++a.taken;
-      SDL_RenderFlush(s.ren);
-      SDL_UpdateTexture(s.frame, &all, a.px.data(), s.target_w * 4);
-      return;
-    }
+  // Waited for only when it is this very stack.
+  if ((a.job.valid() || a.made) && same_parts(a.parts, parts) && a.ready()) {
+    ++a.taken;
+    a.used = s.frame_no;
+    SDL_RenderFlush(s.ren);
+    SDL_UpdateTexture(s.frame, &all, a.px.data(), s.target_w * 4);
+    return;
+  }
+  // One alone is drawn as usual, with no buffer of the frame's size.
+  if (parts.size() == 1) {
+    const StackedSprite& d = stack.front();
+    draw_sprite_ext(d.spr, 0, d.x, d.y, d.scale, d.scale, 0, c_white, d.alpha);
+    return;
   }
   // The first covers the frame: nothing under it need be read back.
   std::vector<Uint32>& frame = frame_part(static_cast<size_t>(s.target_w) * s.target_h);

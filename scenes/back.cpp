@@ -133,10 +133,9 @@ void obj_back::step() {
   x = e.room_width() / 2.0 + zoom_x + sp_x;
   y = e.room_height() / 2.0 + zoom_y + sp_y;
 
-  const double to_scale = zoomIn == 1 ? 1.6 : 1.0;
   const double to_x = zoomIn == 1 ? zoom_xtrav : 0.0;
   const double to_y = zoomIn == 1 ? zoom_ytrav : 0.0;
-  scale += (to_scale - scale) * 0.2 * k;
+  scale = next_scale(k);
   zoom_x += (to_x - zoom_x) * 0.2 * k;
   zoom_y += (to_y - zoom_y) * 0.2 * k;
   image_xscale = image_yscale = scale;
@@ -156,9 +155,25 @@ void obj_back::step() {
   }
 }
 
+double obj_back::next_scale(double k) const {
+  const double to_scale = zoomIn == 1 ? 1.6 : 1.0;
+  return scale + (to_scale - scale) * 0.2 * k;
+}
+
 void obj_back::draw() {
-  if (location_image >= 0 && gfx::sprite_exists(location_image))
+  if (location_image < 0 || !gfx::sprite_exists(location_image)) return;
+  const int w = gfx::sprite_info(location_image).width;
+  if (static_cast<int>(w * scale) == w) {
     gfx::draw_sprite_ext(location_image, 0, x, y, scale, scale, 0, gfx::c_white, 1);
+    return;
+  }
+  // Zoomed, the room is scaled on other threads a frame ahead, as the ease
+  // of its next step is known, and kept while it stands still.
+  gfx::draw_sprites_stacked({{location_image, x, y, scale, 1}});
+  const ctr* c = CTR_or_null();
+  const double nx = engine().room_width() / 2.0 + zoom_x + sp_x;
+  const double ny = engine().room_height() / 2.0 + zoom_y + sp_y;
+  gfx::prepare_sprites_stacked({{location_image, nx, ny, next_scale(c ? c->c : 1), 1}});
 }
 
 void obj_back::reload() {

@@ -36,6 +36,8 @@ class obj_back : public Instance {
   double scale = 1;
 
  private:
+  // The scale after one more step of the zoom's ease.
+  double next_scale(double k) const;
   void free_picture();
 };
 

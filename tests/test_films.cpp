@@ -474,6 +474,40 @@ TEST(FilmAnimations, TheDoorFollowsTheRoomPictureZoom) {
   EXPECT_LT(back->get_field("zoom_y").get<double>(), -150);
 }
 
+TEST(FilmAnimations, TheRoomZoomedAheadIsTheRoomZoomedOnTheSpot) {
+  // Zooming in and standing there, the room's picture is scaled a frame
+  // ahead on other threads: each frame is what scaling it on the spot gives.
+  const std::string dir = ondtest::temp_dir("zoom_ahead");
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  go(g, "rm_ch1_10");
+  auto* back = g.e().find<obj_back>();
+  ASSERT_NE(back, nullptr);
+  // The room's picture alone, so the frame can be drawn again plainly.
+  for (const auto& up : g.e().all())
+    if (up.get() != back) g.e().instance_destroy(up.get());
+  back->set_field("zoomIn", 1);
+  back->set_field("zoom_ytrav", -200);
+  const long ahead = gfx::stacks_made_ahead();
+  for (int f = 1; f <= 40; ++f) {
+    g.frames(1);
+    if (f % 4 != 0) continue;
+    ASSERT_TRUE(g.screenshot(dir + "/zoom.png"));
+    gfx::begin_frame(g.e().view());
+    gfx::draw_sprite_ext(back->location_image, 0, back->x, back->y, back->scale, back->scale, 0,
+                         gfx::c_white, 1);
+    gfx::end_frame();
+    ASSERT_TRUE(gfx::screenshot(dir + "/plain.png"));
+    pixels::Image a, p;
+    ASSERT_TRUE(pixels::load(dir + "/zoom.png", a));
+    ASSERT_TRUE(pixels::load(dir + "/plain.png", p));
+    EXPECT_TRUE(a.rgba == p.rgba) << "frame " << f << ", scale " << back->scale;
+  }
+  EXPECT_GE(gfx::stacks_made_ahead() - ahead, 35) << "frames made ahead";
+  std::filesystem::remove_all(dir);
+}
+
 // ---------------------------------------------------------------- guard
 
 TEST(FilmGuard, EnteringLevelThreeMarksTheSettingsAndTheNextLaunchShowsTheFallback) {
