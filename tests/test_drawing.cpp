@@ -1270,6 +1270,23 @@ TEST(FrontDrawing, TheDarkenedDoorDrawnOnceIsTheDoorDarkened) {
   fs::remove_all(dir);
 }
 
+TEST(FrontDrawing, TheDarkenedDoorIsMadeInTheFrameAfterTheRoomOpens) {
+  // The frame the level chooser opens draws the door and its veil
+  // directly; the next makes the picture of them.
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  g.e().room_goto("rm_LevelChooser");
+  obj_menuBack* back = nullptr;
+  ASSERT_TRUE(g.run_until([&] {
+    back = g.e().find<obj_menuBack>();
+    return back && back->location_image >= 0;
+  }, 5));
+  EXPECT_LT(back->dark_image, 0) << "made in the frame the room opens";
+  g.frames(1);
+  EXPECT_GE(back->dark_image, 0) << "the darkened door was not kept";
+}
+
 TEST_F(DrawTest, TextLinesMadeAheadDrawAsLinesMadeAtOnce) {
   // The story page's lines of its next step are turned a few a frame
   // before it shows; drawn then, they are the lines a fresh game turns.

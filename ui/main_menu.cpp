@@ -276,6 +276,7 @@ void obj_menuBack::create() {
 
 void obj_menuBack::step() {
   Engine& e = engine();
+  steps_ = std::min(steps_ + 1, 2);
   x = e.room_width() / 2.0;
   y = e.room_height() / 2.0;
   scale += (1 - scale) * 0.1 * cf();
@@ -300,10 +301,12 @@ void obj_menuBack::draw() {
       gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::c_black, 0.55, false);
   };
   // The darkened door does not change: drawn once into a picture of its
-  // own (where the view shows the room one to one), then copied whole.
+  // own (where the view shows the room one to one), then copied whole. Not
+  // in the frame the room opens, which has enough to do, but in the next:
+  // drawn directly, it is the same door.
   const ViewDef& v = e.view();
   const int w = gfx::design_width(), h = gfx::design_height();
-  if (!dark || scale != 1 || v.x != 0 || v.y != 0 || v.w != w || v.h != h) {
+  if (!dark || scale != 1 || steps_ < 2 || v.x != 0 || v.y != 0 || v.w != w || v.h != h) {
     draw_back();
     return;
   }

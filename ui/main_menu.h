@@ -64,6 +64,7 @@ class obj_menuBack : public Instance {
   double scale = 1;
 
  private:
+  int steps_ = 0;  // up to 2: the darkened door is made from its second frame
   void free_picture();
 };
 
