@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -360,23 +362,118 @@ unsigned marks_of(SDL_Texture* t) {
 
 void add_mark(SDL_Texture* t, unsigned mark) { SDL_SetTextureUserData(t, &g_marks[marks_of(t) | mark]); }
 
+bool pixels_opaque(const Uint8* px, int w, int h, int pitch) {
+  for (int yy = 0; yy < h; ++yy) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(px + static_cast<size_t>(yy) * pitch);
+    for (int xx = 0; xx < w; ++xx)
+      if ((row[xx] >> 24) != 255) return false;
+  }
+  return true;
+}
+
 bool surface_opaque(SDL_Surface* surf) {
   if (!surf) return false;
   if (surf->format->Amask == 0) return true;
   if (surf->format->format != kPixelFormat) return false;
   if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
-  bool opaque = true;
-  for (int yy = 0; yy < surf->h && opaque; ++yy) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surf->pixels) +
-                                                        static_cast<size_t>(yy) * surf->pitch);
-    for (int xx = 0; xx < surf->w; ++xx)
-      if ((row[xx] >> 24) != 255) {
-        opaque = false;
-        break;
-      }
-  }
+  const bool opaque = pixels_opaque(static_cast<const Uint8*>(surf->pixels), surf->w, surf->h, surf->pitch);
   if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
   return opaque;
+}
+
+// Textures a decoding worker waits for, made on the drawing thread (SDL's
+// renderer is not to be called from any other), and those to free there.
+struct TextureAsk {
+  int w = 0, h = 0;
+  void* block = nullptr;  // its memory, pages touched on the worker
+  SDL_Texture* tex = nullptr;
+  Uint8* pixels = nullptr;
+  int pitch = 0;
+  bool answered = false;
+};
+struct TextureAsks {
+  std::mutex m;
+  std::condition_variable answered;
+  std::vector<TextureAsk*> open;
+  std::vector<SDL_Texture*> to_free;
+  std::thread::id drawing;  // the thread drawing runs on
+  // Pictures are decoded straight into their textures (SDL's software
+  // renderer, whose streaming textures lend their pixels).
+  std::atomic<bool> into_textures{false};
+};
+TextureAsks& TA() {
+  static TextureAsks a;
+  return a;
+}
+
+void make_asked(TextureAsk& a) {
+  texture_memory::offer(a.block, static_cast<size_t>(a.w) * 4 * a.h);
+  a.block = nullptr;
+  a.tex = SDL_CreateTexture(S().ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, a.w, a.h);
+  texture_memory::withdraw();
+  void* at = nullptr;
+  if (a.tex && SDL_LockTexture(a.tex, nullptr, &at, &a.pitch) == 0) {
+    // The software renderer leaves its pixels where they are.
+    SDL_UnlockTexture(a.tex);
+    a.pixels = static_cast<Uint8*>(at);
+  } else if (a.tex) {
+    SDL_DestroyTexture(a.tex);
+    a.tex = nullptr;
+  }
+  a.answered = true;
+}
+
+}  // namespace
+
+// On the drawing thread: makes the textures workers wait for, and frees
+// those they gave up.
+void serve_texture_asks() {
+  TextureAsks& ta = TA();
+  std::vector<SDL_Texture*> gone;
+  {
+    std::lock_guard<std::mutex> lock(ta.m);
+    if (ta.open.empty() && ta.to_free.empty()) return;
+    for (TextureAsk* a : ta.open) make_asked(*a);
+    ta.open.clear();
+    gone.swap(ta.to_free);
+  }
+  ta.answered.notify_all();
+  for (SDL_Texture* t : gone) SDL_DestroyTexture(t);
+}
+
+namespace {
+
+// A texture of w×h in the block given, from the drawing thread; null if it
+// did not answer in time (it is shutting down, or busy for long).
+bool ask_texture(TextureAsk& a) {
+  TextureAsks& ta = TA();
+  std::unique_lock<std::mutex> lock(ta.m);
+  if (std::this_thread::get_id() == ta.drawing) {
+    make_asked(a);
+    return a.tex != nullptr;
+  }
+  ta.open.push_back(&a);
+  if (!ta.answered.wait_for(lock, std::chrono::milliseconds(250), [&] { return a.answered; })) {
+    ta.open.erase(std::find(ta.open.begin(), ta.open.end(), &a));
+    texture_memory::release(std::exchange(a.block, nullptr));
+    return false;
+  }
+  return a.tex != nullptr;
+}
+
+// Frees a texture from any thread: on another than the drawing one it
+// waits for the drawing thread.
+void free_texture_anywhere(SDL_Texture* t) {
+  if (!t) return;
+  TextureAsks& ta = TA();
+  {
+    std::lock_guard<std::mutex> lock(ta.m);
+    if (std::this_thread::get_id() != ta.drawing) {
+      ta.to_free.push_back(t);
+      return;
+    }
+  }
+  SDL_DestroyTexture(t);
 }
 
 }  // namespace
@@ -393,6 +490,7 @@ Decoded decode_picture(SDL_Surface* raw) {
 void release(Decoded& d) {
   if (d.surf) SDL_FreeSurface(d.surf);
   texture_memory::release(d.room);
+  free_texture_anywhere(d.tex);
   d = {};
 }
 
@@ -400,6 +498,11 @@ SDL_Texture* upload_picture(Decoded d) {
   State& s = S();
   SDL_Texture* t = nullptr;
   bool readable = false;
+  if (d.tex) {
+    // Decoded into it: there is nothing left to copy.
+    t = std::exchange(d.tex, nullptr);
+    readable = true;
+  }
   if (d.surf && s.ren && d.room)
     texture_memory::offer(std::exchange(d.room, nullptr), static_cast<size_t>(d.surf->pitch) * d.surf->h);
   if (d.surf && s.ren && s.soft && s.lend && d.surf->format->format == kPixelFormat) {
@@ -485,6 +588,27 @@ Decoded decode_file(const std::string& full) {
 // renderer will keep the picture in memory (a large one; a small one's
 // pages cost little).
 Decoded decode_file_ahead(const std::string& full) {
+  // With SDL's software renderer a large picture is decoded straight into
+  // its texture, made for it on the drawing thread over memory touched
+  // here: one picture's worth held, and no copy left for the upload.
+  png::Reader r;
+  constexpr size_t kIntoTexture = 256u << 10;
+  if (TA().into_textures && r.open(full) &&
+      static_cast<size_t>(r.width()) * 4 * r.height() >= kIntoTexture) {
+    TextureAsk a;
+    a.w = r.width();
+    a.h = r.height();
+    a.block = texture_memory::make(static_cast<size_t>(a.w) * 4 * a.h);
+    if (ask_texture(a)) {
+      Decoded d;
+      d.tex = a.tex;
+      if (r.read(a.pixels, a.pitch)) {
+        d.opaque = !r.alpha() || pixels_opaque(a.pixels, a.w, a.h, a.pitch);
+        return d;
+      }
+      release(d);  // a broken file: decoded the general way, which says why
+    }
+  }
   Decoded d = decode_file(full);
   if (d.surf && !S().direct) {
     const size_t bytes = static_cast<size_t>(d.surf->pitch) * d.surf->h;
@@ -561,7 +685,7 @@ void load_frame(Sprite& sp, int f) {
   if (!t) {
     Decoded d;
     if (!preload::take(full, d)) d = decode_file(full);
-    if (d.surf) t = upload_keeping(full, d);
+    if (d.surf || d.tex) t = upload_keeping(full, d);
   }
   if (!t) {
     log_once("sprite:" + p, "missing picture " + p + " (sprite " + sp.info.name + ")");
@@ -632,12 +756,13 @@ SDL_Texture* frame_tex(Sprite& sp, int sub) {
 void upload_ahead() {
   State& s = S();
   if (!s.ahead || !s.ren) return;
+  serve_texture_asks();
   const Uint64 t0 = SDL_GetPerformanceCounter();
   const Uint64 limit = SDL_GetPerformanceFrequency() * 2 / 1000;
   for (const std::string& full : preload::ready()) {
     if (SDL_GetPerformanceCounter() - t0 > limit) break;
     Decoded d;
-    if (!preload::take(full, d) || !d.surf) continue;  // a broken file shows when drawn
+    if (!preload::take(full, d) || (!d.surf && !d.tex)) continue;  // a broken file shows when drawn
     SDL_Texture* t = upload_keeping(full, d);
     if (!t) continue;
     bool placed = false;
@@ -2239,6 +2364,8 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
   // design-size frame; any other renderer draws straight into the window.
   s.soft = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   s.direct = !headless_mode && !s.soft;
+  TA().drawing = std::this_thread::get_id();
+  TA().into_textures = s.soft && s.lend;
   s.frame = make_target(w, h);
   if (!s.frame) {
     log_error(std::string("render target failed: ") + SDL_GetError());
@@ -2251,6 +2378,7 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
 void shutdown() {
   State& s = S();
   preload::stop();
+  serve_texture_asks();
   stack_ahead_drop(nullptr);
   xcache_clear();
   for (auto& [path, st] : s.staged) SDL_DestroyTexture(st.tex);
@@ -2291,7 +2419,10 @@ void set_own_drawing(bool on) { S().own = on; }
 void set_leave_out_hidden(bool on) { S().leave_out = on; }
 long ground_left_out() { return S().left_out; }
 long frames_drawn_again() { return S().drawn_again; }
-void set_pixels_lent(bool on) { S().lend = on; }
+void set_pixels_lent(bool on) {
+  S().lend = on;
+  TA().into_textures = S().soft && on;
+}
 int design_width() { return S().dw; }
 int design_height() { return S().dh; }
 
@@ -2706,6 +2837,7 @@ void decode_ahead_file(const std::string& path) { request_file(path); }
 
 bool picture_ready(const std::string& path) {
   State& s = S();
+  serve_texture_asks();
   const std::string full = resolve_path(path);
   if (s.staged.count(full)) return true;
   auto it = s.slots.find(full);

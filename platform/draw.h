@@ -84,7 +84,13 @@ struct Decoded {
   SDL_Surface* surf = nullptr;  // in the drawing format
   bool opaque = false;          // alpha 255 everywhere
   void* room = nullptr;         // memory made ready for its texture, or null
+  // Or, in place of the surface, the texture it was decoded into (made on
+  // the drawing thread, filled on the decoding one).
+  SDL_Texture* tex = nullptr;
 };
+// Makes the textures decoding workers wait for (the drawing thread does it
+// every frame; one waiting for a decoded picture does it meanwhile).
+void serve_texture_asks();
 // Frees what a decoded picture holds.
 void release(Decoded& d);
 // Takes the surface; the result holds it converted.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,7 +16,7 @@ namespace {
 
 // Decoding pauses while this much waits to be taken, so a long list of
 // requests never holds more than a room's worth of pictures.
-constexpr size_t kHeldLimit = 32u << 20;
+constexpr size_t kHeldLimit = 16u << 20;
 // Two decoders: a weak machine has a few cores, and a room change asks for
 // several pictures at once.
 constexpr int kWorkers = 2;
@@ -33,6 +34,7 @@ struct Worker {
   std::deque<std::string> queue;
   std::unordered_map<std::string, Job> jobs;
   size_t held = 0;
+  int decoding = 0;  // workers decoding now
   long next_order = 0;
   bool quit = false;
   Decoded (*decode)(const std::string&) = nullptr;
@@ -45,7 +47,22 @@ Worker& W() {
 }
 
 size_t bytes_of(const Decoded& d) {
-  return d.surf ? static_cast<size_t>(d.surf->pitch) * d.surf->h * (d.room ? 2 : 1) : 0;
+  int w = 0, h = 0;
+  if (d.tex) SDL_QueryTexture(d.tex, nullptr, nullptr, &w, &h);
+  return d.surf ? static_cast<size_t>(d.surf->pitch) * d.surf->h * (d.room ? 2 : 1)
+                : static_cast<size_t>(w) * h * 4;
+}
+
+// The drawing thread waiting for a worker makes the textures workers wait
+// for meanwhile: a picture may be decoded straight into one.
+template <class Pred>
+void wait_serving(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Pred done) {
+  while (!done()) {
+    lock.unlock();
+    serve_texture_asks();
+    lock.lock();
+    cv.wait_for(lock, std::chrono::milliseconds(1), done);
+  }
 }
 
 void run() {
@@ -59,9 +76,11 @@ void run() {
     auto it = w.jobs.find(path);
     if (it == w.jobs.end() || it->second.stage != Stage::Queued) continue;
     it->second.stage = Stage::Decoding;
+    ++w.decoding;
     lock.unlock();
     Decoded d = w.decode(path);
     lock.lock();
+    --w.decoding;
     it = w.jobs.find(path);
     if (it == w.jobs.end()) {  // forgotten while decoding
       release(d);
@@ -97,10 +116,11 @@ void stop() {
   Worker& w = W();
   if (w.threads.empty()) return;
   {
-    std::lock_guard<std::mutex> lock(w.m);
+    std::unique_lock<std::mutex> lock(w.m);
     w.quit = true;
+    w.wake.notify_all();
+    wait_serving(lock, w.done, [&] { return w.decoding == 0; });
   }
-  w.wake.notify_all();
   for (std::thread& t : w.threads) t.join();
   w.threads.clear();
   for (auto& [path, job] : w.jobs) free_job(w, job);
@@ -135,7 +155,7 @@ bool take(const std::string& path, Decoded& out) {
     out = decode(path);
     return true;
   }
-  w.done.wait(lock, [&] {
+  wait_serving(lock, w.done, [&] {
     auto j = w.jobs.find(path);
     return j == w.jobs.end() || j->second.stage == Stage::Done;
   });

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <chrono>
@@ -350,6 +351,39 @@ TEST(TextureMemory, APictureTakesTheMemoryMadeForItAndNothingElseDoes) {
     std::memset(s->pixels, 7, static_cast<size_t>(s->pitch) * c.h);
     SDL_FreeSurface(s);
   }
+}
+
+TEST(TextureMemory, APictureDecodedAheadIsDecodedIntoItsTextureHoldingOnePicture) {
+  // Decoded straight into the texture made for it, a picture waiting for
+  // its upload holds one picture's memory, not a decoded copy beside its
+  // texture's; it draws as one loaded on the spot (the test below).
+  auto g = drawn_every_frame_in("rm_ch1_1", 2);
+  const std::string file = "rooms/Room2/render_3.png";
+  int w = 0, h = 0;
+  {
+    SDL_Surface* probe = IMG_Load((gfx::asset_dir() + "/" + file).c_str());
+    ASSERT_NE(probe, nullptr);
+    w = probe->w;
+    h = probe->h;
+    SDL_FreeSurface(probe);
+  }
+  ASSERT_FALSE(gfx::picture_ready(file)) << "the test needs a picture not loaded yet";
+  // Once what the start asked ahead is decoded and uploaded.
+  for (int quiet = 0, i = 0; quiet < 20 && i < 600; ++i) {
+    g->frames(1);
+    quiet = gfx::memory_use().decoding == 0 ? quiet + 1 : 0;
+  }
+  ASSERT_EQ(gfx::memory_use().decoding, 0u);
+  const size_t picture = static_cast<size_t>(w) * h * 4;
+  const size_t mapped = mallinfo2().hblkhd;
+  gfx::decode_ahead_file(file);
+  for (int i = 0; i < 500 && !gfx::picture_ready(file); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(gfx::picture_ready(file));
+  const size_t grown = mallinfo2().hblkhd - mapped;
+  EXPECT_GE(grown, picture);
+  EXPECT_LT(grown, picture * 3 / 2) << "a decoded copy waits beside the texture";
+  EXPECT_EQ(gfx::memory_use().decoding, picture);
 }
 
 TEST(TextureMemory, PicturesDecodedAheadDrawAsPicturesLoadedOnTheSpot) {
