@@ -2598,6 +2598,8 @@ void end_frame() {
   // their drawing and renders thousands of frames at once when a texture
   // goes, a hitch of many seconds at a room change.
   if (s.ren && s.headless) SDL_RenderFlush(s.ren);
+  // A worker waiting for a texture to decode into waits half a frame.
+  if (s.ahead) serve_texture_asks();
 }
 
 void present() {

@@ -196,6 +196,11 @@ void forget(const std::string& path) {
   w.wake.notify_one();
 }
 
+bool idle() {
+  std::lock_guard<std::mutex> lock(W().m);
+  return W().jobs.empty();
+}
+
 size_t held_bytes() {
   std::lock_guard<std::mutex> lock(W().m);
   return W().held;

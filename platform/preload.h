@@ -28,5 +28,7 @@ std::vector<std::string> ready();
 void forget(const std::string& path);
 // Bytes of decoded pictures held for taking.
 size_t held_bytes();
+// Nothing queued, being decoded or waiting to be taken.
+bool idle();
 
 }  // namespace ond::gfx::preload

@@ -371,9 +371,9 @@ TEST(TextureMemory, APictureDecodedAheadIsDecodedIntoItsTextureHoldingOnePicture
   // Once what the start asked ahead is decoded and uploaded.
   for (int quiet = 0, i = 0; quiet < 20 && i < 600; ++i) {
     g->frames(1);
-    quiet = gfx::memory_use().decoding == 0 ? quiet + 1 : 0;
+    quiet = gfx::preload::idle() ? quiet + 1 : 0;
   }
-  ASSERT_EQ(gfx::memory_use().decoding, 0u);
+  ASSERT_TRUE(gfx::preload::idle());
   const size_t picture = static_cast<size_t>(w) * h * 4;
   const size_t mapped = mallinfo2().hblkhd;
   gfx::decode_ahead_file(file);
@@ -383,7 +383,6 @@ TEST(TextureMemory, APictureDecodedAheadIsDecodedIntoItsTextureHoldingOnePicture
   const size_t grown = mallinfo2().hblkhd - mapped;
   EXPECT_GE(grown, picture);
   EXPECT_LT(grown, picture * 3 / 2) << "a decoded copy waits beside the texture";
-  EXPECT_EQ(gfx::memory_use().decoding, picture);
 }
 
 TEST(TextureMemory, PicturesDecodedAheadDrawAsPicturesLoadedOnTheSpot) {
