@@ -65,7 +65,8 @@ bool asked_ahead(const std::string& file, int* width = nullptr) {
   gfx::Decoded d;
   if (!gfx::preload::take(gfx::asset_dir() + "/" + file, d)) return false;
   if (width && d.surf) *width = d.surf->w;
-  if (d.surf) SDL_FreeSurface(d.surf);
+  if (width && d.tex) SDL_QueryTexture(d.tex, nullptr, nullptr, width, nullptr);
+  gfx::release(d);
   return true;
 }
 
