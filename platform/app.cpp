@@ -104,7 +104,18 @@ bool parse_options(int argc, char** argv, Options& o, std::string* error) {
 
 App::App() = default;
 
+namespace {
+// A phone may suspend or end the game once it leaves the screen: saves still
+// queued are written first. A watch runs as the OS tells SDL, not a frame
+// later.
+int write_saves_when_leaving(void*, SDL_Event* e) {
+  if (e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_TERMINATING) files::finish_writes();
+  return 1;
+}
+}  // namespace
+
 App::~App() {
+  SDL_DelEventWatch(write_saves_when_leaving, nullptr);
   engine_.reset();
   files::finish_writes();
   http::http_shutdown();
@@ -150,6 +161,7 @@ bool App::boot(const Options& opt) {
   url::set_headless(opt_.headless);
 
   if (!gfx::init(opt_.headless, 1600, 900, "Ondrel")) return false;
+  SDL_AddEventWatch(write_saves_when_leaving, nullptr);
   audio::init(opt_.headless);
   packages::init(opt_.headless);
   gfx::load_sprite_table(opt_.data_dir + "/sprites", opt_.asset_dir);

@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "tests/harness.h"
 
 namespace fs = std::filesystem;
 using namespace ond::ini;
@@ -452,4 +456,24 @@ TEST_F(IniTest, SavesWrittenInTheBackgroundLandInOrderAndReadsSeeTheLatest) {
   ond::files::finish_writes();
   EXPECT_FALSE(ond::files::file_exists("settings_save.ini"));
   ond::files::set_background_writes(false);
+}
+
+TEST(BackgroundSaves, LeavingTheScreenWritesTheQueuedSavesAtOnce) {
+  // A phone may end the game soon after it leaves the screen: what was saved
+  // must be on the disk by the time the game is told.
+  ondtest::Boot b;
+  b.background_saves = true;
+  ondtest::Game g(b);
+  for (int k = 1; k <= 5; ++k) {
+    ASSERT_TRUE(ini_open("savedata.ini"));
+    ini_write_real("section1", "moves", k);
+    ini_close();
+  }
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&e);
+  std::ifstream f(g.save_dir() + "/savedata.ini");
+  std::stringstream text;
+  text << f.rdbuf();
+  EXPECT_NE(text.str().find("moves=\"5"), std::string::npos) << text.str();
 }
