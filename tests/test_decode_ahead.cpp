@@ -233,7 +233,7 @@ TEST(DecodeAhead, AScreenOpenedOnAPlaneIsDecodedWhileItsPlaneShows) {
       {"the chest's rings", 28, -1, 0, {"spr_codeSqr", "spr_lock", "spr_stipe", "spr_hand"}},
       {"the door's lock, the pick at hand", 10, 16, 1,
        {"spr_lock_down", "spr_lock_up", "spr_lock_pin", "spr_lock_pick"}},
-      {"the page in the open drawer", 14, 10, 2, {"spr_note3"}},
+      {"the page in the drawer just unlocked", 14, 10, 1, {"spr_note3"}},
   };
   for (const Case& c : cases) {
     const auto game = drawn_every_frame_in("rm_ch1_location4", 2);

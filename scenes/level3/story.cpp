@@ -102,8 +102,8 @@ void obj_level_triggers::ahead(int plane) {
   switch (plane * 10 + trigger_index) {
     case 150: if (l3(c, kSafe) == 0) screen_ahead("o_code"); break;
     case 280: if (l3(c, kDrawer) == 0) screen_ahead("o_lock"); break;
-    case 142:
-      if (l3(c, kDrawer) >= 2 - 1e-6 && l3(c, kDrawerPage) == 0)
+    case 142:  // from the unlocking on, while the drawer slides open
+      if (l3(c, kDrawer) >= 1 - 1e-6 && l3(c, kDrawerPage) == 0)
         page_ahead(kDrawerNote, ahead_asked_, age_);
       break;
     default: break;
