@@ -4553,7 +4553,10 @@ void kept_end() {
   if (!k.ready) return;
   ++s.kept_made;
   s.kept_area += static_cast<long>(k.w) * k.h;
-  straighten(k.pix, static_cast<size_t>(k.w) * k.h);
+  // A window's picture is most of a million pixels: straightened in bands.
+  in_bands(k.h, static_cast<size_t>(k.w) * k.h, 1u << 17, [&](int first, int last) {
+    straighten(k.pix + static_cast<size_t>(first) * k.w, static_cast<size_t>(last - first) * k.w);
+  });
   k.inside = opaque_inside(k);
   if (!k.px.empty()) SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);
 }
