@@ -987,11 +987,12 @@ std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
   return made;
 }
 
-// A large picture opaque in most places (a panel over the room) is drawn
-// in bands of kRunRows rows: the runs of it opaque throughout copied, those
-// clear throughout left out, only the rest blended, where SDL would blend
-// every pixel of it. Rectangles in the picture's pixels; none when too
-// little of it is opaque to be worth the draws.
+// A large picture opaque in most places (a panel over the room) or clear
+// in most (a film's still of one door) is drawn in bands of kRunRows rows:
+// the runs of it opaque throughout copied, those clear throughout left out,
+// only the rest blended, where SDL would blend every pixel of it.
+// Rectangles in the picture's pixels; none when too little of it is opaque
+// or clear to be worth the draws.
 constexpr int kRunRows = 32;
 struct Runs {
   std::vector<SDL_Rect> copy, blend;
@@ -1006,7 +1007,7 @@ std::shared_ptr<const Runs> find_runs(const Pixels& p) {
   std::shared_ptr<Runs> r;
   {
     r = std::make_shared<Runs>();
-    size_t copied = 0;
+    size_t copied = 0, clear = 0;
     for (int y = 0; y < p.h; y += kRunRows) {
       const int rows = std::min(kRunRows, p.h - y);
       // Each block of kRunRows columns: 0 clear, 1 mixed, 2 opaque.
@@ -1030,13 +1031,18 @@ std::shared_ptr<const Runs> find_runs(const Pixels& p) {
           copied += static_cast<size_t>(run.w) * run.h;
         } else if (was == 1) {
           r->blend.push_back(run);
+        } else {
+          clear += static_cast<size_t>(run.w) * run.h;
         }
         if (k < 0) break;
         start = x;
         was = k;
       }
     }
-    if (copied * 3 < static_cast<size_t>(p.w) * p.h) r.reset();
+    // Worth it when a third is copied or half is left out (a film's still
+    // of one door over its room).
+    const size_t all = static_cast<size_t>(p.w) * p.h;
+    if (copied * 3 < all && clear * 2 < all) r.reset();
   }
   return r;
 }

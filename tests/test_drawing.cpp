@@ -707,14 +707,16 @@ TEST_F(DrawTest, PicturesTurningEveryFrameAreTurnedHereAsSdlTurnsThem) {
 
 TEST_F(DrawTest, LargePicturesMostlyOpaqueDrawnInRunsAsBlendedWhole) {
   // A panel over the room: opaque but for clear and translucent patches,
-  // its opaque runs copied, its clear ones left out; and one translucent
-  // nearly everywhere, drawn whole.
-  for (int every : {0, 97}) {
+  // its opaque runs copied, its clear ones left out; one translucent
+  // nearly everywhere, drawn whole; and a film's still of one door, clear
+  // but for the door and its soft edge.
+  for (int every : {0, 97, -1}) {
     pixels::Image img = test_picture(1000, 600, 255);
     for (int y = 0; y < img.h; ++y)
       for (int x = 0; x < img.w; ++x) {
         uint8_t& a = img.at(x, y)[3];
-        if (x < 70 || (y > 300 && y < 340)) a = 0;
+        if (every < 0) a = x < 380 || x > 620 || y < 90 ? 0 : x < 400 || x > 600 ? 140 : 255;
+        else if (x < 70 || (y > 300 && y < 340)) a = 0;
         else if ((x > 400 && x < 455) || y > 580 || (x % 211 == 5 && y % 173 == 7) ||
                  (every && (x + y) % every == 0))
           a = static_cast<uint8_t>(90 + (x * 7 + y) % 120);
