@@ -2018,9 +2018,11 @@ struct StackPart {
   bool opaque;
   bool flat;  // one to one: copied, or faded as SDL fades a picture without alpha
 };
-// The parts scaled and blended in turn into `out` (the frame's fw×fh
-// pixels), the first copied; each row made as scale_blend makes it.
-void blend_stack(const std::vector<StackPart>& parts, Uint32* out, int fw, int fh);
+// The parts from `from` on scaled and blended in turn into `out` (the
+// frame's fw×fh pixels, holding those before), the first copied; each row
+// made as scale_blend makes it.
+void blend_stack(const std::vector<StackPart>& parts, Uint32* out, int fw, int fh,
+                 size_t from = 0);
 
 // The part of a picture's pixels (rows stride apart) scaled into dst here;
 // false when the scratch picture cannot be had. `inside`, in the part's
@@ -3142,16 +3144,21 @@ bool stack_parts(const std::vector<StackedSprite>& stack, std::vector<StackPart>
   return !parts.empty();
 }
 
-bool same_parts(const std::vector<StackPart>& a, const std::vector<StackPart>& b) {
+// How many of the first parts a and b have alike.
+size_t same_first_parts(const std::vector<StackPart>& a, const std::vector<StackPart>& b) {
   auto same = [](const SDL_Rect& p, const SDL_Rect& q) {
     return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
   };
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
+  size_t i = 0;
+  for (; i < a.size() && i < b.size(); ++i)
     if (a[i].src != b[i].src || !same(a[i].part, b[i].part) || a[i].x != b[i].x || a[i].y != b[i].y ||
         a[i].w != b[i].w || a[i].h != b[i].h || !same(a[i].win, b[i].win) || a[i].a8 != b[i].a8)
-      return false;
-  return true;
+      break;
+  return i;
+}
+
+bool same_parts(const std::vector<StackPart>& a, const std::vector<StackPart>& b) {
+  return a.size() == b.size() && same_first_parts(a, b) == a.size();
 }
 
 // A stack made ahead, on other threads, for the next frame's draw, and
@@ -3242,6 +3249,17 @@ void draw_sprites_stacked(const std::vector<StackedSprite>& stack) {
   // Waited for only when it is this very stack.
   if ((a.job.valid() || a.made) && same_parts(a.parts, parts) && a.ready()) {
     ++a.taken;
+    a.used = s.frame_no;
+    SDL_RenderFlush(s.ren);
+    SDL_UpdateTexture(s.frame, &all, a.px.data(), s.target_w * 4);
+    return;
+  }
+  // Made ahead without the pictures that came since (stills whose fade
+  // began): those are blended over it.
+  const size_t have = a.job.valid() || a.made ? same_first_parts(a.parts, parts) : 0;
+  if (have > 0 && have == a.parts.size() && a.ready()) {
+    blend_stack(parts, a.px.data(), s.target_w, s.target_h, have);
+    a.parts = parts;
     a.used = s.frame_no;
     SDL_RenderFlush(s.ren);
     SDL_UpdateTexture(s.frame, &all, a.px.data(), s.target_w * 4);
@@ -4010,7 +4028,7 @@ void scale_blend(const Uint32* src, int stride, int w, int h, double kx, double 
   });
 }
 
-void blend_stack(const std::vector<StackPart>& parts, Uint32* out, int fw, int fh) {
+void blend_stack(const std::vector<StackPart>& parts, Uint32* out, int fw, int fh, size_t from) {
   std::vector<Taps> tx, ty;
   for (const StackPart& p : parts) {
     tx.push_back(scale_taps(p.part.w, double(p.w) / p.part.w, p.w));
@@ -4021,7 +4039,7 @@ void blend_stack(const std::vector<StackPart>& parts, Uint32* out, int fw, int f
     // A few rows at a time, each picture in turn, while they are in cache.
     for (int b0 = first; b0 < last; b0 += 32) {
       const int b1 = std::min(last, b0 + 32);
-      for (size_t i = 0; i < parts.size(); ++i) {
+      for (size_t i = from; i < parts.size(); ++i) {
         const StackPart& p = parts[i];
         const int y0 = std::max(b0 - p.y, p.win.y), y1 = std::min(b1 - p.y, p.win.y + p.win.h);
         if (y0 >= y1) continue;

@@ -639,6 +639,13 @@ TEST_F(DrawTest, StackedPicturesDrawAsDrawnInTurn) {
     const pixels::Image made_ahead = frame([&] { gfx::draw_sprites_stacked(c.stack); });
     gfx::set_decode_ahead(false);
     EXPECT_EQ(worst(in_turn, made_ahead), 0) << c.what << ", made ahead";
+    // Made ahead without its last picture (a still whose fade began since).
+    between();
+    gfx::set_decode_ahead(true);
+    gfx::prepare_sprites_stacked({c.stack.begin(), c.stack.end() - 1});
+    const pixels::Image one_more = frame([&] { gfx::draw_sprites_stacked(c.stack); });
+    gfx::set_decode_ahead(false);
+    EXPECT_EQ(worst(in_turn, one_more), 0) << c.what << ", made ahead but for the last";
     const bool one_pass = c.stack[0].scale >= 1 && c.stack.back().alpha != 0.8;
     EXPECT_EQ(gfx::stacks_made_ahead() - ahead, one_pass ? 1 : 0) << c.what;
   }
