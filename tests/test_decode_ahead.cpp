@@ -398,7 +398,7 @@ TEST(TextureMemory, PicturesDecodedAheadDrawAsPicturesLoadedOnTheSpot) {
     gfx::begin_frame(v);
     gfx::draw_sprite(spr, 0, 0, 0);
     gfx::end_frame();
-    const std::string path = ::testing::TempDir() + "/tm.png";
+    const std::string path = g->save_dir() + "/tm.png";  // its own, as suites run side by side
     pixels::Image img;
     EXPECT_TRUE(gfx::screenshot(path));
     EXPECT_TRUE(pixels::load(path, img));

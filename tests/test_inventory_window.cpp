@@ -514,7 +514,7 @@ TEST(InvWindowLook, ScreenshotWithSeveralItems) {
   g.frames(12);
   EXPECT_EQ(w->show_type, 0);
   EXPECT_EQ(w->show_cell, 0);
-  const std::string path = (std::filesystem::temp_directory_path() / "ondrel_inventory_window.png").string();
+  const std::string path = g.save_dir() + "/inventory_window.png";  // its own, as suites run side by side
   ASSERT_TRUE(g.screenshot(path));
   // The description panel carries text: light pixels inside it.
   pixels::Image shot;
