@@ -92,11 +92,25 @@ struct XKeyHash {
   }
 };
 struct Runs;
+// A block of texture memory touched on a worker, released unless taken.
+struct TouchedBlock {
+  void* p = nullptr;
+  TouchedBlock() = default;
+  explicit TouchedBlock(void* b) : p(b) {}
+  TouchedBlock(TouchedBlock&& o) noexcept : p(std::exchange(o.p, nullptr)) {}
+  TouchedBlock& operator=(TouchedBlock&& o) noexcept {
+    std::swap(p, o.p);
+    return *this;
+  }
+  ~TouchedBlock();
+};
+
 // A turning made on another thread: its pixels, and for a large one the
 // runs it is drawn in.
 struct Turned {
   std::vector<Uint32> px;
   std::shared_ptr<const Runs> runs;
+  TouchedBlock room;  // for its texture, when it needs a new one
 };
 
 struct XEntry {
@@ -1578,7 +1592,12 @@ std::vector<Uint32> run_turning(const XKey& key, const Pixels& src, const SDL_Re
   return out;
 }
 
-const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& px) {
+TouchedBlock::~TouchedBlock() {
+  if (p) texture_memory::release(p);
+}
+
+const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& px,
+                          TouchedBlock room = {}) {
   State& s = S();
   const size_t n = static_cast<size_t>(e.tw) * e.th;
   if (px.size() != n || !xcache_make_room(n)) return nullptr;
@@ -1588,7 +1607,12 @@ const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& 
       s.spares.erase(it);
       break;
     }
-  if (!e.tex) e.tex = readable_texture(e.tw, e.th);
+  if (!e.tex) {
+    // A page stepping to a new size takes memory touched beside its turning.
+    if (room.p) texture_memory::offer(std::exchange(room.p, nullptr), n * 4);
+    e.tex = readable_texture(e.tw, e.th);
+    texture_memory::withdraw();
+  }
   if (!e.tex) return nullptr;
   e.reusable = n >= kLargePicture;
   SDL_UpdateTexture(e.tex, nullptr, px.data(), e.tw * 4);
@@ -1614,7 +1638,7 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
   p.e.passing = static_cast<size_t>(key.w) * key.h < kLargePicture;
   p.started = s.frame_no;
   p.px = std::async(std::launch::async, [key, src, lit, e = p.e] {
-    Turned t{run_turning(key, *src, lit, e), nullptr};
+    Turned t{run_turning(key, *src, lit, e), nullptr, {}};
     // A large page drawn plainly is copied where it is opaque: its runs are
     // found here, away from the frame.
     if (t.px.size() >= kLargePicture) {
@@ -1624,6 +1648,9 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
       made.px = t.px.data();
       t.runs = find_runs(made);
     }
+    // Its texture's memory too: touching fresh pages costs the frame more
+    // than filling them.
+    if (t.px.size() >= kLargePicture) t.room = TouchedBlock(texture_memory::make(t.px.size() * 4));
     return t;
   });
   s.pending.emplace(key, std::move(p));
@@ -1648,7 +1675,7 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     const XEntry e = pend->second.e;
     Turned made = pend->second.px.get();
     s.pending.erase(pend);
-    const XEntry* kept = keep_turned(key, e, made.px);
+    const XEntry* kept = keep_turned(key, e, made.px, std::move(made.room));
     give_back(std::move(made.px));
     if (kept && made.runs) picture_runs()[kept->tex] = made.runs;
     if (kept) {
