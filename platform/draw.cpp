@@ -182,7 +182,11 @@ struct State {
     std::future<Turned> px;
   };
   std::unordered_map<XKey, Pending, XKeyHash> pending;
+  // Turnings let go of while still being made: a future's end waits for
+  // its thread, so they are dropped once done.
+  std::vector<std::pair<SDL_Texture*, std::future<Turned>>> let_go;  // made from
   long turned_ahead_used = 0;
+  long turned_late = 0;
   long kept_made = 0;
   long kept_area = 0;  // pixels made in them, in all
   // Textures of turnings dropped, kept for the next turning of their size:
@@ -1305,6 +1309,16 @@ void spares_drop(bool all) {
     }
 }
 
+// Drops a turning asked for ahead without waiting for its thread.
+template <class It>
+It pending_erase(It it) {
+  State& s = S();
+  if (it->second.px.valid() &&
+      it->second.px.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    s.let_go.emplace_back(it->first.t, std::move(it->second.px));
+  return s.pending.erase(it);
+}
+
 // Drops the copies made from t, or with t null, those not drawn for a
 // while.
 void drop_copies(SDL_Texture* t) {
@@ -1319,10 +1333,15 @@ void drop_copies(SDL_Texture* t) {
   }
   for (auto it = s.xseen.begin(); it != s.xseen.end();)
     it = (t ? it->first.t == t : s.frame_no - it->second > 2) ? s.xseen.erase(it) : std::next(it);
+  // A texture going may take the pixels a turning still reads: those
+  // turnings are waited for.
+  if (t) std::erase_if(s.let_go, [t](const auto& g) { return g.first == t; });
   for (auto it = s.pending.begin(); it != s.pending.end();)
-    it = (t ? it->first.t == t : s.frame_no - it->second.started > kTransformCacheIdleFrames)
-             ? s.pending.erase(it)
-             : std::next(it);
+    if (t ? it->first.t == t : false)
+      it = s.pending.erase(it);
+    else
+      it = !t && s.frame_no - it->second.started > kTransformCacheIdleFrames ? pending_erase(it)
+                                                                             : std::next(it);
 }
 
 // Drops what was made from t (a texture about to go), or with t null, what
@@ -1366,8 +1385,11 @@ void drop_passing() {
   // One of those made ahead that its frame drew otherwise (a wheel turned
   // back on its way) would only hold a place.
   for (auto it = s.pending.begin(); it != s.pending.end();)
-    it = it->second.e.passing && s.frame_no - it->second.started > 1 ? s.pending.erase(it)
+    it = it->second.e.passing && s.frame_no - it->second.started > 1 ? pending_erase(it)
                                                                       : std::next(it);
+  std::erase_if(s.let_go, [](const auto& g) {
+    return g.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
 }
 
 }  // namespace
@@ -1384,6 +1406,7 @@ void xcache_clear() {
   spares_drop(true);
   s.xseen.clear();
   s.pending.clear();
+  s.let_go.clear();
   source_pixels().clear();
   source_used().clear();
   picture_runs().clear();
@@ -1623,6 +1646,16 @@ const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& 
   return &s.xcache.emplace(key, e).first->second;
 }
 
+struct TurnHold {
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false;
+};
+TurnHold& turn_hold() {
+  static TurnHold h;
+  return h;
+}
+
 // Starts turning a picture on another thread for a draw still to come.
 void xcache_prepare(const XKey& key, SDL_Texture* t) {
   State& s = S();
@@ -1638,6 +1671,11 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
   p.e.passing = static_cast<size_t>(key.w) * key.h < kLargePicture;
   p.started = s.frame_no;
   p.px = std::async(std::launch::async, [key, src, lit, e = p.e] {
+    {
+      TurnHold& h = turn_hold();
+      std::unique_lock<std::mutex> lock(h.m);
+      h.cv.wait_for(lock, std::chrono::seconds(2), [&] { return !h.held; });
+    }
     Turned t{run_turning(key, *src, lit, e), nullptr, {}};
     // A large page drawn plainly is copied where it is opaque: its runs are
     // found here, away from the frame.
@@ -1671,6 +1709,14 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     return &it->second;
   }
   auto pend = s.pending.find(key);
+  // A small one still being made (its thread held up on a loaded machine)
+  // is turned here as if never asked: waiting would cost the frame more.
+  if (pend != s.pending.end() && pend->second.e.passing &&
+      pend->second.px.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    ++s.turned_late;
+    pending_erase(pend);
+    pend = s.pending.end();
+  }
   if (pend != s.pending.end()) {
     const XEntry e = pend->second.e;
     Turned made = pend->second.px.get();
@@ -3309,6 +3355,15 @@ void draw_sprites_stacked(const std::vector<StackedSprite>& stack) {
 long stacks_made_ahead() { return stack_ahead().taken; }
 
 long turned_ahead_used() { return S().turned_ahead_used; }
+long turned_ahead_late() { return S().turned_late; }
+void hold_turnings_ahead(bool hold) {
+  TurnHold& h = turn_hold();
+  {
+    std::lock_guard<std::mutex> lock(h.m);
+    h.held = hold;
+  }
+  h.cv.notify_all();
+}
 
 // A frame still being decoded: what was asked of it is asked again each
 // frame (prepare_wanted) until it is there.

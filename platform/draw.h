@@ -202,6 +202,12 @@ void prepare_sprite_ext(int spr, int sub, double x, double y, double xscale, dou
                         double angle);
 // How many draws found their picture turned ahead (tests).
 long turned_ahead_used();
+// How many draws found their small turning asked ahead not made yet, and
+// turned it themselves (tests).
+long turned_ahead_late();
+// Holds turnings ahead on their threads (for up to two seconds) until let
+// go, as a loaded machine might (tests).
+void hold_turnings_ahead(bool hold);
 // Reads, as soon as the sprite's picture is there, the pixels a draw that
 // scales it here needs (the menu's door zooming in), so its first frame
 // does not wait for them; pixels_ready tells when they are (tests).

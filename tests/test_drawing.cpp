@@ -853,6 +853,34 @@ TEST_F(DrawTest, PicturesTurnedAheadDrawAsTurnedAtOnce) {
   }
 }
 
+TEST_F(DrawTest, ASmallTurningNotMadeYetIsTurnedOnTheSpot) {
+  // A wheel's next turning whose thread is held up is not waited for: the
+  // draw turns it itself, as a twin never asked ahead, and the turning
+  // let go of holds nothing up once done.
+  const pixels::Image img = test_picture(240, 240, 230);
+  const int spr = pixels::to_sprite(img, 120, 120), twin = pixels::to_sprite(img, 120, 120);
+  auto draw = [&](int sprite, double angle) {
+    return frame([&] { gfx::draw_sprite_ext(sprite, 0, 800.5, 450.25, 1, 1, angle, gfx::c_white, 1); });
+  };
+  for (double angle : {31.7, 63.2}) {
+    gfx::hold_turnings_ahead(true);
+    frame([&] { gfx::prepare_sprite_ext(spr, 0, 800.5, 450.25, 1, 1, angle); });
+    const long used = gfx::turned_ahead_used(), late = gfx::turned_ahead_late();
+    const pixels::Image held = draw(spr, angle);
+    gfx::hold_turnings_ahead(false);
+    EXPECT_EQ(gfx::turned_ahead_late(), late + 1) << angle;
+    EXPECT_EQ(gfx::turned_ahead_used(), used) << angle << ": not waited for";
+    EXPECT_EQ(worst(held, draw(twin, angle)), 0) << angle;
+    EXPECT_GT(worst(held, frame([] {})), 40) << angle << ": the wheel shows";
+  }
+  // Asked ahead and not held, it is taken as before.
+  frame([&] { gfx::prepare_sprite_ext(spr, 0, 800.5, 450.25, 1, 1, 12.5); });
+  const long used = gfx::turned_ahead_used(), late = gfx::turned_ahead_late();
+  const pixels::Image ahead = draw(spr, 12.5);
+  EXPECT_EQ(gfx::turned_ahead_used() + gfx::turned_ahead_late(), used + late + 1);
+  EXPECT_EQ(worst(ahead, draw(twin, 12.5)), 0);
+}
+
 TEST_F(DrawTest, ClearBordersLeftOutOfATurningChangeNothing) {
   // A border of alpha 0 is not turned at all; one of alpha 1, which no eye
   // tells from it, is turned with the rest.

@@ -191,10 +191,11 @@ TEST(Valves, AWheelOnItsWayIsTurnedAheadAndLooksTurnedOnTheSpot) {
     std::unique_ptr<Game> room = valves_room(every_frame);
     Game& g = *room;
     g.frames(5);
-    const long before = gfx::turned_ahead_used();
+    // One not made yet when drawn (a loaded machine) is turned on the spot.
+    const long before = gfx::turned_ahead_used() + gfx::turned_ahead_late();
     tap_valve(g, 4);  // turns 4 and 2
     g.frames(6);
-    ahead = gfx::turned_ahead_used() - before;
+    ahead = gfx::turned_ahead_used() + gfx::turned_ahead_late() - before;
     EXPECT_GT(std::fabs(valve(g, 4)->rotation - (valve(g, 4)->flip == 1 ? 90 : 0)), 3)
         << "still on its way";
     return frame_shot(g, ondtest::temp_dir("valves-ahead") + "/mid.png");
