@@ -187,6 +187,7 @@ struct State {
   std::vector<std::pair<SDL_Texture*, std::future<Turned>>> let_go;  // made from
   long turned_ahead_used = 0;
   long turned_late = 0;
+  long turned_memory_taken = 0;  // textures of turnings made in memory touched ahead
   long kept_made = 0;
   long kept_area = 0;  // pixels made in them, in all
   // Textures of turnings dropped, kept for the next turning of their size:
@@ -1632,9 +1633,10 @@ const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& 
     }
   if (!e.tex) {
     // A page stepping to a new size takes memory touched beside its turning.
-    if (room.p) texture_memory::offer(std::exchange(room.p, nullptr), n * 4);
+    const bool offered = room.p != nullptr;
+    if (offered) texture_memory::offer(std::exchange(room.p, nullptr), n * 4);
     e.tex = readable_texture(e.tw, e.th);
-    texture_memory::withdraw();
+    if (texture_memory::withdraw() && offered && e.tex) ++s.turned_memory_taken;
   }
   if (!e.tex) return nullptr;
   e.reusable = n >= kLargePicture;
@@ -3364,6 +3366,7 @@ void hold_turnings_ahead(bool hold) {
   }
   h.cv.notify_all();
 }
+long turned_memory_taken() { return S().turned_memory_taken; }
 
 // A frame still being decoded: what was asked of it is asked again each
 // frame (prepare_wanted) until it is there.
