@@ -92,25 +92,11 @@ struct XKeyHash {
   }
 };
 struct Runs;
-// A block of texture memory touched on a worker, released unless taken.
-struct TouchedBlock {
-  void* p = nullptr;
-  TouchedBlock() = default;
-  explicit TouchedBlock(void* b) : p(b) {}
-  TouchedBlock(TouchedBlock&& o) noexcept : p(std::exchange(o.p, nullptr)) {}
-  TouchedBlock& operator=(TouchedBlock&& o) noexcept {
-    std::swap(p, o.p);
-    return *this;
-  }
-  ~TouchedBlock();
-};
-
 // A turning made on another thread: its pixels, and for a large one the
 // runs it is drawn in.
 struct Turned {
   std::vector<Uint32> px;
   std::shared_ptr<const Runs> runs;
-  TouchedBlock room;  // for its texture, when it needs a new one
 };
 
 struct XEntry {
@@ -187,7 +173,6 @@ struct State {
   std::vector<std::pair<SDL_Texture*, std::future<Turned>>> let_go;  // made from
   long turned_ahead_used = 0;
   long turned_late = 0;
-  long turned_memory_taken = 0;  // textures of turnings made in memory touched ahead
   long kept_made = 0;
   long kept_area = 0;  // pixels made in them, in all
   // Textures of turnings dropped, kept for the next turning of their size:
@@ -1616,12 +1601,7 @@ std::vector<Uint32> run_turning(const XKey& key, const Pixels& src, const SDL_Re
   return out;
 }
 
-TouchedBlock::~TouchedBlock() {
-  if (p) texture_memory::release(p);
-}
-
-const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& px,
-                          TouchedBlock room = {}) {
+const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& px) {
   State& s = S();
   const size_t n = static_cast<size_t>(e.tw) * e.th;
   if (px.size() != n || !xcache_make_room(n)) return nullptr;
@@ -1631,13 +1611,7 @@ const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& 
       s.spares.erase(it);
       break;
     }
-  if (!e.tex) {
-    // A page stepping to a new size takes memory touched beside its turning.
-    const bool offered = room.p != nullptr;
-    if (offered) texture_memory::offer(std::exchange(room.p, nullptr), n * 4);
-    e.tex = readable_texture(e.tw, e.th);
-    if (texture_memory::withdraw() && offered && e.tex) ++s.turned_memory_taken;
-  }
+  if (!e.tex) e.tex = readable_texture(e.tw, e.th);
   if (!e.tex) return nullptr;
   e.reusable = n >= kLargePicture;
   SDL_UpdateTexture(e.tex, nullptr, px.data(), e.tw * 4);
@@ -1678,7 +1652,7 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
       std::unique_lock<std::mutex> lock(h.m);
       h.cv.wait_for(lock, std::chrono::seconds(2), [&] { return !h.held; });
     }
-    Turned t{run_turning(key, *src, lit, e), nullptr, {}};
+    Turned t{run_turning(key, *src, lit, e), nullptr};
     // A large page drawn plainly is copied where it is opaque: its runs are
     // found here, away from the frame.
     if (t.px.size() >= kLargePicture) {
@@ -1688,9 +1662,6 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
       made.px = t.px.data();
       t.runs = find_runs(made);
     }
-    // Its texture's memory too: touching fresh pages costs the frame more
-    // than filling them.
-    if (t.px.size() >= kLargePicture) t.room = TouchedBlock(texture_memory::make(t.px.size() * 4));
     return t;
   });
   s.pending.emplace(key, std::move(p));
@@ -1723,7 +1694,7 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     const XEntry e = pend->second.e;
     Turned made = pend->second.px.get();
     s.pending.erase(pend);
-    const XEntry* kept = keep_turned(key, e, made.px, std::move(made.room));
+    const XEntry* kept = keep_turned(key, e, made.px);
     give_back(std::move(made.px));
     if (kept && made.runs) picture_runs()[kept->tex] = made.runs;
     if (kept) {
@@ -3366,7 +3337,6 @@ void hold_turnings_ahead(bool hold) {
   }
   h.cv.notify_all();
 }
-long turned_memory_taken() { return S().turned_memory_taken; }
 
 // A frame still being decoded: what was asked of it is asked again each
 // frame (prepare_wanted) until it is there.

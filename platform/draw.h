@@ -208,8 +208,6 @@ long turned_ahead_late();
 // Holds turnings ahead on their threads (for up to two seconds) until let
 // go, as a loaded machine might (tests).
 void hold_turnings_ahead(bool hold);
-// Textures of turnings made ahead that took memory touched on the worker.
-long turned_memory_taken();
 // Reads, as soon as the sprite's picture is there, the pixels a draw that
 // scales it here needs (the menu's door zooming in), so its first frame
 // does not wait for them; pixels_ready tells when they are (tests).

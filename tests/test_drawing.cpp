@@ -1433,7 +1433,6 @@ TEST_F(DrawTest, APageTurnedStepByStepIsTheTurningOfEachStep) {
     if (ahead) gfx::prepare_sprite_ext(sprite, 0, 800, 450, k, k, angle);
   };
   // Steps of three frames each, longer than turnings are kept unused.
-  const long touched = gfx::turned_memory_taken();
   for (int n = 0; n < 70; ++n)
     for (int f = 0; f < 3; ++f) {
       ViewDef v;
@@ -1441,8 +1440,6 @@ TEST_F(DrawTest, APageTurnedStepByStepIsTheTurningOfEachStep) {
       page(spr, n, true);
       gfx::end_frame();
     }
-  EXPECT_GT(gfx::turned_memory_taken(), touched)
-      << "a step to a new size takes memory touched on the worker, not fresh pages";
   const long ahead = gfx::turned_ahead_used();
   const pixels::Image stepped = frame([&] { page(spr, 70, true); });
   EXPECT_EQ(gfx::turned_ahead_used(), ahead + 1) << "the step was turned ahead";
