@@ -4595,17 +4595,19 @@ void kept_end() {
   K().on = 0;
   const SDL_Rect p = k.part;
   k.part = {0, 0, 0, 0};
-  if (p.w > 0) {
-    // Read back after every draw queued so far is done, the shown picture's
-    // among them, so pixels lent by it may be written over.
-    Uint32* at = k.pix + static_cast<size_t>(p.y) * k.w + p.x;
-    k.ready = SDL_RenderReadPixels(s.ren, &p, kPixelFormat, at, k.w * 4) == 0;
-    SDL_RenderSetClipRect(s.ren, nullptr);
-    set_target(K().back);
-    s.tf = K().back_tf;
-    if (!k.ready) return;
-    ++s.kept_made;
-    s.kept_area += static_cast<long>(p.w) * p.h;
+  const bool part = p.w > 0;
+  const SDL_Rect r = part ? p : SDL_Rect{0, 0, k.w, k.h};
+  // Read back after every draw queued so far is done, the shown picture's
+  // among them, so pixels lent by it may be written over.
+  Uint32* at = k.pix + static_cast<size_t>(r.y) * k.w + r.x;
+  k.ready = SDL_RenderReadPixels(s.ren, &r, kPixelFormat, at, k.w * 4) == 0;
+  SDL_RenderSetClipRect(s.ren, nullptr);
+  set_target(K().back);
+  s.tf = K().back_tf;
+  if (!k.ready) return;
+  ++s.kept_made;
+  s.kept_area += static_cast<long>(r.w) * r.h;
+  if (part) {
     for (int y = 0; y < p.h; ++y) straighten(at + static_cast<size_t>(y) * k.w, static_cast<size_t>(p.w));
     // The opaque box stands while what was made again within it is opaque.
     SDL_Rect over;
@@ -4624,14 +4626,6 @@ void kept_end() {
     if (!k.px.empty()) SDL_UpdateTexture(k.show, &p, at, k.w * 4);
     return;
   }
-  const SDL_Rect all{0, 0, k.w, k.h};
-  k.ready = SDL_RenderReadPixels(s.ren, &all, kPixelFormat, k.pix, k.w * 4) == 0;
-  SDL_RenderSetClipRect(s.ren, nullptr);
-  set_target(K().back);
-  s.tf = K().back_tf;
-  if (!k.ready) return;
-  ++s.kept_made;
-  s.kept_area += static_cast<long>(k.w) * k.h;
   // A window's picture is most of a million pixels: straightened in bands.
   in_bands(k.h, static_cast<size_t>(k.w) * k.h, 1u << 17, [&](int first, int last) {
     straighten(k.pix + static_cast<size_t>(first) * k.w, static_cast<size_t>(last - first) * k.w);
