@@ -194,6 +194,9 @@ struct State {
   struct Staged {
     SDL_Texture* tex = nullptr;
     long made = 0;
+    // Left by a room that showed it, in case the room comes back: it goes
+    // as any picture not drawn lately does, not kept through a fade.
+    bool left = false;
   };
   std::unordered_map<std::string, Staged> staged;
   // Turnings asked for ahead of a picture still being decoded (a story
@@ -1443,6 +1446,18 @@ SDL_Texture* readable_texture(int w, int h) {
 constexpr int kNoAlphaCopy = -1;  // the flip of their keys
 constexpr int kTintedCopy = -2;
 
+// A picture fading or pulsing takes a new tint every frame: once it takes
+// a new one, its tinted copies not drawn in this frame or the one before go,
+// instead of a frame's worth each waiting out the idle time.
+void drop_stale_tints(SDL_Texture* t) {
+  State& s = S();
+  std::vector<XKey> gone;
+  for (const auto& [key, e] : s.xcache)
+    if (key.t == t && key.flip == kTintedCopy && s.frame_no - e.used > 1) gone.push_back(key);
+  for (const XKey& key : gone)
+    if (auto it = s.xcache.find(key); it != s.xcache.end()) xcache_erase(it);
+}
+
 // A whole copy of t kept under key: t copied in the given format under the
 // given colour and alpha, as SDL applies them before it blends.
 const XEntry* kept_copy(const XKey& key, SDL_Texture* t, Uint32 format, uint32_t colour, Uint8 a8) {
@@ -1452,6 +1467,7 @@ const XEntry* kept_copy(const XKey& key, SDL_Texture* t, Uint32 format, uint32_t
     it->second.used = s.frame_no;
     return &it->second;
   }
+  if (key.flip == kTintedCopy) drop_stale_tints(t);
   XEntry e;
   SDL_QueryTexture(t, nullptr, nullptr, &e.tw, &e.th);
   const size_t px = static_cast<size_t>(e.tw) * e.th;
@@ -1841,7 +1857,8 @@ void keep_picture_budget() {
       old.push_back({sp.used, &sp, {}});
   // Made ready ahead: kept through the fade for the room or film that asked.
   for (auto& [path, st] : s.staged)
-    if (s.frame_no - st.made > kReadyKeepFrames) old.push_back({st.made, nullptr, path});
+    if (s.frame_no - st.made > (st.left ? kPictureKeepFrames : kReadyKeepFrames))
+      old.push_back({st.made, nullptr, path});
   std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.when < b.when; });
   for (Old& o : old) {
     if (s.picture_bytes <= kPictureBudget * 3 / 4) break;
@@ -3084,7 +3101,7 @@ void sprite_delete(int spr) {
     drop_copies(sp.tex[0]);
     // Its bytes stay counted, now as staged, and age from its last showing.
     sp.bytes -= std::min(sp.bytes, texture_bytes(sp.tex[0]));
-    s.staged[full] = {sp.tex[0], sp.used};
+    s.staged[full] = {sp.tex[0], sp.used, true};
     sp.tex[0] = nullptr;
   }
   free_textures(sp);
@@ -4777,3 +4794,4 @@ bool kept_inside(int n, int& x, int& y, int& w, int& h) {
 }
 
 }  // namespace ond::gfx
+

@@ -1214,6 +1214,31 @@ TEST_F(DrawTest, TintedDrawsBlendTheirColourAndAlpha) {
   EXPECT_EQ(worst(first, third), 0);
 }
 
+TEST_F(DrawTest, APictureFadingKeepsOnlyItsLatestTintedCopies) {
+  // A fade takes a new tint every frame: the copies of frames gone are
+  // not kept, and one made again draws what the first one drew.
+  pixels::Image img = test_picture(200, 120, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) img.at(x, y)[3] = static_cast<uint8_t>(40 + (x + y) % 216);
+  const int spr = pixels::to_sprite(img, 0, 0);
+  auto draw = [&](double alpha) { gfx::draw_sprite_ext(spr, 0, 300, 200, 1, 1, 0, 0xC08040, alpha); };
+  const size_t before = gfx::memory_use().transformed;
+  for (int i = 0; i < 60; ++i) {
+    ViewDef v;
+    gfx::begin_frame(v);
+    draw(0.6 + i * 0.006);
+    gfx::end_frame();
+  }
+  const size_t copy = static_cast<size_t>(img.w) * img.h * 4;
+  EXPECT_LE(gfx::memory_use().transformed, before + 3 * copy) << "a copy kept for every frame of the fade";
+  // A pulse through three tints: the first is made again on its return.
+  const pixels::Image first = frame([&] { draw(0.7); });
+  frame([&] { draw(0.8); });
+  frame([&] { draw(0.9); });
+  EXPECT_EQ(worst(first, frame([&] { draw(0.7); })), 0);
+  gfx::sprite_delete(spr);
+}
+
 TEST_F(DrawTest, TintedCopiesMadeHereAreSdlsTintedCopies) {
   // A picture whose pixels lie in reach is tinted here, one whose pixels
   // SDL keeps by SDL: the same copy, to the level.

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -110,6 +112,44 @@ TEST(PictureMemory, APictureNotShowingIsFreedWhenItsSpriteGoes) {
     EXPECT_EQ(gfx::picture_ready(c.file), c.kept);
     EXPECT_EQ(gfx::picture_memory() < before, !c.kept);
   }
+}
+
+TEST(PictureMemory, APictureItsRoomLeftGoesOverTheBudgetAsOneMadeReadyAheadStays) {
+  // Over the budget, a picture kept after its room ended goes as any
+  // picture not drawn lately does, while one decoded ahead for a room about
+  // to open stays through the fade.
+  Boot b;
+  b.draw_every_frame = true;
+  b.start_room = "rm_GlavaChooser";
+  Game g(b);
+  g.frames(60);
+  std::vector<int> shown;  // drawn every frame: over the budget with the two below
+  for (const char* f : {"rooms/Room2/render_0.png", "rooms/Room2/render_1.png", "rooms/Room2/render_2.png"})
+    shown.push_back(gfx::sprite_add(f, 1, 0, 0));
+  auto frame = [&](int also = -1) {
+    gfx::begin_frame(g.e().view());
+    for (int spr : shown) gfx::draw_sprite(spr, 0, 0, 0);
+    if (also >= 0) gfx::draw_sprite(also, 0, 0, 0);
+    gfx::end_frame();
+  };
+  const std::string ahead = "rooms/Room2/render_3.png", left = "rooms/Room1/render_0.png";
+  gfx::decode_ahead_file(ahead);
+  for (int i = 0; i < 500 && !gfx::picture_ready(ahead); ++i) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(gfx::picture_ready(ahead)) << "not decoded ahead";
+  const int spr = gfx::sprite_add(left, 1, 0, 0);
+  frame(spr);
+  gfx::sprite_delete(spr);
+  ASSERT_TRUE(gfx::picture_ready(left)) << "a picture showing as its room ended was not kept";
+  const size_t with_both = gfx::picture_memory();
+  ASSERT_GT(with_both, 24u << 20) << "the test needs the budget passed";
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_FALSE(gfx::picture_ready(left)) << "the room's picture was kept over the budget";
+  EXPECT_LE(gfx::picture_memory() + 1600 * 900 * 4, with_both);
+  EXPECT_TRUE(gfx::picture_ready(ahead)) << "the picture made ready ahead went before its fade ended";
+  for (int s : shown) gfx::sprite_delete(s);
 }
 
 TEST(PictureMemory, WorkingPicturesGoOnceNotDrawn) {
