@@ -35,6 +35,8 @@
 #include "platform/preload.h"
 #include "platform/texture_memory.h"
 #include "platform/textwrap.h"
+// Last: from here on SDL's drawing calls pass through held_out.
+#include "platform/held_calls.h"
 
 namespace ond::gfx {
 namespace {
@@ -299,6 +301,126 @@ Keeping& K() {
 void destroy_kept(Kept& k) {
   if (k.show) SDL_DestroyTexture(k.show);
   k = Kept{};
+}
+
+// ---------------------------------------------------------------- held back
+
+// The frame's first draws, while they are its clearing and plain copies of
+// pictures whose pixels lie here (the room's ground, a kept layer), are
+// held back from the renderer: a low-resolution layer blended next is
+// blended over them in the one pass that lays them in the frame
+// (blend_up_over_held), so the frame is neither drawn twice nor read back.
+// Anything else that could see them or come over them sends them first,
+// as they came (held_out, through held_calls.h).
+struct Held {
+  SDL_Texture* tex = nullptr;
+  const Uint32* px = nullptr;  // the picture's pixel at at's corner
+  int stride = 0;
+  SDL_Rect at{0, 0, 0, 0};      // in the frame, within it
+  SDL_Rect inside{0, 0, 0, 0};  // of at, copied; the rest blended
+  std::function<void()> send;   // the renderer's draw it stands for
+};
+struct Holding {
+  bool on = true;     // set_hold_back
+  bool open = false;  // the frame holds only what is held since its start
+  bool clear = false; // its clearing is held
+  bool sending = false;
+  std::vector<Held> list;
+  long fused = 0;
+  bool waiting() const { return clear || !list.empty(); }
+  bool holds(SDL_Texture* t) const {
+    if (!t) return false;
+    for (const Held& e : list)
+      if (e.tex == t) return true;
+    return false;
+  }
+};
+Holding& H() {
+  static Holding h;
+  return h;
+}
+
+// The held draws sent to the renderer, leaving its state as the caller set
+// it for its own draw.
+void send_held() {
+  Holding& h = H();
+  State& s = S();
+  h.open = false;
+  if (h.sending || !h.waiting() || !s.ren) return;
+  const bool clear = std::exchange(h.clear, false);
+  std::vector<Held> list = std::move(h.list);
+  h.list.clear();
+  h.sending = true;
+  SDL_Texture* was = SDL_GetRenderTarget(s.ren);
+  const bool clipped = SDL_RenderIsClipEnabled(s.ren);
+  SDL_Rect clip{0, 0, 0, 0};
+  SDL_RenderGetClipRect(s.ren, &clip);
+  float kx = 1, ky = 1;
+  SDL_RenderGetScale(s.ren, &kx, &ky);
+  Uint8 r, g, b, a;
+  SDL_GetRenderDrawColor(s.ren, &r, &g, &b, &a);
+  SDL_BlendMode mode;
+  SDL_GetRenderDrawBlendMode(s.ren, &mode);
+  if (was != s.frame) {
+    SDL_SetRenderTarget(s.ren, s.frame);
+  } else {
+    if (clipped) SDL_RenderSetClipRect(s.ren, nullptr);
+    if (kx != 1 || ky != 1) SDL_RenderSetScale(s.ren, 1, 1);
+  }
+  if (clear) {
+    SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
+    SDL_RenderClear(s.ren);
+  }
+  for (const Held& e : list) {
+    SDL_BlendMode tm;
+    Uint8 cr, cg, cb, ca;
+    SDL_GetTextureBlendMode(e.tex, &tm);
+    SDL_GetTextureColorMod(e.tex, &cr, &cg, &cb);
+    SDL_GetTextureAlphaMod(e.tex, &ca);
+    SDL_SetTextureColorMod(e.tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(e.tex, 255);
+    e.send();
+    SDL_SetTextureBlendMode(e.tex, tm);
+    SDL_SetTextureColorMod(e.tex, cr, cg, cb);
+    SDL_SetTextureAlphaMod(e.tex, ca);
+  }
+  if (was != s.frame) SDL_SetRenderTarget(s.ren, was);
+  if (clipped) SDL_RenderSetClipRect(s.ren, &clip);
+  if (kx != 1 || ky != 1) SDL_RenderSetScale(s.ren, kx, ky);
+  SDL_SetRenderDrawColor(s.ren, r, g, b, a);
+  SDL_SetRenderDrawBlendMode(s.ren, mode);
+  h.sending = false;
+}
+
+// Whether a draw now lands plainly in the frame: no clipping, no scale.
+bool frame_plain() {
+  State& s = S();
+  if (!H().open || s.current_target != s.frame || SDL_GetRenderTarget(s.ren) != s.frame ||
+      SDL_RenderIsClipEnabled(s.ren))
+    return false;
+  float kx = 1, ky = 1;
+  SDL_RenderGetScale(s.ren, &kx, &ky);
+  return kx == 1 && ky == 1;
+}
+
+// Holds a draw of w×h pixels (rows stride apart) at `at`, copied within
+// `inside` (frame pixels) and blended elsewhere; false when it is not one
+// to hold.
+bool hold(SDL_Texture* t, const Uint32* px, int stride, const SDL_Rect& at, const SDL_Rect& inside,
+          std::function<void()> send) {
+  State& s = S();
+  const SDL_Rect full{0, 0, s.target_w, s.target_h};
+  SDL_Rect vis;
+  if (!px || !frame_plain() || !SDL_IntersectRect(&at, &full, &vis)) return false;
+  Held e;
+  e.tex = t;
+  e.px = px + static_cast<size_t>(vis.y - at.y) * stride + (vis.x - at.x);
+  e.stride = stride;
+  e.at = vis;
+  if (!SDL_IntersectRect(&inside, &vis, &e.inside)) e.inside = {0, 0, 0, 0};
+  e.send = std::move(send);
+  H().list.push_back(std::move(e));
+  return true;
 }
 
 void kept_clear() {
@@ -2297,6 +2419,21 @@ Transformed transformed(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8
   return m;
 }
 
+// A plain copy of an opaque picture on whole pixels, held (see Held).
+bool hold_copy(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst) {
+  if (!H().open || dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y) || dst.w != part.w ||
+      dst.h != part.h)
+    return false;
+  Pixels p;
+  if (!lent(t, p) || part.x < 0 || part.y < 0 || part.x + part.w > p.w || part.y + part.h > p.h)
+    return false;
+  const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), part.w, part.h};
+  return hold(t, p.px + static_cast<size_t>(part.y) * p.w + part.x, p.w, at, at, [t, part, dst] {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyF(S().ren, t, &part, &dst);
+  });
+}
+
 // Draws a texture region with the engine's origin, scale and rotation rules.
 // Sprite pictures (cacheable) may be scaled and turned once for many frames.
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
@@ -2366,6 +2503,7 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
     if (p.scaled && (colour & 0xFFFFFF) == c_white && S().blend == Blend::Normal &&
         !window_scaled() && blit_scaled_here(t, p.part, p.dst, a8, copy))
       return;
+    if (copy && !p.scaled && hold_copy(t, p.part, p.dst)) return;
     SDL_RenderCopyF(S().ren, t, &p.part, &p.dst);
     return;
   }
@@ -2448,6 +2586,7 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
 
 void shutdown() {
   State& s = S();
+  send_held();
   preload::stop();
   serve_texture_asks();
   stack_ahead_drop(nullptr);
@@ -2477,6 +2616,7 @@ void shutdown() {
   fonts::shutdown();
   bool started = s.sdl_started;
   s = State{};
+  H() = Holding{};
   if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -2488,6 +2628,27 @@ bool draws_into_window() { return S().direct; }
 void set_draws_into_window(bool on) { S().direct = on && S().ren; }
 void set_own_drawing(bool on) { S().own = on; }
 void set_leave_out_hidden(bool on) { S().leave_out = on; }
+void set_hold_back(bool on) {
+  send_held();
+  H().on = on;
+}
+long frames_laid_with_haze() { return H().fused; }
+
+void held_out(SDL_Renderer* r, SDL_Texture* t) {
+  const Holding& h = H();
+  if (!h.waiting() || h.sending) return;
+  const State& s = S();
+  if (t == s.frame || h.holds(t) || SDL_GetRenderTarget(r) == s.frame) send_held();
+}
+
+void held_out(SDL_Texture* t) {
+  const Holding& h = H();
+  if (!h.waiting() || h.sending) return;
+  if (t != S().frame && !h.holds(t)) return;
+  send_held();
+  // The change itself is not queued: what was sent is drawn first.
+  SDL_RenderFlush(S().ren);
+}
 long ground_left_out() { return S().left_out; }
 long frames_drawn_again() { return S().drawn_again; }
 void set_pixels_lent(bool on) {
@@ -2625,8 +2786,13 @@ void begin_frame(const ViewDef& view) {
     begin_window_frame();
   } else {
     set_target(s.frame);
+    send_held();
     SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
-    SDL_RenderClear(s.ren);
+    Holding& h = H();
+    // Held, the clearing goes with the first draw that needs it, or is
+    // laid with what comes over it.
+    h.open = h.clear = h.on && s.own && s.frame;
+    if (!h.clear) SDL_RenderClear(s.ren);
   }
   s.room_tf.ox = view.x;
   s.room_tf.oy = view.y;
@@ -2647,6 +2813,7 @@ void begin_gui() {
 
 void end_frame() {
   State& s = S();
+  send_held();
   while (!s.target_stack.empty()) surface_reset_target();
   s.tf = s.room_tf;
   if (s.hole && !s.hole_covered && s.redraw && !s.leaving_out_off) {
@@ -2676,6 +2843,7 @@ void end_frame() {
 void present() {
   State& s = S();
   if (!s.ren) return;
+  send_held();
   if (s.direct) {
     SDL_RenderPresent(s.ren);
     return;
@@ -4282,7 +4450,7 @@ void reached(const Taps& t, int lo, int hi, int& first, int& last) {
 // written back as soon as it is done, so the three overlap: reading and
 // writing a screenful cost the frame as much as the work between.
 bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
-                    const std::function<void(int, int)>& work) {
+                    const std::function<void(int, int)>& work, bool read = true) {
   State& s = S();
   const bool large = static_cast<long>(r.w) * r.h >= (1L << 16);
   // Besides this thread, which works too once all is read.
@@ -4294,7 +4462,7 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
                 : SDL_UpdateTexture(s.frame, &part, at, r.w * 4) == 0;
   };
   if (!large) {
-    if (!io(0, r.h, true)) return false;
+    if (read && !io(0, r.h, true)) return false;
     work(0, r.h);
     return io(0, r.h, false);
   }
@@ -4302,7 +4470,7 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
   auto first_row = [&](int b) { return r.h * b / bands; };
   std::mutex m;
   std::condition_variable cv;
-  int read = 0, next = 0;  // bands read, the next band a worker takes
+  int bands_read = 0, next = 0;  // bands read, the next band a worker takes
   bool failed = false;
   std::vector<char> done(bands, 0);
   auto worker = [&] {
@@ -4312,7 +4480,7 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
         std::unique_lock<std::mutex> hold(m);
         if (next >= bands) return;
         b = next++;
-        cv.wait(hold, [&] { return read > b || failed; });
+        cv.wait(hold, [&] { return bands_read > b || failed; });
         if (failed) return;
       }
       work(first_row(b), first_row(b + 1));
@@ -4326,10 +4494,10 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
   std::vector<std::thread> threads;
   for (int k = 0; k < workers; ++k) threads.emplace_back(worker);
   for (int b = 0; b < bands && !failed; ++b) {
-    const bool ok = io(first_row(b), first_row(b + 1), true);
+    const bool ok = !read || io(first_row(b), first_row(b + 1), true);
     {
       std::lock_guard<std::mutex> hold(m);
-      if (ok) read = b + 1;
+      if (ok) bands_read = b + 1;
       else failed = true;
     }
     cv.notify_all();
@@ -4347,6 +4515,66 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
   }
   for (std::thread& t : threads) t.join();
   return ok;
+}
+
+// Row y of the frame as the held draws lay it, w pixels at o.
+void lay_held_row(bool clear, const std::vector<Held>& list, int y, Uint32* o, int w) {
+  auto on_row = [&](const SDL_Rect& r) { return y >= r.y && y < r.y + r.h; };
+  const bool covered = !list.empty() && list[0].at.x == 0 && list[0].at.w == w && on_row(list[0].at) &&
+                       same_rect(list[0].inside, list[0].at);
+  if (clear && !covered) std::fill(o, o + w, 0xFF000000u);
+  for (const Held& e : list) {
+    if (!on_row(e.at)) continue;
+    const Uint32* src = e.px + static_cast<size_t>(y - e.at.y) * e.stride;
+    Uint32* d = o + e.at.x;
+    if (e.inside.w > 0 && on_row(e.inside)) {
+      const int l = e.inside.x - e.at.x, m = e.inside.w;
+      blend_row(src, d, l);
+      std::memcpy(d + l, src + l, static_cast<size_t>(m) * 4);
+      blend_row(src + l + m, d + l + m, e.at.w - l - m);
+    } else {
+      blend_row(src, d, e.at.w);
+    }
+  }
+}
+
+// The layer, enlarged, blended over what the frame holds back as the held
+// draws are laid, row by row on a few threads, and the frame written once:
+// nothing is drawn into it first or read back. False when nothing is held
+// from the frame's start.
+bool blend_up_over_held(const Taps& tx, const Taps& ty, int x0, int x1, int y0, int y1) {
+  State& s = S();
+  Holding& h = H();
+  if (!h.open || !h.clear || h.sending) return false;
+  std::vector<Held> list = std::move(h.list);
+  h.list.clear();
+  h.clear = h.open = false;
+  // What else is queued (the layer's own clearing) goes before the frame
+  // is written.
+  SDL_RenderFlush(s.ren);
+  const SDL_Rect r{0, 0, s.target_w, s.target_h};
+  std::vector<Uint32>& px = frame_part(static_cast<size_t>(r.w) * r.h);
+  const bool ok = frame_in_bands(
+      r, px,
+      [&](int first, int last) {
+        for (int y = first; y < last; ++y) lay_held_row(true, list, y, &px[static_cast<size_t>(y) * r.w], r.w);
+        const int a = std::max(first, y0), b = std::min(last, y1);
+        if (a >= b) return;
+        std::vector<Uint32> row(x1 - x0);
+        enlarge_rows(
+            s.low_pixels.data(), s.low_w, tx, ty, x0, x1, a, b, [&](int) { return row.data(); },
+            [&](int y, Uint32* o) { blend_row(o, &px[static_cast<size_t>(y) * r.w + x0], x1 - x0); });
+      },
+      false);
+  if (ok) {
+    ++h.fused;
+    return true;
+  }
+  // Drawn the usual way after all.
+  h.clear = true;
+  h.list = std::move(list);
+  send_held();
+  return false;
 }
 
 // The layer, enlarged, blended over the frame here: the part its lit
@@ -4371,6 +4599,7 @@ bool blend_up_here() {
   reached(tx, lx0, lx1, x0, x1);
   reached(ty, ly0, ly1, y0, y1);
   if (x1 <= x0 || y1 <= y0) return true;
+  if (blend_up_over_held(tx, ty, x0, x1, y0, y1)) return true;
   const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
   std::vector<Uint32>& px = frame_part(static_cast<size_t>(r.w) * r.h);
   return frame_in_bands(r, px, [&](int first, int last) {
@@ -4555,6 +4784,7 @@ bool begin_kept(int n, double x, double y, const SDL_Rect* part) {
   auto it = K().layers.find(n);
   if (it == K().layers.end() || K().on != 0 || s.low_on) return false;
   Kept& k = it->second;
+  held_out(k.show);  // its pixels are about to change
   Keeping& kp = K();
   if (!kp.acc || kp.acc_w < k.w || kp.acc_h < k.h) {
     const int w = std::max(kp.acc_w, k.w), h = std::max(kp.acc_h, k.h);
@@ -4660,11 +4890,20 @@ bool draw_kept(int n, double x, double y) {
   double fx, fy;
   corner(x, y, px, py, fx, fy);
   if (std::fabs(fx - k.fx) > 1e-6 || std::fabs(fy - k.fy) > 1e-6) return false;
+  const SDL_Rect at{px, py, k.w, k.h};
+  const SDL_Rect& in = k.inside;
+  // copy_around copies a box within the layer only.
+  const bool boxed = in.w > 0 && in.h > 0 && in.x >= 0 && in.y >= 0 && in.x + in.w <= k.w &&
+                     in.y + in.h <= k.h;
+  const SDL_Rect inside = boxed ? SDL_Rect{px + in.x, py + in.y, in.w, in.h} : SDL_Rect{0, 0, 0, 0};
+  auto send = [t = k.show, w = k.w, h = k.h, at, in] {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    copy_around(t, {0, 0, w, h}, at, in);
+  };
+  if (hold(k.show, k.pix, k.w, at, inside, send)) return true;
   SDL_SetTextureColorMod(k.show, 255, 255, 255);
   SDL_SetTextureAlphaMod(k.show, 255);
-  SDL_SetTextureBlendMode(k.show, SDL_BLENDMODE_BLEND);
-  const SDL_Rect at{px, py, k.w, k.h};
-  copy_around(k.show, {0, 0, k.w, k.h}, at, k.inside);
+  send();
   return true;
 }
 

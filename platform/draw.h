@@ -57,6 +57,12 @@ void set_own_drawing(bool on);
 void set_leave_out_hidden(bool on);
 long ground_left_out();
 long frames_drawn_again();
+// Off, the frame's first draws (its clearing, the room's ground, a kept
+// layer) go to the renderer at once instead of waiting to be laid in the
+// frame with the low-resolution layer blended over them (tests comparing
+// the two); frames_laid_with_haze counts the frames laid that way.
+void set_hold_back(bool on);
+long frames_laid_with_haze();
 // Off, pictures uploaded from now on keep their pixels to themselves and
 // are read back when scaled or turned here, as with renderers that hold
 // them out of reach (tests comparing the two).

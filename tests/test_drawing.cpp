@@ -190,10 +190,11 @@ class DrawTest : public ::testing::Test {
     game.reset();
     fs::remove_all(dir);
   }
-  pixels::Image frame(const std::function<void()>& draw) {
+  // On grey, or as it is drawn (from the frame's clearing).
+  pixels::Image frame(const std::function<void()>& draw, bool grey = true) {
     ViewDef v;
     gfx::begin_frame(v);
-    gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::rgb(90, 100, 110), 1, false);
+    if (grey) gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::rgb(90, 100, 110), 1, false);
     draw();
     gfx::end_frame();
     const std::string path = dir + "/f" + std::to_string(shots++) + ".png";
@@ -1780,6 +1781,81 @@ TEST_F(DrawTest, LayersReadIntoTheirShownPictureDrawAsLayersWithACopy) {
     EXPECT_EQ(lent_held + 360u * 260 * 4, copied_held) << c.what << ": the lent layer holds no copy";
   }
   gfx::kept_free(larger);
+}
+
+TEST_F(DrawTest, TheFrameLaidWithItsHazeInOnePassIsTheFrameDrawnInTurn) {
+  // A frame that opens with its ground and a kept layer over it holds them
+  // back and lays them with the haze blended over, in one pass; anything
+  // else that comes first sends them on, in order. Each way the frame is
+  // the one drawn draw by draw and read back under the haze.
+  const int haze = gfx::sprite_find("spr_effect_haze");
+  ASSERT_GE(haze, 0);
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255), 0, 0);
+  // Clear at its rim and part see-through, as the manifold is.
+  pixels::Image plate = test_picture(500, 300, 255, false);
+  for (int y = 0; y < plate.h; ++y)
+    for (int x = 0; x < plate.w; ++x) {
+      const int rim = std::min({x, y, plate.w - 1 - x, plate.h - 1 - y});
+      plate.at(x, y)[3] = rim < 12 ? static_cast<uint8_t>(rim * 21) : (x / 50 + y / 50) % 5 ? 255 : 140;
+    }
+  const int piece = pixels::to_sprite(plate, 0, 0);
+  const int layer = gfx::kept_create(500, 300);
+  ASSERT_GE(layer, 0);
+  auto puffs = [&] {
+    ASSERT_TRUE(gfx::lowres_begin(8));
+    for (int i = 0; i < 40; ++i)
+      gfx::draw_sprite_ext(haze, 0, (i * 397) % 1700 - 50, (i * 211) % 1000 - 50, 10, 10, 0,
+                           gfx::rgb(110 + i % 80, 120, 130 - i % 40), 0.03 + 0.01 * (i % 5));
+    gfx::lowres_end();
+  };
+  struct Case {
+    const char* what;
+    bool laid;  // in one pass with the haze
+    std::function<void()> draw;
+  };
+  const Case cases[] = {
+      {"ground and haze", true, [&] { gfx::draw_sprite(ground, 0, 0, 0); puffs(); }},
+      {"a kept layer half off the frame over the ground", true,
+       [&] { gfx::draw_sprite(ground, 0, 0, 0); gfx::draw_kept(layer, 1300, -120); puffs(); }},
+      {"the ground moved, black where it leaves", true,
+       [&] { gfx::draw_sprite(ground, 0, 130, -70); gfx::draw_kept(layer, 200, 500); puffs(); }},
+      {"a fill between the ground and the layer", false,
+       [&] {
+         gfx::draw_sprite(ground, 0, 0, 0);
+         gfx::draw_rectangle_colour(300, 200, 900, 700, gfx::rgb(200, 40, 40), 0.5, false);
+         gfx::draw_kept(layer, 250, 150);
+         puffs();
+       }},
+      {"the ground drawn again turned", false,
+       [&] {
+         gfx::draw_sprite(ground, 0, 0, 0);
+         gfx::draw_kept(layer, 600, 300);
+         gfx::draw_sprite_ext(ground, 0, 800, 450, 0.3, 0.3, 30, gfx::c_white, 1);
+         puffs();
+       }},
+      {"no haze", false, [&] { gfx::draw_sprite(ground, 0, 0, 0); gfx::draw_kept(layer, 600, 300); }},
+  };
+  auto shot = [&](const Case& c) { return frame(c.draw, false); };
+  frame([&] {
+    ASSERT_TRUE(gfx::kept_begin(layer, 0, 0));
+    gfx::draw_sprite(piece, 0, 0, 0);
+    gfx::kept_end();
+  });
+  for (const Case& c : cases) {
+    shot(c);  // the puffs' scaled copies made, for both alike
+    const long before = gfx::frames_laid_with_haze();
+    const pixels::Image laid = shot(c);
+    EXPECT_EQ(gfx::frames_laid_with_haze() - before, c.laid ? 1 : 0) << c.what;
+    gfx::set_hold_back(false);
+    const pixels::Image drawn = shot(c);
+    gfx::set_hold_back(true);
+    EXPECT_EQ(gfx::frames_laid_with_haze() - before, c.laid ? 1 : 0) << c.what;
+    EXPECT_EQ(worst(laid, drawn), 0) << c.what;
+  }
+  EXPECT_GT(worst(shot(cases[1]), shot(cases[0])), 40) << "the layer shows";
+  gfx::kept_free(layer);
+  gfx::sprite_delete(piece);
+  gfx::sprite_delete(ground);
 }
 
 TEST_F(DrawTest, TrianglesFilledHereDrawAsSdlFillsThem) {

@@ -213,6 +213,33 @@ TEST(Valves, AWheelOnItsWayIsTurnedAheadAndLooksTurnedOnTheSpot) {
   EXPECT_EQ(worst, 0);
 }
 
+TEST(Valves, TheRoomAtRestIsLaidWithItsHazeInOnePassAsDrawnInTurn) {
+  // At rest the room's ground and the manifold's kept picture wait to be
+  // laid in the frame with the haze blended over them, in one pass: the
+  // room looks as drawn in turn and read back under the haze.
+  auto at_rest = [](bool hold, long& laid) {
+    std::unique_ptr<Game> room = valves_room(true);
+    Game& g = *room;
+    gfx::set_hold_back(hold);
+    g.frames(30);
+    const long before = gfx::frames_laid_with_haze();
+    g.frames(10);
+    laid = gfx::frames_laid_with_haze() - before;
+    pixels::Image shot = frame_shot(g, ondtest::temp_dir(hold ? "valves-laid" : "valves-drawn") + "/rest.png");
+    gfx::set_hold_back(true);
+    return shot;
+  };
+  long laid = 0, drawn = 0;
+  const pixels::Image a = at_rest(true, laid), b = at_rest(false, drawn);
+  EXPECT_EQ(laid, 10) << "every frame at rest";
+  EXPECT_EQ(drawn, 0);
+  ASSERT_EQ(a.rgba.size(), b.rgba.size());
+  int worst = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i)
+    if (i % 4 != 3) worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+  EXPECT_EQ(worst, 0);
+}
+
 TEST(Valves, TheManifoldKeptWithItsWheelsLooksAsDrawnPieceByPiece) {
   // The manifold and the wheels at rest are drawn once into a kept picture
   // and that is copied; a wheel turned since has the manifold laid over
