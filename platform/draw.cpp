@@ -224,6 +224,8 @@ struct State {
   std::vector<Uint32> low_pixels;
   std::vector<Uint32> low_frame;  // the part of the frame it is blended over here
   long low_frame_used = 0;         // the frame that last read into it
+  std::vector<Uint32> band;        // a band of the frame's rows changed in place (frame_rows)
+  std::vector<Uint32> faded_row;   // a row of a kept panel faded, to be blended
   int low_w = 0, low_h = 0, low_div = 1, low_fw = 0, low_fh = 0;
   bool low_window = false;  // scaled up by the renderer, for a frame drawn into the window
   bool low_on = false;
@@ -3698,6 +3700,82 @@ bool fill_with_strips(const SDL_FRect& f, uint32_t c, Uint8 a8) {
   return true;
 }
 
+// A colour of alpha a blended over n pixels as SDL blends a picture without
+// alpha channel faded to a: each channel d + ((c − d)·a >> 8), the shift
+// rounding down.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void veil_row(Uint32* d, int n, Uint32 c, Uint32 a) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time in 16-bit lanes, each channel (d·(256 − a) + c·a)
+  // >> 8, the same sum rearranged; it stays under 65536.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - a));
+  const __m128i ca = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), zero),
+                                     _mm_set1_epi16(static_cast<short>(a)));
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  auto mix = [&](__m128i d16) { return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, keep), ca), 8); };
+  // Black (a room's fade, a dialog's veil) is d·(256 − a) >> 8: with d in
+  // each lane's high byte, the high half of the product.
+  if ((c & 0xFFFFFF) == 0)
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i m = _mm_packus_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(zero, p), keep),
+                                         _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, p), keep));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(m, opaque));
+    }
+  for (; i + 4 <= n; i += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i m = _mm_packus_epi16(mix(_mm_unpacklo_epi8(p, zero)), mix(_mm_unpackhi_epi8(p, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(m, opaque));
+  }
+#endif
+  const Uint32 c1 = c & 0xFF00FF, c2 = c & 0xFF00;
+  for (; i < n; ++i) {
+    const Uint32 p = d[i];
+    const Uint32 d1 = ((p & 0xFF00FF) + ((c1 - (p & 0xFF00FF)) * a >> 8)) & 0xFF00FF;
+    const Uint32 d2 = ((p & 0xFF00) + ((c2 - (p & 0xFF00)) * a >> 8)) & 0xFF00;
+    d[i] = d1 | d2 | 0xFF000000u;
+  }
+}
+
+// The frame's pixels in r changed in place: read a band of rows at a time
+// into a buffer small enough to stay in cache, each row handed to `row`
+// (its pixel at x is px[x]) and the band written back. Reading and writing
+// cost about a copy of r each, and no screen-sized buffer is touched.
+bool frame_rows(const SDL_Rect& r, const std::function<void(int y, Uint32* px)>& row) {
+  State& s = S();
+  if (r.w <= 0 || r.h <= 0) return true;
+  const int band = std::max(1, (1 << 15) / r.w);  // 128 KiB
+  s.band.resize(static_cast<size_t>(band) * r.w);
+  for (int y0 = r.y; y0 < r.y + r.h; y0 += band) {
+    const SDL_Rect part{r.x, y0, r.w, std::min(band, r.y + r.h - y0)};
+    if (SDL_RenderReadPixels(s.ren, &part, kPixelFormat, s.band.data(), r.w * 4) != 0) return false;
+    for (int y = 0; y < part.h; ++y) row(y0 + y, s.band.data() + static_cast<size_t>(y) * r.w - r.x);
+    if (SDL_UpdateTexture(s.frame, &part, s.band.data(), r.w * 4) != 0) return false;
+  }
+  return true;
+}
+
+// A translucent fill of a large part of the frame is blended here, row by
+// row in place, as a strip's copy blends it; false leaves it to the strips.
+bool veil_here(const SDL_FRect& f, uint32_t c, Uint8 a8) {
+  State& s = S();
+  if (!s.own || !s.soft || s.direct || s.current_target != s.frame || s.blend != Blend::Normal ||
+      SDL_GetRenderTarget(s.ren) != s.frame)
+    return false;
+  float kx = 1, ky = 1;
+  SDL_RenderGetScale(s.ren, &kx, &ky);
+  int x0, y0, x1, y1;
+  filled_pixels(f, x0, y0, x1, y1);
+  if (kx != 1 || ky != 1 || static_cast<long>(std::max(0, x1 - x0)) * std::max(0, y1 - y0) < (1L << 14))
+    return false;
+  return frame_rows({x0, y0, x1 - x0, y1 - y0},
+                    [&](int, Uint32* px) { veil_row(px + x0, x1 - x0, c & 0xFFFFFF, a8); });
+}
+
 }  // namespace
 
 void draw_rectangle_colour(double x1, double y1, double x2, double y2, uint32_t c, double a,
@@ -3715,7 +3793,7 @@ void draw_rectangle_colour(double x1, double y1, double x2, double y2, uint32_t 
   // Blending at full alpha gives the colour itself, which a plain fill
   // writes without the per-pixel blend.
   if (a8 == 255 && S().blend == Blend::Normal) SDL_SetRenderDrawBlendMode(S().ren, SDL_BLENDMODE_NONE);
-  else if (a8 < 255 && fill_with_strips(rect, c, a8)) return;
+  else if (a8 < 255 && (veil_here(rect, c, a8) || fill_with_strips(rect, c, a8))) return;
   SDL_RenderFillRectF(S().ren, &rect);
 }
 
@@ -4932,25 +5010,6 @@ bool draw_kept_ext(int n, double x, double y, double xscale, double yscale, doub
   return true;
 }
 
-namespace {
-
-// A colour of alpha a blended over n pixels as SDL blends a picture without
-// alpha channel faded to a: each channel d + ((s − d)·a >> 8).
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("O3")))
-#endif
-void veil_row(Uint32* d, int n, Uint32 c, Uint32 a) {
-  const Uint32 c1 = c & 0xFF00FF, c2 = c & 0xFF00;
-  for (int i = 0; i < n; ++i) {
-    const Uint32 p = d[i];
-    const Uint32 d1 = ((p & 0xFF00FF) + ((c1 - (p & 0xFF00FF)) * a >> 8)) & 0xFF00FF;
-    const Uint32 d2 = ((p & 0xFF00) + ((c2 - (p & 0xFF00)) * a >> 8)) & 0xFF00;
-    d[i] = d1 | d2 | 0xFF000000u;
-  }
-}
-
-}  // namespace
-
 bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double t, double r,
                       double b, uint32_t colour, double veil_alpha) {
   low_to_renderer();
@@ -4980,42 +5039,42 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
   const int uy0 = std::min(veiled ? vy0 : ky0, shown ? ky0 : vy0);
   const int ux1 = std::max(veiled ? vx1 : kx1, shown ? kx1 : vx1);
   const int uy1 = std::max(veiled ? vy1 : ky1, shown ? ky1 : vy1);
-  const SDL_Rect u{ux0, uy0, ux1 - ux0, uy1 - uy0};
-  std::vector<Uint32>& frame = frame_part(static_cast<size_t>(u.w) * u.h);
-  if (SDL_RenderReadPixels(s.ren, &u, kPixelFormat, frame.data(), u.w * 4) != 0) return false;
   const SDL_Rect& in = k.inside;
-  in_bands(u.h, static_cast<size_t>(u.w) * u.h, 1u << 16, [&](int first, int last) {
-    std::vector<Uint32> faded(static_cast<size_t>(std::max(kx1 - kx0, 0)));
-    for (int row = first; row < last; ++row) {
-      const int y = u.y + row;
-      Uint32* o = &frame[static_cast<size_t>(row) * u.w] - u.x;
-      const bool on_panel = shown && y >= ky0 && y < ky1;
-      const Uint32* src = on_panel ? &k.pix[static_cast<size_t>(y - py) * k.w + (kx0 - px)] : nullptr;
-      // Under an opaque panel's box the veil is covered anyway.
-      int cx0 = kx1, cx1 = kx1;
-      if (on_panel && a8 == 255 && in.w > 0 && y - py >= in.y && y - py < in.y + in.h) {
-        cx0 = std::clamp(px + in.x, kx0, kx1);
-        cx1 = std::clamp(px + in.x + in.w, kx0, kx1);
-      }
-      if (veiled && y >= vy0 && y < vy1) {
-        const int a0 = vx0, a1 = std::min(vx1, cx0), b0 = std::max(vx0, cx1);
-        if (a1 > a0) veil_row(o + a0, a1 - a0, colour & 0xFFFFFF, va);
-        if (vx1 > b0) veil_row(o + b0, vx1 - b0, colour & 0xFFFFFF, va);
-      }
-      if (!on_panel) continue;
-      const int m = kx1 - kx0;
-      if (a8 == 255) {
-        blend_row(src, o + kx0, cx0 - kx0);
-        std::memcpy(o + cx0, src + (cx0 - kx0), static_cast<size_t>(cx1 - cx0) * 4);
-        blend_row(src + (cx1 - kx0), o + cx1, kx1 - cx1);
-      } else {
-        // Faded as a scaled copy at one to one fades it.
-        for (int i = 0; i < m; ++i) faded[i] = (src[i] & 0xFFFFFF) | (((src[i] >> 24) * a8 / 255) << 24);
-        blend_row(faded.data(), o + kx0, m);
-      }
+  // Faded as a scaled copy at one to one fades it.
+  std::array<Uint32, 256> fade{};
+  for (Uint32 v = 0; v < 256; ++v) fade[v] = (v * a8 / 255) << 24;
+  std::vector<Uint32>& faded = s.faded_row;
+  faded.resize(static_cast<size_t>(std::max(kx1 - kx0, 0)));
+  return frame_rows({ux0, uy0, ux1 - ux0, uy1 - uy0}, [&](int y, Uint32* o) {
+    const bool on_panel = shown && y >= ky0 && y < ky1;
+    const Uint32* src = on_panel ? &k.pix[static_cast<size_t>(y - py) * k.w + (kx0 - px)] : nullptr;
+    // The panel's box opaque throughout: under it the veil is covered once
+    // the panel is, and while it fades its pixels need no alpha read.
+    int cx0 = kx1, cx1 = kx1;
+    if (on_panel && in.w > 0 && y - py >= in.y && y - py < in.y + in.h) {
+      cx0 = std::clamp(px + in.x, kx0, kx1);
+      cx1 = std::clamp(px + in.x + in.w, kx0, kx1);
     }
+    if (veiled && y >= vy0 && y < vy1) {
+      const int a0 = vx0, a1 = a8 == 255 ? std::min(vx1, cx0) : vx1, b0 = std::max(vx0, cx1);
+      if (a1 > a0) veil_row(o + a0, a1 - a0, colour & 0xFFFFFF, va);
+      if (a8 == 255 && vx1 > b0) veil_row(o + b0, vx1 - b0, colour & 0xFFFFFF, va);
+    }
+    if (!on_panel) return;
+    if (a8 == 255) {
+      blend_row(src, o + kx0, cx0 - kx0);
+      std::memcpy(o + cx0, src + (cx0 - kx0), static_cast<size_t>(cx1 - cx0) * 4);
+      blend_row(src + (cx1 - kx0), o + cx1, kx1 - cx1);
+      return;
+    }
+    auto fade_part = [&](int x0, int x1) {
+      for (int x = x0; x < x1; ++x) faded[x - x0] = (src[x - kx0] & 0xFFFFFF) | fade[src[x - kx0] >> 24];
+      blend_row(faded.data(), o + x0, x1 - x0);
+    };
+    fade_part(kx0, cx0);
+    blend_row_faded(src + (cx0 - kx0), o + cx0, cx1 - cx0, static_cast<Uint8>(a8));
+    fade_part(cx1, kx1);
   });
-  return SDL_UpdateTexture(s.frame, &u, frame.data(), u.w * 4) == 0;
 }
 
 long kept_made() { return S().kept_made; }

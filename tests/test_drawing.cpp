@@ -289,6 +289,39 @@ TEST_F(DrawTest, TranslucentFillsOnTheFrameDrawAsSdlFills) {
   gfx::surface_free(surf);
 }
 
+TEST_F(DrawTest, LargeTranslucentFillsBlendedHereAreTheStripsBlend) {
+  // Fills blended here in place, or by SDL through strips: side by side at
+  // a fade's steps (the strips' own halfway blend among them), each edge
+  // between pixels; then whole and past the edges, one over another.
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
+  struct Fill { double x1, y1, x2, y2; uint32_t colour; int a; };
+  struct Case { const char* what; std::vector<Fill> fills; };
+  std::vector<Case> cases;
+  for (uint32_t colour : {gfx::c_black, 0xC08040u, gfx::c_white}) {
+    Case c{"side by side", {}};
+    const int steps[] = {1, 3, 64, 127, 128, 129, 200, 229, 254};
+    for (int i = 0; i < 9; ++i)
+      c.fills.push_back({i * 177.7 + 0.4, 20.3, i * 177.7 + 170.9, 880.6, colour, steps[i]});
+    cases.push_back(c);
+  }
+  cases.push_back({"whole", {{0, 0, 1600, 900, gfx::c_black, 128}, {0, 0, 1600, 900, gfx::c_black, 229}}});
+  cases.push_back({"past the edges", {{-40.5, -10, 2500, 950.5, 0xC08040u, 90},
+                                      {-3, 400.5, 1603, 1200, gfx::c_white, 17}}});
+  for (const Case& c : cases) {
+    auto fill = [&] {
+      gfx::draw_sprite(ground, 0, 0, 0);
+      for (const Fill& f : c.fills)
+        gfx::draw_rectangle_colour(f.x1, f.y1, f.x2, f.y2, f.colour, f.a / 255.0, false);
+    };
+    const pixels::Image here = frame(fill);
+    gfx::set_own_drawing(false);
+    const pixels::Image strips = frame(fill);
+    gfx::set_own_drawing(true);
+    EXPECT_EQ(worst(here, strips), 0) << c.what << " " << std::hex << c.fills[0].colour;
+  }
+  gfx::sprite_delete(ground);
+}
+
 TEST_F(DrawTest, PicturesTintedOnceDrawAsTintedEveryFrame) {
   const pixels::Image img = test_picture(400, 300, 255);
   const int plain = pixels::to_sprite(img, 0, 0);
@@ -1925,3 +1958,4 @@ TEST_F(DrawTest, TrianglesFilledHereDrawAsSdlFillsThem) {
     }
   gfx::surface_free(layer);
 }
+
