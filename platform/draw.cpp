@@ -226,6 +226,7 @@ struct State {
   long low_frame_used = 0;         // the frame that last read into it
   std::vector<Uint32> band;        // a band of the frame's rows changed in place (frame_rows)
   std::vector<Uint32> faded_row;   // a row of a kept panel faded, to be blended
+  long band_used = 0;              // the frame that last changed rows in place
   int low_w = 0, low_h = 0, low_div = 1, low_fw = 0, low_fh = 0;
   bool low_window = false;  // scaled up by the renderer, for a frame drawn into the window
   bool low_on = false;
@@ -2761,6 +2762,10 @@ static void release_idle_buffers() {
   }
   if (!s.low_frame.empty() && s.frame_no - s.low_frame_used > kIdleFrames)
     std::vector<Uint32>().swap(s.low_frame);
+  if (!s.band.empty() && s.frame_no - s.band_used > kIdleFrames) {
+    std::vector<Uint32>().swap(s.band);
+    std::vector<Uint32>().swap(s.faded_row);
+  }
   stack_ahead_idle(kIdleFrames);
   drop_turn_buffers(kIdleFrames);
   if (s.low && !s.low_on && s.frame_no - s.low_used > kIdleFrames) {
@@ -3022,7 +3027,8 @@ MemoryUse memory_use() {
   m.working += static_cast<size_t>(K().scratch_w) * K().scratch_h * 4;
   if (s.low)
     m.working += (static_cast<size_t>(s.low_w) * s.low_h * 2 + static_cast<size_t>(s.low_fw) * s.low_fh) * 4;
-  m.working += s.low_frame.capacity() * 4 + stack_ahead_bytes();
+  m.working += (s.low_frame.capacity() + s.band.capacity() + s.faded_row.capacity()) * 4 +
+               stack_ahead_bytes();
   return m;
 }
 
@@ -3750,6 +3756,7 @@ bool frame_rows(const SDL_Rect& r, const std::function<void(int y, Uint32* px)>&
   if (r.w <= 0 || r.h <= 0) return true;
   const int band = std::max(1, (1 << 15) / r.w);  // 128 KiB
   s.band.resize(static_cast<size_t>(band) * r.w);
+  s.band_used = s.frame_no;
   for (int y0 = r.y; y0 < r.y + r.h; y0 += band) {
     const SDL_Rect part{r.x, y0, r.w, std::min(band, r.y + r.h - y0)};
     if (SDL_RenderReadPixels(s.ren, &part, kPixelFormat, s.band.data(), r.w * 4) != 0) return false;

@@ -154,8 +154,9 @@ TEST(PictureMemory, APictureItsRoomLeftGoesOverTheBudgetAsOneMadeReadyAheadStays
 
 TEST(PictureMemory, WorkingPicturesGoOnceNotDrawn) {
   // Each is held while its room draws it, and given back a few seconds
-  // after: the low-resolution layer, the frame's part read back under a
-  // veiled panel, the buffers and copies of a large picture turned here.
+  // after: the low-resolution layer, the band of the frame's rows read back
+  // under a veiled panel, the buffers and copies of a large picture turned
+  // here.
   struct Case {
     const char* what;
     std::function<void(int layer, int picture)> draw;
