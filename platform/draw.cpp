@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bands.h"
 #include "platform/engine.h"
 #include "platform/fill_triangles.h"
 #include "platform/fonts.h"
@@ -931,12 +932,12 @@ Uint8 alpha8(double a) { return static_cast<Uint8>(std::clamp(a, 0.0, 1.0) * 255
 // the work (area pixels) is large; each row comes out the same whichever
 // thread makes it.
 void in_bands(int n, size_t area, size_t large, const std::function<void(int, int)>& rows) {
-  const int bands =
-      area < large ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  std::vector<std::thread> workers;
-  for (int b = 1; b < bands; ++b) workers.emplace_back(rows, n * b / bands, n * (b + 1) / bands);
-  rows(0, n / bands);
-  for (std::thread& w : workers) w.join();
+  const int bands = area < large ? 1 : ond::bands::parts();
+  if (bands == 1) {
+    rows(0, n);
+    return;
+  }
+  ond::bands::run(bands, [&](int b) { rows(n * b / bands, n * (b + 1) / bands); });
 }
 
 void apply_mods(SDL_Texture* t, uint32_t colour, double alpha, bool copy = false) {
@@ -4539,7 +4540,7 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
   State& s = S();
   const bool large = static_cast<long>(r.w) * r.h >= (1L << 16);
   // Besides this thread, which works too once all is read.
-  const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
+  const int workers = ond::bands::parts() - 1;
   auto io = [&](int y0, int y1, bool read) {
     const SDL_Rect part{r.x, r.y + y0, r.w, y1 - y0};
     Uint32* at = &px[static_cast<size_t>(y0) * r.w];
@@ -4576,8 +4577,7 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
       cv.notify_all();
     }
   };
-  std::vector<std::thread> threads;
-  for (int k = 0; k < workers; ++k) threads.emplace_back(worker);
+  ond::bands::Group helpers(workers, [&](int) { worker(); });
   for (int b = 0; b < bands && !failed; ++b) {
     const bool ok = !read || io(first_row(b), first_row(b + 1), true);
     {
@@ -4598,7 +4598,7 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
     }
     ok = io(first_row(b), first_row(b + 1), false);
   }
-  for (std::thread& t : threads) t.join();
+  helpers.wait();
   return ok;
 }
 
