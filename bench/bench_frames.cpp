@@ -8,12 +8,14 @@
 // (--plane benches only the planes named, in level 3's room; --script runs
 // in the first room named, or on the first plane named.)
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 
@@ -138,13 +140,26 @@ int main(int argc, char** argv) {
     }
     // The first frame after a change (entering the room, or showing a
     // plane), then the drawn and the undrawn frames.
+    // The splash hands over to the menu within its row: paced as the game
+    // runs it, so the workers decoding the menu have the time they have in
+    // play.
+    const bool paced = room == "rm_logoShow";
+    auto pace = [&](double ms) {
+      if (paced && ms < 1000.0 / 60)
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>((1000.0 / 60 - ms) * 1000)));
+    };
     auto measure = [&](const std::string& label, double enter) {
-      for (int n = 0; n < 10; ++n) app.step();
+      for (int n = 0; n < 10; ++n) {
+        const double t0 = ondbench::now_ms();
+        app.step();
+        pace(ondbench::now_ms() - t0);
+      }
       std::vector<double> drawn, undrawn;
       for (long n = 0; n < frames; ++n) {
         const double t0 = ondbench::now_ms();
         app.step();
         drawn.push_back(ondbench::now_ms() - t0);
+        pace(drawn.back());
       }
       e.drawing_enabled = false;
       for (long n = 0; n < frames; ++n) {

@@ -196,6 +196,11 @@ bool App::boot(const Options& opt) {
       log_error("no room named " + opt_.start_room);
       return false;
     }
+    // Where every frame is drawn, the first room's change of room (to the
+    // splash) asks ahead already, before any frame; not when a chosen room
+    // follows at once.
+    if (opt_.start_room.empty() && engine_->drawing_enabled && engine_->draw_every_frame)
+      gfx::set_decode_ahead(true);
     engine_->start(engine_->first_room());
     // The first room makes the controllers; a chosen room follows at once.
     if (!opt_.start_room.empty()) {

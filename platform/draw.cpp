@@ -3906,6 +3906,7 @@ void set_blend(Blend b) { S().blend = b; }
 
 void set_font(int font) { S().font = font; }
 int get_font() { return S().font; }
+void open_font(int font) { fonts::get(font); }
 void set_halign(Align a) { S().halign = a; }
 void set_valign(VAlign a) { S().valign = a; }
 

@@ -251,6 +251,9 @@ void set_blend(Blend b);
 // ---- text
 void set_font(int font);
 int get_font();
+// Opens a font now (its file found and read), so its first text waits for
+// nothing but its own drawing.
+void open_font(int font);
 void set_halign(Align a);
 void set_valign(VAlign a);
 void draw_text(double x, double y, const std::string& text);

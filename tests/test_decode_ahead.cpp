@@ -454,3 +454,15 @@ TEST(DecodeAhead, AFadeToARoomDecodesTheEndOfAFilmPlayedThere) {
     EXPECT_EQ(asked_ahead(last), played == 1.0) << last;
   }
 }
+
+TEST(DecodeAhead, TheSplashAsksForTheMenusPicturesBeforeItsFirstFrame) {
+  // The game's start goes to the splash before any frame: the menu it leads
+  // to is decoded from then on, so neither its opening nor the prompt over
+  // it decodes anything.
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  ASSERT_EQ(g.e().room_name(), "startroom");
+  for (const char* file : {"menu/logo.png", "menu/button.png", "privacy/box.png"})
+    EXPECT_TRUE(asked_ahead(file)) << file << " was not asked for at the start";
+}

@@ -13,6 +13,7 @@
 #include "platform/url.h"
 #include "text/txt.h"
 #include "ui/settings.h"
+#include "ui/splash.h"
 
 namespace ond {
 
@@ -27,6 +28,7 @@ constexpr int kPressSound = 37;
 constexpr int kArrivalSound = 47;
 constexpr int kGlitchSounds[] = {24, 25, 27, 28};
 constexpr const char* kBackgroundFile = "menu/menu_back.png";
+constexpr int kVersionFont = 3;
 
 double cf() {
   ctr* c = CTR_or_null();
@@ -83,7 +85,7 @@ void obj_menuDrawer::draw() {
     gfx::draw_sprite_ext(logo, 0, e.room_width() / 2.0, e.room_height() / 2.0 - 200, 1, 1, 0,
                          gfx::c_white, a);
   const ViewDef& v = e.view();
-  gfx::set_font(3);
+  gfx::set_font(kVersionFont);
   gfx::set_colour(gfx::c_white);
   gfx::set_alpha(1);
   // Right-aligned so the whole text stays on screen whatever its width.
@@ -250,9 +252,16 @@ namespace {
 
 // The door of the main menu is added while the fade to the menu runs and
 // its pixels read for the zoom it opens with, so its first frame waits for
-// nothing.
+// nothing. The splash always leads to the menu: from the splash's start the
+// menu's pictures are decoded, the door made ready and the fonts of both
+// screens opened, so the hand-over from one to the other waits for none.
 void door_ahead(Engine&, const std::string& room) {
-  if (room != "rm_mainMenu") return;
+  if (room == "rm_logoShow") {
+    gfx::decode_ahead("rm_mainMenu");
+    for (int font : {kSplashFont, kVersionFont, main_font()}) gfx::open_font(font);
+  } else if (room != "rm_mainMenu") {
+    return;
+  }
   gfx::prepare_scaled(gfx::sprite_add_ahead(kBackgroundFile, 800, 450), 0);
 }
 const bool door_ahead_known = (room_ahead_hooks().push_back(&door_ahead), true);

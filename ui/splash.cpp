@@ -56,7 +56,7 @@ void obj_companyname::step() {
 }
 
 void obj_companyname::draw() {
-  gfx::set_font(5);
+  gfx::set_font(kSplashFont);
   gfx::set_colour(gfx::c_white);
   gfx::set_alpha(image_alpha);
   gfx::set_halign(gfx::Align::Center);

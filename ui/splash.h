@@ -5,6 +5,9 @@
 
 namespace ond {
 
+// The font the maker's name is written in.
+constexpr int kSplashFont = 5;
+
 class obj_companyname : public Instance {
  public:
   obj_companyname();
