@@ -275,6 +275,12 @@ struct Kept {
   Uint32* pix = nullptr;
   SDL_Rect inside{0, 0, 0, 0};  // a box of it opaque throughout
   SDL_Rect part{0, 0, 0, 0};    // being made again there only (kept_begin_part)
+  long made = 0;                // which making its pixels come from (kept_made's count)
+  // Where each row is not clear, in blocks of kLitBlock pixels: row y's
+  // spans are lit[lit_row[y]] up to lit[lit_row[y + 1]], found for `lit_made`.
+  long lit_made = -1;
+  std::vector<int> lit_row;
+  std::vector<std::pair<int, int>> lit;
 };
 struct Keeping {
   std::map<int, Kept> layers;
@@ -4800,6 +4806,31 @@ SDL_Rect opaque_inside(Kept& k) {
   return box;
 }
 
+// The spans of each of the layer's rows that are not clear: a panel's
+// picture holding text above it (the rating box) is clear in most places.
+constexpr int kLitBlock = 16;
+void find_lit(Kept& k) {
+  if (k.lit_made == k.made) return;
+  k.lit_made = k.made;
+  k.lit_row.assign(static_cast<size_t>(k.h) + 1, 0);
+  k.lit.clear();
+  for (int y = 0; y < k.h; ++y) {
+    k.lit_row[y] = static_cast<int>(k.lit.size());
+    const Uint32* row = k.pix + static_cast<size_t>(y) * k.w;
+    for (int x = 0; x < k.w; x += kLitBlock) {
+      const int end = std::min(k.w, x + kLitBlock);
+      Uint32 any = 0;
+      for (int i = x; i < end; ++i) any |= row[i];
+      if (!(any >> 24)) continue;
+      if (!k.lit.empty() && static_cast<int>(k.lit.size()) > k.lit_row[y] && k.lit.back().second == x)
+        k.lit.back().second = end;
+      else
+        k.lit.push_back({x, end});
+    }
+  }
+  k.lit_row[k.h] = static_cast<int>(k.lit.size());
+}
+
 }  // namespace
 
 int kept_create(int w, int h) {
@@ -4938,7 +4969,7 @@ void kept_end() {
   set_target(K().back);
   s.tf = K().back_tf;
   if (!k.ready) return;
-  ++s.kept_made;
+  k.made = ++s.kept_made;
   s.kept_area += static_cast<long>(r.w) * r.h;
   if (part) {
     for (int y = 0; y < p.h; ++y) straighten(at + static_cast<size_t>(y) * k.w, static_cast<size_t>(p.w));
@@ -5026,7 +5057,7 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
   if (!s.own || s.direct || s.low_on || s.bright_on || s.blend != Blend::Normal ||
       s.current_target != s.frame || it == K().layers.end() || !it->second.ready)
     return false;
-  const Kept& k = it->second;
+  Kept& k = it->second;
   int px, py;
   double fx, fy;
   corner(x, y, px, py, fx, fy);
@@ -5034,6 +5065,7 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
       std::fabs(s.tf.ky - 1) > 1e-9)
     return false;
   const Uint32 a8 = alpha8(alpha), va = alpha8(veil_alpha);
+  if (a8 > 0) find_lit(k);
   int vx0, vy0, vx1, vy1;
   filled_pixels(fill_rect(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)), vx0, vy0,
                 vx1, vy1);
@@ -5069,19 +5101,27 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
       if (a8 == 255 && vx1 > b0) veil_row(o + b0, vx1 - b0, colour & 0xFFFFFF, va);
     }
     if (!on_panel) return;
+    // Only where the row is not clear, over [a, b) of the frame.
+    auto lit_parts = [&](int a, int b, auto&& f) {
+      for (int i = k.lit_row[y - py]; i < k.lit_row[y - py + 1]; ++i) {
+        const int x0 = std::max(a, px + k.lit[i].first), x1 = std::min(b, px + k.lit[i].second);
+        if (x0 < x1) f(x0, x1);
+      }
+    };
     if (a8 == 255) {
-      blend_row(src, o + kx0, cx0 - kx0);
+      auto blend = [&](int x0, int x1) { blend_row(src + (x0 - kx0), o + x0, x1 - x0); };
+      lit_parts(kx0, cx0, blend);
       std::memcpy(o + cx0, src + (cx0 - kx0), static_cast<size_t>(cx1 - cx0) * 4);
-      blend_row(src + (cx1 - kx0), o + cx1, kx1 - cx1);
+      lit_parts(cx1, kx1, blend);
       return;
     }
     auto fade_part = [&](int x0, int x1) {
       for (int x = x0; x < x1; ++x) faded[x - x0] = (src[x - kx0] & 0xFFFFFF) | fade[src[x - kx0] >> 24];
       blend_row(faded.data(), o + x0, x1 - x0);
     };
-    fade_part(kx0, cx0);
+    lit_parts(kx0, cx0, fade_part);
     blend_row_faded(src + (cx0 - kx0), o + cx0, cx1 - cx0, static_cast<Uint8>(a8));
-    fade_part(cx1, kx1);
+    lit_parts(cx1, kx1, fade_part);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -1654,7 +1655,8 @@ TEST_F(DrawTest, ThePrivacyPanelFadedAsOnePictureLooksAsItsPartsFaded) {
 
 TEST_F(DrawTest, AVeilAndAPanelDrawnInOnePassLookAsDrawnInTurn) {
   // A panel with clear corners and a half-seen rim round an opaque middle,
-  // over a veil, in one pass or as a fill and then the panel.
+  // alone or under words on a clear ground (most of it clear, as the rating
+  // box's question), over a veil, in one pass or as a fill and then the panel.
   pixels::Image img = test_picture(500, 300, 255);
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x) {
@@ -1663,39 +1665,52 @@ TEST_F(DrawTest, AVeilAndAPanelDrawnInOnePassLookAsDrawnInTurn) {
                                      std::max(0, 20 - y) + std::max(0, y - (img.h - 21))) > 20;
       img.at(x, y)[3] = corner ? 0 : edge < 6 ? 120 : 255;
     }
-  const int panel = pixels::to_sprite(img, 0, 0);
+  pixels::Image words = test_picture(img.w, img.h + 120, 0);
+  for (int y = 0; y < words.h; ++y)
+    for (int x = 0; x < words.w; ++x) {
+      if (y >= 120) std::memcpy(words.at(x, y), img.at(x, y - 120), 4);
+      else if ((y % 40) >= 11 && (y % 40) < 23 && (x % 37) >= 5 && (x % 37) < 14)
+        words.at(x, y)[3] = static_cast<uint8_t>(40 + (x * 7 + y * 3) % 216);
+    }
   const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
-  const int layer = gfx::kept_create(img.w, img.h);
-  ASSERT_GE(layer, 0);
-  struct Case { const char* what; double x, y, alpha, l, t, r, b, veil; uint32_t colour; };
-  for (Case c : {Case{"settled", 550, 300, 1, 0, 0, 1600, 900, 0.7, gfx::c_black},
-                 Case{"fading", 550, 300, 0.62, 0, 0, 1600, 900, 0.43, gfx::c_black},
-                 Case{"faint", 550.5, 300.25, 0.03, 0, 0, 1600, 900, 0.02, gfx::c_black},
-                 Case{"veil over a part", 200, 100, 1, 300.4, 150.6, 1200, 700, 0.9, 0xC08040},
-                 Case{"past the edges", 1300, -120, 0.8, -50, -50, 1700, 950, 0.5, gfx::c_white},
-                 Case{"no veil", 550, 300, 0.5, 0, 0, 1600, 900, 0, gfx::c_black}}) {
-    bool one_pass = false;
-    const pixels::Image here = frame([&] {
-      gfx::draw_sprite(ground, 0, 0, 0);
-      ASSERT_TRUE(gfx::kept_begin(layer, c.x, c.y));
-      gfx::draw_sprite(panel, 0, c.x, c.y);
-      gfx::kept_end();
-      one_pass = gfx::draw_kept_veiled(layer, c.x, c.y, c.alpha, c.l, c.t, c.r, c.b, c.colour, c.veil);
-    });
-    const pixels::Image in_turn = frame([&] {
-      gfx::draw_sprite(ground, 0, 0, 0);
-      gfx::draw_rectangle_colour(c.l, c.t, c.r, c.b, c.colour, c.veil, false);
-      EXPECT_TRUE(gfx::draw_kept_ext(layer, c.x, c.y, 1, 1, c.alpha));
-    });
-    EXPECT_TRUE(one_pass) << c.what;
-    EXPECT_LE(worst(here, in_turn), 1) << c.what;
+  for (const pixels::Image* pic : {&img, &words}) {
+    SCOPED_TRACE(pic == &img ? "panel" : "words over a panel");
+    const int panel = pixels::to_sprite(*pic, 0, 0);
+    const int layer = gfx::kept_create(pic->w, pic->h);
+    ASSERT_GE(layer, 0);
+    struct Case { const char* what; double x, y, alpha, l, t, r, b, veil; uint32_t colour; };
+    for (Case c : {Case{"settled", 550, 300, 1, 0, 0, 1600, 900, 0.7, gfx::c_black},
+                   Case{"fading", 550, 300, 0.62, 0, 0, 1600, 900, 0.43, gfx::c_black},
+                   Case{"faint", 550.5, 300.25, 0.03, 0, 0, 1600, 900, 0.02, gfx::c_black},
+                   Case{"veil over a part", 200, 100, 1, 300.4, 150.6, 1200, 700, 0.9, 0xC08040},
+                   Case{"past the edges", 1300, -120, 0.8, -50, -50, 1700, 950, 0.5, gfx::c_white},
+                   Case{"no veil", 550, 300, 0.5, 0, 0, 1600, 900, 0, gfx::c_black}}) {
+      bool one_pass = false;
+      const pixels::Image here = frame([&] {
+        gfx::draw_sprite(ground, 0, 0, 0);
+        ASSERT_TRUE(gfx::kept_begin(layer, c.x, c.y));
+        gfx::draw_sprite(panel, 0, c.x, c.y);
+        gfx::kept_end();
+        one_pass = gfx::draw_kept_veiled(layer, c.x, c.y, c.alpha, c.l, c.t, c.r, c.b, c.colour, c.veil);
+      });
+      const pixels::Image in_turn = frame([&] {
+        gfx::draw_sprite(ground, 0, 0, 0);
+        gfx::draw_rectangle_colour(c.l, c.t, c.r, c.b, c.colour, c.veil, false);
+        EXPECT_TRUE(gfx::draw_kept_ext(layer, c.x, c.y, 1, 1, c.alpha));
+      });
+      EXPECT_TRUE(one_pass) << c.what;
+      EXPECT_LE(worst(here, in_turn), 1) << c.what;
+    }
+    if (pic == &img) {
+      gfx::set_own_drawing(false);
+      bool refused = false;
+      frame([&] { refused = !gfx::draw_kept_veiled(layer, 550, 300, 1, 0, 0, 1600, 900, gfx::c_black, 0.7); });
+      gfx::set_own_drawing(true);
+      EXPECT_TRUE(refused) << "left to SDL, the two are drawn in turn";
+    }
+    gfx::kept_free(layer);
+    gfx::sprite_delete(panel);
   }
-  gfx::set_own_drawing(false);
-  bool refused = false;
-  frame([&] { refused = !gfx::draw_kept_veiled(layer, 550, 300, 1, 0, 0, 1600, 900, gfx::c_black, 0.7); });
-  gfx::set_own_drawing(true);
-  EXPECT_TRUE(refused) << "left to SDL, the two are drawn in turn";
-  gfx::kept_free(layer);
 }
 
 TEST_F(DrawTest, PicturesReadWhereTheyLieDrawAsPicturesReadBack) {
