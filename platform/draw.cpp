@@ -46,6 +46,7 @@ struct Sprite {
   SpriteInfo info;
   std::vector<std::string> paths;  // each frame loaded when first drawn
   std::vector<SDL_Texture*> tex;   // null: not loaded
+  std::vector<long> frame_used;    // each frame's last draw (or its arrival, or being next)
   std::vector<SDL_Texture*> flat;  // white shapes for draw_sprite_flat, made on first use
   bool loaded = false;             // info known and tex sized to the frames
   bool placeholder = false;
@@ -61,6 +62,9 @@ struct Sprite {
 // those from files come back on their next use.
 constexpr size_t kPictureBudget = 24u << 20;
 constexpr long kPictureKeepFrames = 10;
+// A frame of an animation at rest (a drawer opened once) not drawn for this
+// long goes, its sprite still drawn; one looping within it keeps them all.
+constexpr long kFrameKeepFrames = 120;
 constexpr long kReadyKeepFrames = 60;  // made ready ahead: through a fade
 constexpr long kStagedKeepFrames = 300;
 constexpr size_t kAheadPerScope = 20u << 20;  // asked ahead for one room or plane
@@ -762,6 +766,12 @@ void count_picture(Sprite& sp, SDL_Texture* t) {
   S().picture_bytes += b;
 }
 
+// A frame drawn now, arrived, or next in its animation.
+void frame_wanted(Sprite& sp, int f) {
+  if (sp.frame_used.size() < sp.tex.size()) sp.frame_used.resize(sp.tex.size(), 0);
+  sp.frame_used[f] = S().frame_no;
+}
+
 // Knows the sprite's size (from its table, else its first file's header)
 // without loading any of its pictures.
 void init_sprite(Sprite& sp) {
@@ -833,6 +843,7 @@ void load_frame(Sprite& sp, int f) {
     sp.placeholder = true;
   }
   sp.tex[f] = t;
+  frame_wanted(sp, f);
   count_picture(sp, t);
 }
 
@@ -882,9 +893,12 @@ SDL_Texture* frame_tex(Sprite& sp, int sub) {
   if (n == 0) return nullptr;
   const int f = frame_of(sub, n);
   record_scope(sp, f);
+  frame_wanted(sp, f);
   if (S().ren && f < static_cast<int>(sp.paths.size()) && n > 1)
-    for (int k = 1; k <= kFramesAhead && k < n; ++k)
+    for (int k = 1; k <= kFramesAhead && k < n; ++k) {
+      frame_wanted(sp, (f + k) % n);
       if (!sp.tex[(f + k) % n]) request_file(sp.paths[(f + k) % n]);
+    }
   if (sp.tex[f] || !S().ren || f >= static_cast<int>(sp.paths.size())) return sp.tex[f];
   load_frame(sp, f);
   return sp.tex[f];
@@ -913,6 +927,7 @@ void upload_ahead() {
         init_sprite(sp->second);
         if (f < static_cast<int>(sp->second.tex.size()) && !sp->second.tex[f]) {
           sp->second.tex[f] = t;
+          frame_wanted(sp->second, f);
           count_picture(sp->second, t);
           placed = true;
           break;
@@ -1960,6 +1975,16 @@ void free_textures(Sprite& sp) {
   sp.bytes = 0;
 }
 
+// One frame's picture; loaded again when next drawn.
+void free_frame(Sprite& sp, int f) {
+  SDL_Texture*& t = sp.tex[f];
+  const size_t b = texture_bytes(t);
+  destroy_picture(t);
+  t = nullptr;
+  sp.bytes -= std::min(sp.bytes, b);
+  S().picture_bytes -= std::min(S().picture_bytes, b);
+}
+
 // Frees the pictures asked for longest ago, from files only, until the
 // loaded ones are well inside the budget.
 void keep_picture_budget() {
@@ -1981,12 +2006,19 @@ void keep_picture_budget() {
     long when;
     Sprite* sp;
     std::string staged;
+    int frame = -1;  // of sp alone
   };
   std::vector<Old> old;
-  for (auto& [n, sp] : s.sprites)
-    if (sp.bytes > 0 && !sp.paths.empty() && !sp.placeholder && !sp.resident &&
-        s.frame_no - sp.used > kPictureKeepFrames)
+  for (auto& [n, sp] : s.sprites) {
+    if (sp.bytes == 0 || sp.paths.empty() || sp.placeholder || sp.resident) continue;
+    if (s.frame_no - sp.used > kPictureKeepFrames) {
       old.push_back({sp.used, &sp, {}});
+      continue;
+    }
+    for (size_t f = 0; f < sp.tex.size() && sp.tex.size() > 1; ++f)
+      if (sp.tex[f] && f < sp.frame_used.size() && s.frame_no - sp.frame_used[f] > kFrameKeepFrames)
+        old.push_back({sp.frame_used[f], &sp, {}, static_cast<int>(f)});
+  }
   // Made ready ahead: kept through the fade for the room or film that asked.
   for (auto& [path, st] : s.staged)
     if (s.frame_no - st.made > (st.left ? kPictureKeepFrames : kReadyKeepFrames))
@@ -1994,7 +2026,9 @@ void keep_picture_budget() {
   std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.when < b.when; });
   for (Old& o : old) {
     if (s.picture_bytes <= kPictureBudget * 3 / 4) break;
-    if (o.sp) {
+    if (o.sp && o.frame >= 0) {
+      free_frame(*o.sp, o.frame);
+    } else if (o.sp) {
       free_textures(*o.sp);
     } else if (SDL_Texture* t = take_staged(o.staged)) {
       destroy_picture(t);
@@ -5140,4 +5174,3 @@ bool kept_inside(int n, int& x, int& y, int& w, int& h) {
 }
 
 }  // namespace ond::gfx
-

@@ -88,7 +88,13 @@ void load(Sound& s) {
   } else {
     s.chunk = Mix_LoadWAV(path.c_str());
     if (!s.chunk) log_once("snd:" + s.name, "sound missing: " + path);
-    else S().chunk_bytes += s.chunk->alen;
+    else {
+      // The mixer leaves the sound in the buffer its conversion needed, twice
+      // what the samples take: the rest goes back.
+      if (s.chunk->allocated && s.chunk->alen > 0)
+        if (void* tight = SDL_realloc(s.chunk->abuf, s.chunk->alen)) s.chunk->abuf = static_cast<Uint8*>(tight);
+      S().chunk_bytes += s.chunk->alen;
+    }
   }
 }
 

@@ -5,8 +5,10 @@
 // their room is left.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/draw.h"
+#include "platform/pixels.h"
 #include "platform/png_file.h"
 #include "platform/sound.h"
 #include "tests/harness.h"
@@ -55,6 +58,35 @@ TEST(SoundMemory, IdleSoundsAboveTheBudgetGoAndPlayAgain) {
   g.frames(2);
   EXPECT_FALSE(audio::sound_decoded(loop));
   audio::set_memory_budget(4u << 20);
+}
+
+TEST(SoundMemory, ADecodedSoundHoldsOnlyItsSamples) {
+  Boot b;
+  Game g(b);
+  int snd = -1;
+  for (const char* name : {"snd_menu_boom", "snd_lock_open"})
+    if (int n = audio::sound_find(name); n >= 0 && !audio::sound_decoded(n)) {
+      snd = n;
+      break;
+    }
+  ASSERT_GE(snd, 0) << "every sound tried was decoded at start";
+  auto in_use = [] {
+    const struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+  };
+  auto settle = [&] {  // large blocks are given back on a thread of their own
+    g.frames(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+  settle();
+  const size_t before = in_use(), counted = audio::memory_bytes();
+  audio::play(snd, 1, false);
+  if (!audio::sound_decoded(snd)) GTEST_SKIP() << "no mixer here: sounds are never decoded";
+  audio::stop(snd);
+  settle();
+  const size_t samples = audio::memory_bytes() - counted, grew = in_use() - before;
+  EXPECT_GT(samples, 100000u);
+  EXPECT_LE(grew, samples + samples / 4) << "a sound of " << samples << " bytes holds " << grew;
 }
 
 TEST(PictureMemory, OnlyTheFramesDrawnAreRecordedForTheirRoom) {
@@ -149,6 +181,45 @@ TEST(PictureMemory, APictureItsRoomLeftGoesOverTheBudgetAsOneMadeReadyAheadStays
   EXPECT_FALSE(gfx::picture_ready(left)) << "the room's picture was kept over the budget";
   EXPECT_LE(gfx::picture_memory() + 1600 * 900 * 4, with_both);
   EXPECT_TRUE(gfx::picture_ready(ahead)) << "the picture made ready ahead went before its fade ended";
+  for (int s : shown) gfx::sprite_delete(s);
+}
+
+TEST(PictureMemory, AnAnimationAtRestKeepsOnlyTheFramesItShows) {
+  // Over the budget, the frames of a drawer opened once and drawn open go
+  // while the drawer is still drawn, and come back as they were; a loop
+  // keeps all of its frames.
+  Boot b;
+  b.load_rooms = false;
+  Game g(b);
+  const std::string dir = ondtest::temp_dir("frames");
+  std::vector<int> shown;  // drawn every frame: over the budget with the animations
+  for (const char* f : {"rooms/Room2/render_0.png", "rooms/Room2/render_1.png", "rooms/Room2/render_2.png",
+                        "rooms/Room2/render_3.png"})
+    shown.push_back(gfx::sprite_add(f, 1, 0, 0));
+  const int closet = gfx::sprite_find("spr_room1_render2_p1"), seyf = gfx::sprite_find("spr_loc4_seyf_anim1");
+  ASSERT_GE(closet, 0);
+  ASSERT_GE(seyf, 0);
+  auto frame = [&](int closet_at, int seyf_at, const std::string& shot = "") {
+    ViewDef v;
+    gfx::begin_frame(v);
+    for (int spr : shown) gfx::draw_sprite(spr, 0, 0, 0);
+    gfx::draw_sprite(closet, closet_at, 400, 400);
+    gfx::draw_sprite(seyf, seyf_at, 1100, 400);
+    gfx::end_frame();
+    pixels::Image img;
+    if (!shot.empty()) EXPECT_TRUE(gfx::screenshot(dir + "/" + shot) && pixels::load(dir + "/" + shot, img));
+    return img;
+  };
+  const pixels::Image first = frame(3, 0, "first.png");
+  for (int f = 4; f < 8; ++f) frame(f, 0);
+  ASSERT_GT(gfx::picture_memory(), 24u << 20) << "the test needs the budget passed";
+  for (int i = 0; i < 200; ++i) frame(7, i / 3);  // the closet stands open, the safe loops
+  for (int f = 2; f < 7; ++f) EXPECT_FALSE(gfx::sprite_ready(closet, f)) << "frame " << f << " kept";
+  EXPECT_TRUE(gfx::sprite_ready(closet, 7)) << "the frame shown went";
+  for (int f = 0; f < 8; ++f) EXPECT_TRUE(gfx::sprite_ready(seyf, f)) << "the loop lost frame " << f;
+  const pixels::Image again = frame(3, 0, "again.png");
+  ASSERT_EQ(first.rgba.size(), again.rgba.size());
+  EXPECT_TRUE(first.rgba == again.rgba) << "a frame loaded again draws otherwise";
   for (int s : shown) gfx::sprite_delete(s);
 }
 
