@@ -327,12 +327,16 @@ void destroy_kept(Kept& k) {
 // Anything else that could see them or come over them sends them first,
 // as they came (held_out, through held_calls.h).
 struct Held {
+  // The renderer's copy it stands for.
   SDL_Texture* tex = nullptr;
+  SDL_Rect src{0, 0, 0, 0};
+  SDL_FRect dst{0, 0, 0, 0};
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  Uint8 r = 255, g = 255, b = 255, a = 255;  // its colour and alpha
   const Uint32* px = nullptr;  // the picture's pixel at at's corner
   int stride = 0;
-  SDL_Rect at{0, 0, 0, 0};      // in the frame, within it
-  SDL_Rect inside{0, 0, 0, 0};  // of at, copied; the rest blended
-  std::function<void()> send;   // the renderer's draw it stands for
+  SDL_Rect at{0, 0, 0, 0};  // in the frame, within it
+  bool copied = false;      // else blended
 };
 struct Holding {
   bool on = true;     // set_hold_back
@@ -391,9 +395,10 @@ void send_held() {
     SDL_GetTextureBlendMode(e.tex, &tm);
     SDL_GetTextureColorMod(e.tex, &cr, &cg, &cb);
     SDL_GetTextureAlphaMod(e.tex, &ca);
-    SDL_SetTextureColorMod(e.tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(e.tex, 255);
-    e.send();
+    SDL_SetTextureColorMod(e.tex, e.r, e.g, e.b);
+    SDL_SetTextureAlphaMod(e.tex, e.a);
+    SDL_SetTextureBlendMode(e.tex, e.mode);
+    SDL_RenderCopyF(s.ren, e.tex, &e.src, &e.dst);
     SDL_SetTextureBlendMode(e.tex, tm);
     SDL_SetTextureColorMod(e.tex, cr, cg, cb);
     SDL_SetTextureAlphaMod(e.tex, ca);
@@ -415,26 +420,6 @@ bool frame_plain() {
   float kx = 1, ky = 1;
   SDL_RenderGetScale(s.ren, &kx, &ky);
   return kx == 1 && ky == 1;
-}
-
-// Holds a draw of w×h pixels (rows stride apart) at `at`, copied within
-// `inside` (frame pixels) and blended elsewhere; false when it is not one
-// to hold.
-bool hold(SDL_Texture* t, const Uint32* px, int stride, const SDL_Rect& at, const SDL_Rect& inside,
-          std::function<void()> send) {
-  State& s = S();
-  const SDL_Rect full{0, 0, s.target_w, s.target_h};
-  SDL_Rect vis;
-  if (!px || !frame_plain() || !SDL_IntersectRect(&at, &full, &vis)) return false;
-  Held e;
-  e.tex = t;
-  e.px = px + static_cast<size_t>(vis.y - at.y) * stride + (vis.x - at.x);
-  e.stride = stride;
-  e.at = vis;
-  if (!SDL_IntersectRect(&inside, &vis, &e.inside)) e.inside = {0, 0, 0, 0};
-  e.send = std::move(send);
-  H().list.push_back(std::move(e));
-  return true;
 }
 
 void kept_clear() {
@@ -2463,21 +2448,6 @@ Transformed transformed(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8
   return m;
 }
 
-// A plain copy of an opaque picture on whole pixels, held (see Held).
-bool hold_copy(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst) {
-  if (!H().open || dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y) || dst.w != part.w ||
-      dst.h != part.h)
-    return false;
-  Pixels p;
-  if (!lent(t, p) || part.x < 0 || part.y < 0 || part.x + part.w > p.w || part.y + part.h > p.h)
-    return false;
-  const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), part.w, part.h};
-  return hold(t, p.px + static_cast<size_t>(part.y) * p.w + part.x, p.w, at, at, [t, part, dst] {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_RenderCopyF(S().ren, t, &part, &dst);
-  });
-}
-
 // Draws a texture region with the engine's origin, scale and rotation rules.
 // Sprite pictures (cacheable) may be scaled and turned once for many frames.
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
@@ -2547,7 +2517,6 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
     if (p.scaled && (colour & 0xFFFFFF) == c_white && S().blend == Blend::Normal &&
         !window_scaled() && blit_scaled_here(t, p.part, p.dst, a8, copy))
       return;
-    if (copy && !p.scaled && hold_copy(t, p.part, p.dst)) return;
     SDL_RenderCopyF(S().ren, t, &p.part, &p.dst);
     return;
   }
@@ -2692,6 +2661,55 @@ void held_out(SDL_Texture* t) {
   send_held();
   // The change itself is not queued: what was sent is drawn first.
   SDL_RenderFlush(S().ren);
+}
+
+bool held_copy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a, const SDL_FRect* b) {
+  Holding& h = H();
+  State& s = S();
+  if (!h.open || h.sending || !t || r != s.ren || !frame_plain()) return false;
+  SDL_BlendMode mode;
+  Uint8 cr, cg, cb, ca;
+  SDL_GetTextureBlendMode(t, &mode);
+  SDL_GetTextureColorMod(t, &cr, &cg, &cb);
+  SDL_GetTextureAlphaMod(t, &ca);
+  // Blended under a colour or alpha, as SDL's blit does it (blend_row_under).
+  if (mode != SDL_BLENDMODE_BLEND && (mode != SDL_BLENDMODE_NONE || (cr & cg & cb & ca) != 255))
+    return false;
+  // A picture whose pixels are its own, where the software renderer lends them.
+  Uint32 format;
+  int access, w, hh;
+  if (!s.soft || SDL_QueryTexture(t, &format, &access, &w, &hh) != 0 || format != kPixelFormat ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  const SDL_Rect src = a ? *a : SDL_Rect{0, 0, w, hh};
+  const SDL_FRect dst = b ? *b : SDL_FRect{0, 0, float(s.target_w), float(s.target_h)};
+  // On whole pixels, one to one.
+  if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > w || src.y + src.h > hh ||
+      dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y) || dst.w != src.w || dst.h != src.h)
+    return false;
+  void* at = nullptr;
+  int pitch = 0;
+  if (held_calls::LockTextureNow(t, &at, &pitch) != 0) return false;
+  SDL_UnlockTexture(t);
+  if (pitch != w * 4) return false;
+  const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), src.w, src.h};
+  const SDL_Rect full{0, 0, s.target_w, s.target_h};
+  Held e;
+  if (!SDL_IntersectRect(&to, &full, &e.at)) return false;
+  e.tex = t;
+  e.src = src;
+  e.dst = dst;
+  e.mode = mode;
+  e.r = cr;
+  e.g = cg;
+  e.b = cb;
+  e.a = ca;
+  e.stride = w;
+  e.px = static_cast<const Uint32*>(at) + static_cast<size_t>(src.y + e.at.y - to.y) * w + src.x +
+         (e.at.x - to.x);
+  e.copied = mode == SDL_BLENDMODE_NONE;
+  h.list.push_back(e);
+  return true;
 }
 long ground_left_out() { return S().left_out; }
 long frames_drawn_again() { return S().drawn_again; }
@@ -4646,21 +4664,15 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
 // Row y of the frame as the held draws lay it, w pixels at o.
 void lay_held_row(bool clear, const std::vector<Held>& list, int y, Uint32* o, int w) {
   auto on_row = [&](const SDL_Rect& r) { return y >= r.y && y < r.y + r.h; };
-  const bool covered = !list.empty() && list[0].at.x == 0 && list[0].at.w == w && on_row(list[0].at) &&
-                       same_rect(list[0].inside, list[0].at);
+  const bool covered =
+      !list.empty() && list[0].copied && list[0].at.x == 0 && list[0].at.w == w && on_row(list[0].at);
   if (clear && !covered) std::fill(o, o + w, 0xFF000000u);
   for (const Held& e : list) {
     if (!on_row(e.at)) continue;
     const Uint32* src = e.px + static_cast<size_t>(y - e.at.y) * e.stride;
-    Uint32* d = o + e.at.x;
-    if (e.inside.w > 0 && on_row(e.inside)) {
-      const int l = e.inside.x - e.at.x, m = e.inside.w;
-      blend_row(src, d, l);
-      std::memcpy(d + l, src + l, static_cast<size_t>(m) * 4);
-      blend_row(src + l + m, d + l + m, e.at.w - l - m);
-    } else {
-      blend_row(src, d, e.at.w);
-    }
+    if (e.copied) std::memcpy(o + e.at.x, src, static_cast<size_t>(e.at.w) * 4);
+    else if ((e.r & e.g & e.b & e.a) == 255) blend_row(src, o + e.at.x, e.at.w);
+    else blend_row_under(src, o + e.at.x, e.at.w, e.r, e.g, e.b, e.a);
   }
 }
 
@@ -5041,20 +5053,11 @@ bool draw_kept(int n, double x, double y) {
   double fx, fy;
   corner(x, y, px, py, fx, fy);
   if (std::fabs(fx - k.fx) > 1e-6 || std::fabs(fy - k.fy) > 1e-6) return false;
-  const SDL_Rect at{px, py, k.w, k.h};
-  const SDL_Rect& in = k.inside;
-  // copy_around copies a box within the layer only.
-  const bool boxed = in.w > 0 && in.h > 0 && in.x >= 0 && in.y >= 0 && in.x + in.w <= k.w &&
-                     in.y + in.h <= k.h;
-  const SDL_Rect inside = boxed ? SDL_Rect{px + in.x, py + in.y, in.w, in.h} : SDL_Rect{0, 0, 0, 0};
-  auto send = [t = k.show, w = k.w, h = k.h, at, in] {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    copy_around(t, {0, 0, w, h}, at, in);
-  };
-  if (hold(k.show, k.pix, k.w, at, inside, send)) return true;
   SDL_SetTextureColorMod(k.show, 255, 255, 255);
   SDL_SetTextureAlphaMod(k.show, 255);
-  send();
+  SDL_SetTextureBlendMode(k.show, SDL_BLENDMODE_BLEND);
+  const SDL_Rect at{px, py, k.w, k.h};
+  copy_around(k.show, {0, 0, k.w, k.h}, at, k.inside);
   return true;
 }
 

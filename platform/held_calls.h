@@ -1,9 +1,9 @@
 #pragma once
-// For platform/draw.cpp alone, included after SDL.h: every call there that
-// draws into a target, reads one or changes a picture goes through
-// held_out first, so the draws the frame holds back (see hold_back in
-// draw.cpp) reach the renderer before anything that could see them or
-// come over them. Each SDL name below stands for its wrapper from here on,
+// For platform/draw.cpp alone, included after SDL.h: a plain copy into the
+// frame may be held back (held_copy, see Held in draw.cpp), and every other
+// call there that draws into a target, reads one or changes a picture goes
+// through held_out first, so what is held reaches the renderer before
+// anything that could see it or come over it. Each SDL name below stands for its wrapper from here on,
 // so a draw added later is covered too.
 #include <SDL.h>
 
@@ -12,13 +12,23 @@ namespace ond::gfx {
 void held_out(SDL_Renderer* r, SDL_Texture* t);
 // t's pixels change or it goes.
 void held_out(SDL_Texture* t);
+// Holds a plain copy of a of t to b in the frame instead of drawing it;
+// false when it is not one to hold.
+bool held_copy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a, const SDL_FRect* b);
 
 namespace held_calls {
+// Where a picture's pixels lie, without sending anything.
+inline int LockTextureNow(SDL_Texture* t, void** px, int* pitch) {
+  return SDL_LockTexture(t, nullptr, px, pitch);
+}
 inline int RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a, const SDL_Rect* b) {
+  const SDL_FRect f = b ? SDL_FRect{float(b->x), float(b->y), float(b->w), float(b->h)} : SDL_FRect{};
+  if (held_copy(r, t, a, b ? &f : nullptr)) return 0;
   held_out(r, t);
   return SDL_RenderCopy(r, t, a, b);
 }
 inline int RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a, const SDL_FRect* b) {
+  if (held_copy(r, t, a, b)) return 0;
   held_out(r, t);
   return SDL_RenderCopyF(r, t, a, b);
 }

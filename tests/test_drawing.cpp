@@ -1867,14 +1867,22 @@ TEST_F(DrawTest, TheFrameLaidWithItsHazeInOnePassIsTheFrameDrawnInTurn) {
        [&] { gfx::draw_sprite(ground, 0, 0, 0); gfx::draw_kept(layer, 1300, -120); puffs(); }},
       {"the ground moved, black where it leaves", true,
        [&] { gfx::draw_sprite(ground, 0, 130, -70); gfx::draw_kept(layer, 200, 500); puffs(); }},
-      {"a fill between the ground and the layer", false,
+      {"a translucent fill between the ground and the layer", false,
        [&] {
          gfx::draw_sprite(ground, 0, 0, 0);
          gfx::draw_rectangle_colour(300, 200, 900, 700, gfx::rgb(200, 40, 40), 0.5, false);
          gfx::draw_kept(layer, 250, 150);
          puffs();
        }},
-      {"the ground drawn again turned", false,
+      {"a piece tinted and faded over the layer", true,
+       [&] {
+         gfx::draw_sprite(ground, 0, 0, 0);
+         gfx::draw_kept(layer, 600, 300);
+         gfx::draw_sprite_ext(piece, 0, 700, 200, 1, 1, 0, gfx::rgb(200, 150, 90), 0.45);
+         gfx::draw_sprite_ext(piece, 0, 300, 420, 1, 1, 0, gfx::c_white, 0.02);
+         puffs();
+       }},
+      {"the ground drawn again turned", true,
        [&] {
          gfx::draw_sprite(ground, 0, 0, 0);
          gfx::draw_kept(layer, 600, 300);
