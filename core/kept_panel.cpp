@@ -110,10 +110,17 @@ void KeptPanel::veil(double l, double t, double r, double b, uint32_t colour, do
 
 bool KeptPanel::draw_veiled(double l, double t, double r, double b, uint32_t colour, double a,
                             double cx, double cy, double f, double alpha) {
-  if (f == 1 && !shows_.empty() && gfx::draw_kept_veiled(layer_, x_, y_, alpha, l, t, r, b, colour, a))
+  if (!shows_.empty() &&
+      (f == 1 ? gfx::draw_kept_veiled(layer_, x_, y_, alpha, l, t, r, b, colour, a)
+              : gfx::draw_kept_veiled_ext(layer_, cx + (x_ - cx) * f, cy + (y_ - cy) * f, f, alpha,
+                                          l, t, r, b, colour, a)))
     return true;
   veil(l, t, r, b, colour, a, cx, cy, f, alpha);
   return draw(cx, cy, f, alpha);
+}
+
+void KeptPanel::prepare(double f, double alpha) const {
+  if (!shows_.empty() && f != 1) gfx::prepare_kept_scaled(layer_, f, alpha);
 }
 
 void KeptPanel::release() {

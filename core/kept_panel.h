@@ -41,10 +41,13 @@ class KeptPanel {
   // the picture's opaque box as it will be drawn, when it is drawn opaque.
   void veil(double l, double t, double r, double b, uint32_t colour, double a, double cx, double cy,
             double f, double alpha) const;
-  // The veil, then the picture over it (as veil and draw), at f 1 in one
-  // pass over the frame. False: the picture could not be drawn (the veil is).
+  // The veil, then the picture over it (as veil and draw), in one pass over
+  // the frame. False: the picture could not be drawn (the veil is).
   bool draw_veiled(double l, double t, double r, double b, uint32_t colour, double a, double cx,
                    double cy, double f, double alpha);
+  // Has the picture scaled f times and faded on another thread for the
+  // next frame's draw_veiled.
+  void prepare(double f, double alpha) const;
   void release();
   bool ready() const { return !shows_.empty(); }
 

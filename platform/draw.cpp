@@ -312,7 +312,37 @@ Keeping& K() {
   return k;
 }
 
+// A layer scaled on another thread for the frame to come (a window growing
+// into its size), made while the frame draws what lies under it.
+struct KeptAhead {
+  std::future<void> job;
+  const Uint32* src = nullptr;  // the layer's pixels it reads
+  int layer = 0, w = 0, h = 0;
+  Uint8 a8 = 0;
+  long version = 0;
+  std::vector<Uint32> px;  // w×h, faded to a8
+  long used = 0;
+  long taken = 0;
+  bool made = false;
+  void wait() {
+    if (!job.valid()) return;
+    job.get();
+    made = true;
+  }
+};
+KeptAhead& kept_ahead() {
+  static KeptAhead a;
+  return a;
+}
+
+// Before a layer's pixels are written or freed, a scaling reading them ends.
+void kept_ahead_done_with(const Uint32* pix) {
+  KeptAhead& a = kept_ahead();
+  if (a.job.valid() && (!pix || a.src == pix)) a.wait();
+}
+
 void destroy_kept(Kept& k) {
+  kept_ahead_done_with(k.pix);
   if (k.show) SDL_DestroyTexture(k.show);
   k = Kept{};
 }
@@ -423,6 +453,8 @@ bool frame_plain() {
 }
 
 void kept_clear() {
+  kept_ahead_done_with(nullptr);
+  kept_ahead() = KeptAhead{};
   for (auto& [n, k] : K().layers) destroy_kept(k);
   for (auto& sp : K().spares) destroy_kept(sp.first);
   if (K().scratch) SDL_DestroyTexture(K().scratch);
@@ -2825,6 +2857,10 @@ static void release_idle_buffers() {
     std::vector<Uint32>().swap(s.band);
     std::vector<Uint32>().swap(s.faded_row);
   }
+  if (KeptAhead& a = kept_ahead(); !a.job.valid() && s.frame_no - a.used > kIdleFrames) {
+    std::vector<Uint32>().swap(a.px);
+    a.made = false;
+  }
   stack_ahead_idle(kIdleFrames);
   drop_turn_buffers(kIdleFrames);
   if (s.low && !s.low_on && s.frame_no - s.low_used > kIdleFrames) {
@@ -3088,6 +3124,9 @@ MemoryUse memory_use() {
     m.working += (static_cast<size_t>(s.low_w) * s.low_h * 2 + static_cast<size_t>(s.low_fw) * s.low_fh) * 4;
   m.working += (s.low_frame.capacity() + s.band.capacity() + s.faded_row.capacity()) * 4 +
                stack_ahead_bytes();
+  // While being made, its buffer is not to be read.
+  const KeptAhead& ka = kept_ahead();
+  m.working += (ka.job.valid() ? static_cast<size_t>(ka.w) * ka.h : ka.px.capacity()) * 4;
   return m;
 }
 
@@ -4949,6 +4988,7 @@ bool begin_kept(int n, double x, double y, const SDL_Rect* part) {
   Kept& k = it->second;
   held_out(k.show);  // its pixels are about to change
   Keeping& kp = K();
+  kept_ahead_done_with(k.pix);
   if (!kp.acc || kp.acc_w < k.w || kp.acc_h < k.h) {
     const int w = std::max(kp.acc_w, k.w), h = std::max(kp.acc_h, k.h);
     SDL_Texture* acc = make_target(w, h);
@@ -5159,6 +5199,152 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
     lit_parts(kx0, cx0, fade_part);
     blend_row_faded(src + (cx0 - kx0), o + cx0, cx1 - cx0, static_cast<Uint8>(a8));
     lit_parts(cx1, kx1, fade_part);
+  });
+}
+
+namespace {
+
+// The whole pixels draw_kept_ext scales a layer to, at scale f one to one.
+void kept_scaled_size(const Kept& k, double f, int& w, int& h) {
+  w = static_cast<int>(static_cast<float>(k.w * f));
+  h = static_cast<int>(static_cast<float>(k.h * f));
+}
+
+// A layer's pixels (sw×sh) scaled to w×h and faded to a8 as draw_kept_ext
+// scales them, into out; in bands on a few threads when `bands`.
+void scale_kept(const Uint32* src, int sw, int sh, int w, int h, Uint8 a8, Uint32* out, bool bands) {
+  const Taps tx = scale_taps(sw, double(w) / sw, w), ty = scale_taps(sh, double(h) / sh, h);
+  in_bands(h, bands ? static_cast<size_t>(w) * h : 0, 1u << 16, [&](int first, int last) {
+    scale_rows(src, sw, tx, ty, double(h) / sh > 1, 0, w, first, last, a8,
+               [&](int y) { return out + static_cast<size_t>(y) * w; }, [](int, Uint32*) {});
+  });
+}
+
+bool kept_ahead_is(const KeptAhead& a, int n, const Kept& k, int w, int h, Uint8 a8) {
+  return a.layer == n && a.version == k.made && a.w == w && a.h == h && a.a8 == a8 &&
+         (a.job.valid() || a.made);
+}
+
+}  // namespace
+
+void prepare_kept_scaled(int n, double scale, double alpha) {
+  State& s = S();
+  // Headless runs that draw only what is read gain nothing from it.
+  if (!s.ren || !s.ahead || !s.own) return;
+  auto it = K().layers.find(n);
+  if (it == K().layers.end() || !it->second.ready) return;
+  const Kept& k = it->second;
+  int w, h;
+  kept_scaled_size(k, scale, w, h);
+  const Uint8 a8 = alpha8(alpha);
+  KeptAhead& a = kept_ahead();
+  if (w < 1 || h < 1 || (w == k.w && h == k.h) || a8 == 0 || kept_ahead_is(a, n, k, w, h, a8)) return;
+  // One still being made is let be.
+  if (a.job.valid() && a.job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  a.wait();
+  a.src = k.pix;
+  a.layer = n;
+  a.version = k.made;
+  a.w = w;
+  a.h = h;
+  a.a8 = a8;
+  a.made = false;
+  a.used = s.frame_no;
+  // Its buffer is made there too: a fresh one's first touch is costly.
+  a.job = std::async(std::launch::async, [src = k.pix, sw = k.w, sh = k.h, w, h, a8, &px = a.px] {
+    px.resize(static_cast<size_t>(w) * h);
+    scale_kept(src, sw, sh, w, h, a8, px.data(), false);
+  });
+}
+
+long kept_scaled_ahead() { return kept_ahead().taken; }
+
+bool draw_kept_veiled_ext(int n, double x, double y, double scale, double alpha, double l, double t,
+                          double r, double b, uint32_t colour, double veil_alpha) {
+  low_to_renderer();
+  State& s = S();
+  auto it = K().layers.find(n);
+  if (!s.own || !s.soft || s.direct || s.low_on || s.bright_on || s.blend != Blend::Normal ||
+      s.current_target != s.frame || it == K().layers.end() || !it->second.ready ||
+      std::fabs(s.tf.kx - 1) > 1e-9 || std::fabs(s.tf.ky - 1) > 1e-9)
+    return false;
+  const Kept& k = it->second;
+  const Uint8 a8 = alpha8(alpha);
+  int w, h;
+  kept_scaled_size(k, scale, w, h);
+  if (w == k.w && h == k.h) return draw_kept_veiled(n, x, y, alpha, l, t, r, b, colour, veil_alpha);
+  // Where draw_kept_ext puts it, in whole pixels as its scaler takes them.
+  const float fx = static_cast<float>(tx(x)), fy = static_cast<float>(ty(y));
+  const int px = static_cast<int>(fx), py = static_cast<int>(fy);
+  if (w < 1 || h < 1 || fx < 0 || fy < 0 || fx + static_cast<float>(k.w * scale) > s.target_w ||
+      fy + static_cast<float>(k.h * scale) > s.target_h)
+    return false;
+  const double kx = double(w) / k.w, ky = double(h) / k.h;
+  // The scaled picture's opaque box, a pixel in from its edges: copied.
+  SDL_Rect in{0, 0, 0, 0};
+  const SDL_Rect& inside = k.inside;
+  if (a8 == 255 && inside.w > 0 && inside.h > 0) {
+    const int il = static_cast<int>(std::ceil(inside.x * kx)) + 1;
+    const int it2 = static_cast<int>(std::ceil(inside.y * ky)) + 1;
+    const int ir = static_cast<int>(std::floor((inside.x + inside.w) * kx)) - 1;
+    const int ib = static_cast<int>(std::floor((inside.y + inside.h) * ky)) - 1;
+    if (il >= 0 && it2 >= 0 && ir <= w && ib <= h && ir > il && ib > it2) in = {il, it2, ir - il, ib - it2};
+  }
+  const Uint32 va = alpha8(veil_alpha);
+  int vx0, vy0, vx1, vy1;
+  filled_pixels(fill_rect(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)), vx0, vy0,
+                vx1, vy1);
+  if (va == 0) vx1 = vx0;
+  const bool veiled = vx0 < vx1 && vy0 < vy1, shown = a8 > 0;
+  if (!veiled && !shown) return true;
+  // Scaled ahead for this very frame, or here.
+  KeptAhead& ahead = kept_ahead();
+  if (shown) {
+    if (kept_ahead_is(ahead, n, k, w, h, a8)) {
+      ahead.wait();
+      ++ahead.taken;
+    } else {
+      ahead.wait();
+      ahead.src = k.pix;
+      ahead.layer = n;
+      ahead.version = k.made;
+      ahead.w = w;
+      ahead.h = h;
+      ahead.a8 = a8;
+      ahead.made = true;
+      ahead.px.resize(static_cast<size_t>(w) * h);
+      scale_kept(k.pix, k.w, k.h, w, h, a8, ahead.px.data(), true);
+    }
+    ahead.used = s.frame_no;
+  }
+  const Uint32* made = ahead.px.data();
+  const int ux0 = std::min(veiled ? vx0 : px, shown ? px : vx0);
+  const int uy0 = std::min(veiled ? vy0 : py, shown ? py : vy0);
+  const int ux1 = std::max(veiled ? vx1 : px + w, shown ? px + w : vx1);
+  const int uy1 = std::max(veiled ? vy1 : py + h, shown ? py + h : vy1);
+  return frame_rows({ux0, uy0, ux1 - ux0, uy1 - uy0}, [&](int y, Uint32* f) {
+    const int ry = y - py;
+    const bool boxed = in.w > 0 && ry >= in.y && ry < in.y + in.h;
+    // The veil first, left out where the picture's opaque box is copied.
+    if (veiled && y >= vy0 && y < vy1) {
+      int cx0 = vx1, cx1 = vx1;
+      if (boxed) {
+        cx0 = std::clamp(px + in.x, vx0, vx1);
+        cx1 = std::clamp(px + in.x + in.w, vx0, vx1);
+      }
+      if (cx0 > vx0) veil_row(f + vx0, cx0 - vx0, colour & 0xFFFFFF, va);
+      if (vx1 > cx1) veil_row(f + cx1, vx1 - cx1, colour & 0xFFFFFF, va);
+    }
+    if (!shown || ry < 0 || ry >= h) return;
+    const Uint32* o = made + static_cast<size_t>(ry) * w;
+    Uint32* d = f + px;
+    if (boxed) {
+      blend_row(o, d, in.x);
+      std::memcpy(d + in.x, o + in.x, static_cast<size_t>(in.w) * 4);
+      blend_row(o + in.x + in.w, d + in.x + in.w, w - in.x - in.w);
+    } else {
+      blend_row(o, d, w);
+    }
   });
 }
 

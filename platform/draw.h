@@ -329,6 +329,15 @@ bool draw_kept_ext(int layer, double x, double y, double xscale, double yscale, 
 // when they must be drawn one after the other.
 bool draw_kept_veiled(int layer, double x, double y, double alpha, double l, double t, double r,
                       double b, uint32_t colour, double veil_alpha);
+// The same with the layer scaled and faded as draw_kept_ext draws it, its
+// top left corner at (x, y) (a window growing into its size).
+bool draw_kept_veiled_ext(int layer, double x, double y, double scale, double alpha, double l,
+                          double t, double r, double b, uint32_t colour, double veil_alpha);
+// Starts scaling and fading the layer on another thread as the next
+// frame's draw_kept_veiled_ext will, while this frame shows; made again
+// meanwhile, or drawn another way, it is scaled where drawn instead.
+void prepare_kept_scaled(int layer, double scale, double alpha);
+long kept_scaled_ahead();  // how many draws took a scaling made ahead (tests)
 // A box of the layer (in its own pixels) opaque throughout, where what it
 // is drawn over does not show; drawn, that box is copied, not blended.
 // False when it has none.

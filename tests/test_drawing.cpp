@@ -1713,6 +1713,61 @@ TEST_F(DrawTest, AVeilAndAPanelDrawnInOnePassLookAsDrawnInTurn) {
   }
 }
 
+TEST_F(DrawTest, AVeilAndAPanelScaledInOnePassLookAsDrawnInTurn) {
+  // A window growing into its size and fading: its kept picture scaled and
+  // faded over a veil in one pass (scaled there, or on another thread the
+  // frame before), or as a fill and then the picture scaled.
+  pixels::Image img = test_picture(900, 500, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      const int edge = std::min({x, y, img.w - 1 - x, img.h - 1 - y});
+      img.at(x, y)[3] = edge < 3 ? 0 : edge < 12 ? 90 + 10 * edge : 255;
+    }
+  const int panel = pixels::to_sprite(img, 0, 0);
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
+  const int layer = gfx::kept_create(img.w, img.h);
+  ASSERT_GE(layer, 0);
+  gfx::set_decode_ahead(true);
+  struct Case { const char* what; double f, alpha, veil; };
+  for (Case c : {Case{"growing", 0.9613, 1, 0.8}, Case{"fading in", 0.8875, 0.3, 0.24},
+                 Case{"nearly settled", 0.9994, 1, 0.8}, Case{"closing", 0.9821, 0.55, 0.44}}) {
+    const double cx = 800, cy = 450, x = 350.5, y = 200.25;
+    const double sx = cx + (x - cx) * c.f, sy = cy + (y - cy) * c.f;
+    for (bool ahead : {false, true}) {
+      bool one_pass = false;
+      long taken = gfx::kept_scaled_ahead();
+      auto veiled = [&] {
+        one_pass =
+            gfx::draw_kept_veiled_ext(layer, sx, sy, c.f, c.alpha, 0, 0, 1600, 900, gfx::c_black, c.veil);
+      };
+      pixels::Image here = frame([&] {
+        gfx::draw_sprite(ground, 0, 0, 0);
+        ASSERT_TRUE(gfx::kept_begin(layer, x, y));
+        gfx::draw_sprite(panel, 0, x, y);
+        gfx::kept_end();
+        if (ahead) gfx::prepare_kept_scaled(layer, c.f, c.alpha);
+        else veiled();
+      });
+      if (ahead) {
+        here = frame([&] {
+          gfx::draw_sprite(ground, 0, 0, 0);
+          veiled();
+        });
+        EXPECT_EQ(gfx::kept_scaled_ahead(), taken + 1) << c.what << ": scaled ahead";
+      }
+      const pixels::Image in_turn = frame([&] {
+        gfx::draw_sprite(ground, 0, 0, 0);
+        gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::c_black, c.veil, false);
+        EXPECT_TRUE(gfx::draw_kept_ext(layer, sx, sy, c.f, c.f, c.alpha));
+      });
+      EXPECT_TRUE(one_pass) << c.what;
+      EXPECT_LE(worst(here, in_turn), 1) << c.what << (ahead ? ", scaled ahead" : "");
+    }
+  }
+  gfx::set_decode_ahead(false);
+  gfx::kept_free(layer);
+}
+
 TEST_F(DrawTest, PicturesReadWhereTheyLieDrawAsPicturesReadBack) {
   // Each picture twice: one lending its own pixels to the drawing layer,
   // one uploaded to keep them to itself, whose pixels are read back into a

@@ -650,6 +650,29 @@ TEST(InvWindowLook, TheKeptPictureDrawsWhatThePiecesDraw) {
   expect_alike(shots, window_shots(true, shots), window_shots(false, shots));
 }
 
+TEST(InvWindowLook, EachFrameOfTheGrowAndFadeIsScaledWhileTheFrameBeforeShows) {
+  // Drawn every frame, the window's picture is scaled and faded for the
+  // next frame on another thread; only a frame whose picture was made
+  // again (a tap) or whose ease could not be foreseen scales it itself.
+  ondtest::Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  several_items(g);
+  CTR().clickable_layer = kInventoryLayer;
+  auto* w = static_cast<obj_UI_inventory*>(g.e().instance_create(0, 0, 0, "obj_UI_inventory"));
+  const long before = gfx::kept_scaled_ahead();
+  int growing = 0;
+  for (int n = 0; n < 40; ++n) {
+    g.frames(1);
+    if (n > 0) ++growing;
+  }
+  EXPECT_EQ(gfx::kept_scaled_ahead() - before, growing) << "every frame but the first, unseen";
+  w->Close();
+  const long open = gfx::kept_scaled_ahead();
+  g.run_until([&] { return !g.e().exists<obj_UI_inventory>(); }, 30);
+  EXPECT_GE(gfx::kept_scaled_ahead() - open, 8) << "the fade out, but its first frame";
+}
+
 TEST(InvWindowLook, ARemarkFromItsKeptPictureDrawsWhatItsPiecesDraw) {
   // Fading, the box and its text fade as one picture: the box no longer
   // shows through the letters.

@@ -267,19 +267,12 @@ void obj_UI_inventory::Close() {
 void obj_UI_inventory::step() {
   Engine& e = engine();
   ctr* c = CTR_or_null();
-  const double k = frame_factor();
-
-  if (death == 0) {
-    alpha = std::min(1.0, alpha + 0.1);
-  } else {
-    alpha -= 0.1;
-    if (alpha <= 1e-9) {
-      alpha = 0;
-      e.instance_destroy(this);
-      return;
-    }
+  ease(alpha, scale);
+  if (death != 0 && alpha <= 1e-9) {
+    alpha = 0;
+    e.instance_destroy(this);
+    return;
   }
-  scale += ((death == 0 ? 0.8 : 0.7) - scale) * 0.1 * k;
   image_xscale = image_yscale = scale;
 
   if (death == 0 && c) {
@@ -298,6 +291,11 @@ void obj_UI_inventory::step() {
     }
   }
   if (death == 0) craft_wait_step(timer_cantcraft, cantcraft_switch);
+}
+
+void obj_UI_inventory::ease(double& a, double& s) const {
+  a = death == 0 ? std::min(1.0, a + 0.1) : a - 0.1;
+  s += ((death == 0 ? 0.8 : 0.7) - s) * 0.1 * frame_factor();
 }
 
 void obj_UI_inventory::cleanup() { panel_.release(); }
@@ -421,7 +419,7 @@ std::vector<KeptPart> obj_UI_inventory::parts(double ox, double oy) const {
 // The window at rest is one picture, kept at the size it settles at; while
 // it grows into that size or fades, that picture is drawn f times its size
 // and faded as a whole. False: draw it piece by piece.
-bool obj_UI_inventory::draw_layered(double f) {
+bool obj_UI_inventory::make_layer() {
   const int back = gfx::sprite_find("spr_inventoryBack");
   if (back < 0) return false;
   const gfx::SpriteInfo in = gfx::sprite_info(back);
@@ -447,26 +445,36 @@ bool obj_UI_inventory::draw_layered(double f) {
         });
       },
       pieces);
-  return made && panel_.draw(x, y, f, alpha);
+  return made;
+}
+
+double obj_UI_inventory::picture_scale(double a, double s) const {
+  // Settled once what is left of the ease moves the window's edges by less
+  // than a quarter of a pixel: drawn at the size it settles at.
+  const bool settled = std::fabs(s - kShownScale) * gfx::sprite_width(sprite_index) < 0.5 && a >= 1;
+  return settled ? 1 : s / kShownScale;
 }
 
 void obj_UI_inventory::draw() {
   const ViewDef& v = engine().view();
   const double l = v.x - 10, t = v.y - 10, r = v.x + v.w + 10, b = v.y + v.h + 10;
   held_ = false;
-  // Settled once what is left of the ease moves the window's edges by less
-  // than a quarter of a pixel: drawn at the size it settles at.
-  const bool settled =
-      std::fabs(scale - kShownScale) * gfx::sprite_width(sprite_index) < 0.5 && alpha >= 1;
-  const double f = settled ? 1 : scale / kShownScale;
+  const double f = picture_scale(alpha, scale);
   const bool layered = use_layer && visible;
-  // The veil left out under the window needs room pixels to be the frame's.
-  if (layered && v.w == gfx::design_width() && v.h == gfx::design_height())
-    panel_.veil(l, t, r, b, gfx::c_black, 0.8 * alpha, x, y, f, alpha);
-  else
-    gfx::draw_rectangle_colour(l, t, r, b, gfx::c_black, 0.8 * alpha, false);
+  // The veil and the window over it go in one pass where room pixels are
+  // the frame's.
+  if (layered && v.w == gfx::design_width() && v.h == gfx::design_height() && make_layer()) {
+    held_ = panel_.draw_veiled(l, t, r, b, gfx::c_black, 0.8 * alpha, x, y, f, alpha);
+    if (!held_) draw_pieces(x, y, scale, alpha);
+    // The next frame's scaling of it is made while this one shows.
+    double a = alpha, s = scale;
+    ease(a, s);
+    if (held_) panel_.prepare(picture_scale(a, s), a);
+    return;
+  }
+  gfx::draw_rectangle_colour(l, t, r, b, gfx::c_black, 0.8 * alpha, false);
   if (!visible) return;
-  if (layered && draw_layered(f)) {
+  if (layered && make_layer() && panel_.draw(x, y, f, alpha)) {
     held_ = true;
     return;
   }

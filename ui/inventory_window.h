@@ -57,8 +57,14 @@ class obj_UI_inventory : public Instance {
  private:
   // The window's own pictures and texts (not the cells), at (cx, cy), scale s.
   void draw_pieces(double cx, double cy, double s, double a) const;
-  bool draw_layered(double f);
+  // Makes the kept picture of the window; false: draw it piece by piece.
+  bool make_layer();
   std::string what_shows() const;
+  // The fade and grow of a frame, a frame on.
+  void ease(double& a, double& s) const;
+  // How many times its kept picture's size the window is drawn, faded a
+  // at scale s.
+  double picture_scale(double a, double s) const;
   std::vector<KeptPart> parts(double ox, double oy) const;
   KeptPanel panel_;
   bool held_ = false;
