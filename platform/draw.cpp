@@ -2480,6 +2480,8 @@ Transformed transformed(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8
   return m;
 }
 
+bool fade_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8);
+
 // Draws a texture region with the engine's origin, scale and rotation rules.
 // Sprite pictures (cacheable) may be scaled and turned once for many frames.
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
@@ -2494,6 +2496,7 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
   apply_mods(t, colour, alpha, copy);
   if (!p.turned && !p.scaled && a8 < 255 && (colour & 0xFFFFFF) == c_white &&
       S().blend == Blend::Normal && S().current_target == S().frame && texture_opaque(t)) {
+    if (fade_here(t, p.part, p.dst, a8)) return;
     if (const XEntry* e = no_alpha_copy(t)) {
       SDL_SetTextureAlphaMod(e->tex, a8);
       SDL_RenderCopyF(S().ren, e->tex, &p.part, &p.dst);
@@ -3845,6 +3848,20 @@ void veil_row(Uint32* d, int n, Uint32 c, Uint32 a) {
   }
 }
 
+// Whether drawing now goes plainly into the frame's pixels, which the
+// drawing layer may then change in place (frame_rows).
+bool frame_here() {
+  State& s = S();
+  if (!s.own || !s.soft || s.direct || s.current_target != s.frame || s.blend != Blend::Normal ||
+      SDL_GetRenderTarget(s.ren) != s.frame || SDL_RenderIsClipEnabled(s.ren))
+    return false;
+  float kx = 1, ky = 1;
+  SDL_RenderGetScale(s.ren, &kx, &ky);
+  SDL_Rect vp;
+  SDL_RenderGetViewport(s.ren, &vp);
+  return kx == 1 && ky == 1 && vp.x == 0 && vp.y == 0;
+}
+
 // The frame's pixels in r changed in place: read a band of rows at a time
 // into a buffer small enough to stay in cache, each row handed to `row`
 // (its pixel at x is px[x]) and the band written back. Reading and writing
@@ -3867,18 +3884,35 @@ bool frame_rows(const SDL_Rect& r, const std::function<void(int y, Uint32* px)>&
 // A translucent fill of a large part of the frame is blended here, row by
 // row in place, as a strip's copy blends it; false leaves it to the strips.
 bool veil_here(const SDL_FRect& f, uint32_t c, Uint8 a8) {
-  State& s = S();
-  if (!s.own || !s.soft || s.direct || s.current_target != s.frame || s.blend != Blend::Normal ||
-      SDL_GetRenderTarget(s.ren) != s.frame)
-    return false;
-  float kx = 1, ky = 1;
-  SDL_RenderGetScale(s.ren, &kx, &ky);
   int x0, y0, x1, y1;
   filled_pixels(f, x0, y0, x1, y1);
-  if (kx != 1 || ky != 1 || static_cast<long>(std::max(0, x1 - x0)) * std::max(0, y1 - y0) < (1L << 14))
+  if (static_cast<long>(std::max(0, x1 - x0)) * std::max(0, y1 - y0) < (1L << 14) || !frame_here())
     return false;
   return frame_rows({x0, y0, x1 - x0, y1 - y0},
                     [&](int, Uint32* px) { veil_row(px + x0, x1 - x0, c & 0xFFFFFF, a8); });
+}
+
+void blend_row_flat(const Uint32* src, Uint32* dst, int n, Uint8 a);
+
+// An opaque picture faded one to one over a large part of the frame is
+// blended into the frame's pixels in place from its own pixels, as SDL
+// blends its copy without alpha channel; false leaves it to that copy.
+bool fade_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8) {
+  State& s = S();
+  if (dst.w != part.w || dst.h != part.h || !frame_here()) return false;
+  // Where SDL puts it: its corner rounded toward zero.
+  const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + part.w, s.target_w), y1 = std::min(y + part.h, s.target_h);
+  if (x0 >= x1 || y0 >= y1) return true;
+  Pixels p;
+  if (static_cast<long>(x1 - x0) * (y1 - y0) < (1L << 16) || !lent(t, p) || part.x < 0 || part.y < 0 ||
+      part.x + part.w > p.w || part.y + part.h > p.h)
+    return false;
+  return frame_rows({x0, y0, x1 - x0, y1 - y0}, [&](int row, Uint32* o) {
+    const Uint32* from = p.px + static_cast<size_t>(part.y + row - y) * p.w + part.x + (x0 - x);
+    blend_row_flat(from, o + x0, x1 - x0, a8);
+  });
 }
 
 }  // namespace
@@ -4600,8 +4634,28 @@ void blend_row_faded(const Uint32* src, Uint32* dst, int n, Uint8 a) {
 // Blends n pixels of src, their alpha left out, faded to a over dst, as
 // SDL blends a picture without alpha under an alpha of its own: each colour
 // d + (s - d)·a / 256 rounded down (a half by averaging), alpha 255.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
 void blend_row_flat(const Uint32* src, Uint32* dst, int n, Uint8 a) {
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time in 16-bit lanes, each colour (d·(256 − a) + s·a)
+  // >> 8: the same sum, and at a half the average SDL takes.
+  const __m128i zero = _mm_setzero_si128(), av = _mm_set1_epi16(a), keep = _mm_set1_epi16(256 - a);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  auto mix = [&](__m128i s16, __m128i d16) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, keep), _mm_mullo_epi16(s16, av)), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = mix(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+    const __m128i hi = mix(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+  }
+#endif
+  for (; i < n; ++i) {
     const Uint32 sp = src[i], dp = dst[i];
     if (a == 128) {
       dst[i] = ((((sp & 0xFEFEFE) + (dp & 0xFEFEFE)) >> 1) + (sp & dp & 0x010101)) | 0xFF000000u;

@@ -260,6 +260,29 @@ TEST_F(DrawTest, FadedOpaquePicturesDrawAsBlended) {
   }
 }
 
+TEST_F(DrawTest, OpaquePicturesFadedHereDrawAsTheirCopyWithoutAlpha) {
+  // A large opaque picture faded one to one is blended into the frame here,
+  // or by SDL from its copy without alpha: at a fade's steps, the halfway
+  // one among them, between pixels and past each edge, one over another.
+  const int spr = pixels::to_sprite(test_picture(1200, 700, 255), 0, 0);
+  struct Draw { double x, y; int a; };
+  const std::vector<std::vector<Draw>> cases = {
+      {{0, 0, 1}, {200.6, 100.3, 64}, {400, 200.9, 128}},
+      {{-300.5, -120.7, 127}, {700.2, 450.8, 129}},
+      {{-0.6, 150, 200}, {1100, -500.5, 254}, {50, 60, 3}}};
+  for (const auto& draws : cases) {
+    auto draw = [&] {
+      for (const Draw& d : draws) gfx::draw_sprite_ext(spr, 0, d.x, d.y, 1, 1, 0, gfx::c_white, d.a / 255.0);
+    };
+    const pixels::Image here = frame(draw);
+    gfx::set_own_drawing(false);
+    const pixels::Image copy = frame(draw);
+    gfx::set_own_drawing(true);
+    EXPECT_EQ(worst(here, copy), 0) << draws[0].a;
+  }
+  gfx::sprite_delete(spr);
+}
+
 TEST_F(DrawTest, TranslucentFillsOnTheFrameDrawAsSdlFills) {
   // The reference is filled in a surface, which SDL fills itself, and then
   // copied onto the frame.
