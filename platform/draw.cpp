@@ -99,12 +99,6 @@ struct XKeyHash {
   }
 };
 struct Runs;
-// A turning made on another thread: its pixels, and for a large one the
-// runs it is drawn in.
-struct Turned {
-  std::vector<Uint32> px;
-  std::shared_ptr<const Runs> runs;
-};
 
 struct XEntry {
   SDL_Texture* tex = nullptr;
@@ -112,13 +106,26 @@ struct XEntry {
   int tw = 0, th = 0;
   long used = 0;
   bool passing = false;  // made for one frame's draw, gone unless drawn again next frame
-  bool reusable = false;  // a large picture turned here: its texture may serve a later one
+  // A large picture or a line of text turned here: its texture may serve a
+  // later one.
+  bool reusable = false;
+  bool line = false;  // a line of text turned here, gone once not drawn for two frames
   // A piece of a kept layer (a window's scaled panel and cells): kept as
   // long as a freed layer is, for the window opened again.
   bool layer_piece = false;
 };
+// A turning made on another thread: its pixels, for a large one the runs
+// it is drawn in, and for a line of text where it lies in them (known only
+// once the line is scaled, there).
+struct Turned {
+  std::vector<Uint32> px;
+  std::shared_ptr<const Runs> runs;
+  XEntry at;
+  bool placed = false;
+};
 constexpr size_t kTransformCachePixels = 4u << 20;  // 16 MiB
 constexpr size_t kSpareTextures = 2;
+constexpr size_t kSpareLines = 4;  // textures of lines turned, for a page's next step
 constexpr long kTransformCacheIdleFrames = 120;
 constexpr size_t kSourceBudgetPixels = 2u << 20;  // 8 MiB of read-back pixels
 constexpr size_t kLargePicture = 512 * 512;
@@ -179,6 +186,7 @@ struct State {
   // its thread, so they are dropped once done.
   std::vector<std::pair<SDL_Texture*, std::future<Turned>>> let_go;  // made from
   long turned_ahead_used = 0;
+  long lines_ahead = 0;  // lines of text started on another thread
   long turned_late = 0;
   long kept_made = 0;
   long kept_area = 0;  // pixels made in them, in all
@@ -833,6 +841,8 @@ void drop_copies(SDL_Texture* t);
 void stack_ahead_drop(SDL_Texture* t);
 void stack_ahead_idle(long idle_frames);
 size_t stack_ahead_bytes();
+void over_drop(SDL_Texture* t);
+size_t over_bytes();
 
 void destroy_picture(SDL_Texture* t) {
   xcache_drop(t);
@@ -1331,49 +1341,47 @@ std::array<double, 4> turned_bounds(const SDL_Rect& r, const SDL_Rect& part, int
   return b;
 }
 
-// Turns (and scales, and mirrors) part of a picture into out, a tw×th
-// ARGB8888 image, the drawn rectangle's corner at (ox, oy): each pixel
-// sampled between its four nearest source pixels, as SDL's smooth turning
-// does, in one pass instead of SDL's scale-then-turn through two surfaces.
-// Only pixels of `lit` (within part) are read; the rest count as transparent.
-void turn_picture(const Pixels& src, const SDL_Rect& part, const SDL_Rect& lit, int w, int h,
-                  double angle, SDL_FPoint c, int flip, int ox, int oy, int tw, int th,
-                  std::vector<Uint32>& out) {
-  out.assign(static_cast<size_t>(tw) * th, 0);
-  if (lit.w <= 0 || lit.h <= 0) return;
-  const double r = angle * M_PI / 180, ca = std::cos(r), sa = std::sin(r);
-  const double kx = part.w / double(w), ky = part.h / double(h);
-  const double cx = ox + c.x, cy = oy + c.y;
-  // The source point (pixel centres at .5, less the half) is linear in the
-  // target pixel: walked in 16.16 fixed point along each row.
-  const double hx = (flip & SDL_FLIP_HORIZONTAL) ? -1 : 1, hy = (flip & SDL_FLIP_VERTICAL) ? -1 : 1;
-  const double dsx = hx * ca * kx, dsy = -hy * sa * ky;  // per target pixel
-  const double bx = (flip & SDL_FLIP_HORIZONTAL) ? w : 0, by = (flip & SDL_FLIP_VERTICAL) ? h : 0;
-  auto source_at = [&](double qx, double qy, double& sx, double& sy) {
-    const double ux = c.x + qx * ca + qy * sa, uy = c.y - qx * sa + qy * ca;
-    sx = part.x + (bx + hx * ux) * kx - 0.5;
-    sy = part.y + (by + hy * uy) * ky - 0.5;
-  };
-  constexpr double kOne = 65536;
-  const int lx0 = lit.x, ly0 = lit.y, lx1 = lit.x + lit.w, ly1 = lit.y + lit.h;
-  auto tap = [&](int x, int y) -> Uint32 {
-    if (x < lx0 || y < ly0 || x >= lx1 || y >= ly1) return 0;
-    return src.px[static_cast<size_t>(y) * src.w + x];
-  };
-  auto mix = [](Uint32 a, Uint32 b, Uint32 f) -> Uint32 {
-    // Two channels at a time, each in its own 16 bits.
-    const Uint32 g = 256 - f;
-    const Uint32 rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    const Uint32 ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    return rb | (ag << 8);
-  };
-  auto rows = [&](int first, int last) {
-  for (int py = first; py < last; ++py) {
-    double sx, sy;
-    source_at(0.5 - cx, py + 0.5 - cy, sx, sy);
+// Turns (and scales, and mirrors) part of a picture, a row at a time, into
+// a tw×th ARGB8888 image, the drawn rectangle's corner at (ox, oy): each
+// pixel sampled between its four nearest source pixels, as SDL's smooth
+// turning does, in one pass instead of SDL's scale-then-turn through two
+// surfaces. Only pixels of `lit` (within part) are read; the rest count as
+// transparent.
+class Turner {
+ public:
+  Turner(const Pixels& src, const SDL_Rect& part, const SDL_Rect& lit, int w, int h, double angle,
+         SDL_FPoint c, int flip, int ox, int oy, int tw)
+      : src_(src), lit_(lit), c_(c), tw_(tw) {
+    const double r = angle * M_PI / 180;
+    ca_ = std::cos(r);
+    sa_ = std::sin(r);
+    kx_ = part.w / double(w);
+    ky_ = part.h / double(h);
+    cx_ = ox + c.x;
+    cy_ = oy + c.y;
+    hx_ = (flip & SDL_FLIP_HORIZONTAL) ? -1 : 1;
+    hy_ = (flip & SDL_FLIP_VERTICAL) ? -1 : 1;
+    dsx_ = hx_ * ca_ * kx_;  // per target pixel
+    dsy_ = -hy_ * sa_ * ky_;
+    bx_ = (flip & SDL_FLIP_HORIZONTAL) ? w : 0;
+    by_ = (flip & SDL_FLIP_VERTICAL) ? h : 0;
+    px_ = part.x;
+    py_ = part.y;
+  }
+
+  // Target row py into row (tw pixels, transparent where nothing lands).
+  void row(int py, Uint32* row) const {
+    if (lit_.w <= 0 || lit_.h <= 0) return;
+    const int lx0 = lit_.x, ly0 = lit_.y, lx1 = lit_.x + lit_.w, ly1 = lit_.y + lit_.h;
+    // The source point (pixel centres at .5, less the half) is linear in the
+    // target pixel: walked in 16.16 fixed point along each row.
+    const double qx = 0.5 - cx_, qy = py + 0.5 - cy_;
+    const double ux = c_.x + qx * ca_ + qy * sa_, uy = c_.y - qx * sa_ + qy * ca_;
+    const double sx = px_ + (bx_ + hx_ * ux) * kx_ - 0.5;
+    const double sy = py_ + (by_ + hy_ * uy) * ky_ - 0.5;
     // The span of the row whose samples can touch lit: x0 in [lx0-1, lx1-1]
     // and y0 in [ly0-1, ly1-1].
-    double lo = 0, hi = tw;
+    double lo = 0, hi = tw_;
     auto clip = [&](double s0, double d, double mn, double mx) {
       if (std::fabs(d) < 1e-12) {
         if (s0 < mn || s0 >= mx) hi = lo;
@@ -1384,36 +1392,67 @@ void turn_picture(const Pixels& src, const SDL_Rect& part, const SDL_Rect& lit, 
       lo = std::max(lo, std::floor(a) - 1);
       hi = std::min(hi, std::ceil(b) + 1);
     };
-    clip(sx, dsx, lx0 - 1, lx1);
-    clip(sy, dsy, ly0 - 1, ly1);
-    if (hi <= lo) continue;
+    clip(sx, dsx_, lx0 - 1, lx1);
+    clip(sy, dsy_, ly0 - 1, ly1);
+    if (hi <= lo) return;
+    constexpr double kOne = 65536;
     const int pa = static_cast<int>(lo), pb = static_cast<int>(hi);
-    int64_t fx = std::llround((sx + pa * dsx) * kOne), fy = std::llround((sy + pa * dsy) * kOne);
-    const int64_t ix = std::llround(dsx * kOne), iy = std::llround(dsy * kOne);
-    Uint32* row = &out[static_cast<size_t>(py) * tw];
-    for (int px = pa; px < pb; ++px, fx += ix, fy += iy) {
+    int64_t fx = std::llround((sx + pa * dsx_) * kOne), fy = std::llround((sy + pa * dsy_) * kOne);
+    const int64_t ix = std::llround(dsx_ * kOne), iy = std::llround(dsy_ * kOne);
+    const Uint32* px = src_.px;
+    const int sw = src_.w;
+    auto tap = [&](int x, int y) -> Uint32 {
+      if (x < lx0 || y < ly0 || x >= lx1 || y >= ly1) return 0;
+      return px[static_cast<size_t>(y) * sw + x];
+    };
+    auto mix = [](Uint32 a, Uint32 b, Uint32 f) -> Uint32 {
+      // Two channels at a time, each in its own 16 bits.
+      const Uint32 g = 256 - f;
+      const Uint32 rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+      const Uint32 ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+      return rb | (ag << 8);
+    };
+    for (int x = pa; x < pb; ++x, fx += ix, fy += iy) {
       const int x0 = static_cast<int>(fx >> 16), y0 = static_cast<int>(fy >> 16);
       if (x0 < lx0 - 1 || y0 < ly0 - 1 || x0 >= lx1 || y0 >= ly1) continue;
       const Uint32 wx = static_cast<Uint32>((fx >> 8) & 255), wy = static_cast<Uint32>((fy >> 8) & 255);
       Uint32 p00, p10, p01, p11;
       if (x0 >= lx0 && y0 >= ly0 && x0 + 1 < lx1 && y0 + 1 < ly1) {
-        const Uint32* q = &src.px[static_cast<size_t>(y0) * src.w + x0];
+        const Uint32* q = &px[static_cast<size_t>(y0) * sw + x0];
         p00 = q[0];
         p10 = q[1];
-        p01 = q[src.w];
-        p11 = q[src.w + 1];
+        p01 = q[sw];
+        p11 = q[sw + 1];
       } else {
         p00 = tap(x0, y0);
         p10 = tap(x0 + 1, y0);
         p01 = tap(x0, y0 + 1);
         p11 = tap(x0 + 1, y0 + 1);
       }
-      row[px] = mix(mix(p00, p10, wx), mix(p01, p11, wx), wy);
+      row[x] = mix(mix(p00, p10, wx), mix(p01, p11, wx), wy);
     }
   }
-  };
+
+ private:
+  const Pixels& src_;
+  SDL_Rect lit_;
+  SDL_FPoint c_;
+  int tw_;
+  double ca_, sa_, kx_, ky_, cx_, cy_, hx_, hy_, dsx_, dsy_, bx_, by_;
+  int px_, py_;
+};
+
+// The whole tw×th turned image into out.
+void turn_picture(const Pixels& src, const SDL_Rect& part, const SDL_Rect& lit, int w, int h,
+                  double angle, SDL_FPoint c, int flip, int ox, int oy, int tw, int th,
+                  std::vector<Uint32>& out) {
+  out.assign(static_cast<size_t>(tw) * th, 0);
+  if (lit.w <= 0 || lit.h <= 0) return;
+  const Turner turner(src, part, lit, w, h, angle, c, flip, ox, oy, tw);
   // A whole page is turned in bands on a few threads at once.
-  in_bands(th, static_cast<size_t>(tw) * th, 1u << 16, rows);
+  in_bands(th, static_cast<size_t>(tw) * th, 1u << 16, [&](int first, int last) {
+    for (int py = first; py < last; ++py) turner.row(py, &out[static_cast<size_t>(py) * tw]);
+  });
 }
 
 // Erases an entry and the copies made from its picture in turn.
@@ -1425,6 +1464,10 @@ void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
   s.xpixels -= static_cast<size_t>(tw) * th;
   s.xcache.erase(it);
   if (!made) return;
+  // A turning still reading its pixels (a tinted line's) is waited for.
+  for (auto j = s.pending.begin(); j != s.pending.end();)
+    j = j->first.t == made ? s.pending.erase(j) : std::next(j);
+  std::erase_if(s.let_go, [made](const auto& g) { return g.first == made; });
   for (auto j = s.xcache.begin(); j != s.xcache.end();) {
     if (j->first.t != made) {
       ++j;
@@ -1443,10 +1486,14 @@ void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
     SDL_DestroyTexture(made);
     return;
   }
-  // The latest kept: a settling page grows.
-  if (s.spares.size() >= kSpareTextures) {
-    SDL_DestroyTexture(s.spares.front().tex);
-    s.spares.erase(s.spares.begin());
+  // The latest kept of each kind: a settling page grows.
+  const bool large = static_cast<size_t>(tw) * th >= kLargePicture;
+  auto kind = [&](const State::Spare& sp) { return (static_cast<size_t>(sp.w) * sp.h >= kLargePicture) == large; };
+  if (static_cast<size_t>(std::count_if(s.spares.begin(), s.spares.end(), kind)) >=
+      (large ? kSpareTextures : kSpareLines)) {
+    auto oldest = std::find_if(s.spares.begin(), s.spares.end(), kind);
+    SDL_DestroyTexture(oldest->tex);
+    s.spares.erase(oldest);
   }
   s.spares.push_back({made, tw, th, s.frame_no});
 }
@@ -1489,6 +1536,7 @@ void drop_copies(SDL_Texture* t) {
   // A texture going may take the pixels a turning still reads: those
   // turnings are waited for.
   if (t) std::erase_if(s.let_go, [t](const auto& g) { return g.first == t; });
+  if (t) over_drop(t);
   for (auto it = s.pending.begin(); it != s.pending.end();)
     if (t ? it->first.t == t : false)
       it = s.pending.erase(it);
@@ -1529,8 +1577,10 @@ void xcache_drop(SDL_Texture* t) {
 void drop_passing() {
   State& s = S();
   std::vector<XKey> gone;
+  // A turned line not drawn since the frame before last is of a step or a
+  // letter gone by (its texture serves the next line of its size).
   for (const auto& [key, e] : s.xcache)
-    if (e.passing && e.used < s.frame_no) gone.push_back(key);
+    if ((e.passing && e.used < s.frame_no) || (e.line && e.used < s.frame_no - 2)) gone.push_back(key);
   for (const XKey& key : gone) {
     auto it = s.xcache.find(key);
     if (it != s.xcache.end()) xcache_erase(it);
@@ -1781,6 +1831,35 @@ std::vector<Uint32> run_turning(const XKey& key, const Pixels& src, const SDL_Re
   return out;
 }
 
+// Turns a picture here for key, planned from its pixels; a small one
+// scaled too (a line of text) is scaled first and turned after, as SDL
+// does: one sampling of both would draw its fine strokes crisper than SDL
+// draws them. Not placed when nothing of it shows.
+Turned turn_planned(const XKey& key, const Pixels& src, bool scale_first) {
+  Turned t;
+  XKey as = key;
+  Pixels scaled;
+  if (scale_first && (key.w != key.sw || key.h != key.sh)) {
+    scaled = scaled_part(src, key);
+    as.sx = as.sy = 0;
+    as.sw = key.w;
+    as.sh = key.h;
+  }
+  const Pixels& from = scaled.px ? scaled : src;
+  SDL_Rect lit;
+  if (!plan_turning(as, from, lit, t.at)) return t;
+  // A line's size rounded up too, so its turning at the next step of a
+  // settling page takes the texture of this one.
+  if (scale_first) {
+    t.at.tw = (t.at.tw + 15) / 16 * 16;
+    t.at.th = (t.at.th + 15) / 16 * 16;
+    t.at.reusable = t.at.line = true;
+  }
+  t.placed = true;
+  t.px = run_turning(as, from, lit, t.at);
+  return t;
+}
+
 const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& px) {
   State& s = S();
   const size_t n = static_cast<size_t>(e.tw) * e.th;
@@ -1793,7 +1872,7 @@ const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& 
     }
   if (!e.tex) e.tex = readable_texture(e.tw, e.th);
   if (!e.tex) return nullptr;
-  e.reusable = n >= kLargePicture;
+  e.reusable = e.reusable || n >= kLargePicture;
   SDL_UpdateTexture(e.tex, nullptr, px.data(), e.tw * 4);
   SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
@@ -1832,7 +1911,8 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
       std::unique_lock<std::mutex> lock(h.m);
       h.cv.wait_for(lock, std::chrono::seconds(2), [&] { return !h.held; });
     }
-    Turned t{run_turning(key, *src, lit, e), nullptr};
+    Turned t;
+    t.px = run_turning(key, *src, lit, e);
     // A large page drawn plainly is copied where it is opaque: its runs are
     // found here, away from the frame.
     if (t.px.size() >= kLargePicture) {
@@ -1845,6 +1925,24 @@ void xcache_prepare(const XKey& key, SDL_Texture* t) {
     return t;
   });
   s.pending.emplace(key, std::move(p));
+}
+
+// Starts turning a line of text (its tinted copy t) on another thread for
+// a draw still to come: a settling page's lines at its next step, the line
+// being typed with its next letter.
+constexpr size_t kLinesAhead = 16;
+void xcache_prepare_line(const XKey& key, SDL_Texture* t) {
+  State& s = S();
+  if (key.w <= 0 || key.h <= 0 || key.angle == 0 || s.xcache.count(key) || s.pending.count(key) ||
+      s.pending.size() >= kLinesAhead)
+    return;
+  std::shared_ptr<const Pixels> src = read_texture(t);
+  if (!src) return;
+  State::Pending p;
+  p.started = s.frame_no;
+  p.px = std::async(std::launch::async, [key, src] { return turn_planned(key, *src, true); });
+  s.pending.emplace(key, std::move(p));
+  ++s.lines_ahead;
 }
 
 // The cached picture for the draw, made when the same draw was asked for in
@@ -1871,8 +1969,8 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
     pend = s.pending.end();
   }
   if (pend != s.pending.end()) {
-    const XEntry e = pend->second.e;
     Turned made = pend->second.px.get();
+    const XEntry e = made.placed ? made.at : pend->second.e;
     s.pending.erase(pend);
     const XEntry* kept = keep_turned(key, e, made.px);
     give_back(std::move(made.px));
@@ -1904,25 +2002,11 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   if (seen != s.xseen.end()) s.xseen.erase(seen);
   if (turn_here) {
     if (std::shared_ptr<const Pixels> src = read_texture(t)) {
-      XEntry e;
-      SDL_Rect lit;
-      // A small one scaled too (a line of text) is scaled first and turned
-      // after, as SDL does: one sampling of both would draw its fine
-      // strokes crisper than SDL draws them.
-      XKey as = key;
-      Pixels scaled;
-      if (turn_small && !large && (key.w != key.sw || key.h != key.sh)) {
-        scaled = scaled_part(*src, key);
-        as.sx = as.sy = 0;
-        as.sw = key.w;
-        as.sh = key.h;
-      }
-      const Pixels& from = scaled.px ? scaled : *src;
-      if (!plan_turning(as, from, lit, e)) return nullptr;
-      e.passing = !large && !turn_small;
-      std::vector<Uint32> px = run_turning(as, from, lit, e);
-      const XEntry* kept = keep_turned(key, e, px);
-      give_back(std::move(px));
+      Turned made = turn_planned(key, *src, turn_small && !large);
+      if (!made.placed) return nullptr;
+      made.at.passing = !large && !turn_small;
+      const XEntry* kept = keep_turned(key, made.at, made.px);
+      give_back(std::move(made.px));
       return kept;
     }
   }
@@ -3126,7 +3210,7 @@ MemoryUse memory_use() {
   if (s.low)
     m.working += (static_cast<size_t>(s.low_w) * s.low_h * 2 + static_cast<size_t>(s.low_fw) * s.low_fh) * 4;
   m.working += (s.low_frame.capacity() + s.band.capacity() + s.faded_row.capacity()) * 4 +
-               stack_ahead_bytes();
+               stack_ahead_bytes() + over_bytes();
   // While being made, its buffer is not to be read.
   const KeptAhead& ka = kept_ahead();
   m.working += (ka.job.valid() ? static_cast<size_t>(ka.w) * ka.h : ka.px.capacity()) * 4;
@@ -3621,7 +3705,193 @@ void draw_sprites_stacked(const std::vector<StackedSprite>& stack) {
 
 long stacks_made_ahead() { return stack_ahead().taken; }
 
+// ---------------------------------------------------------------- a picture turned over its ground
+
+namespace {
+
+// An opaque picture covering the frame (the story page's desk) and a large
+// one turned over it (the page): the part of the frame the turned one
+// covers is made on other threads ahead of the draw, which then copies the
+// ground and that part into the frame.
+struct Over {
+  SDL_Texture* ground = nullptr;
+  XKey key{};  // the turned picture's
+  std::future<void> job;
+  SDL_Rect box{0, 0, 0, 0};  // of the frame
+  Uint32* px = nullptr;  // box's pixels, their pages touched on the thread that made them
+  long used = 0;         // the frame that last drew or asked for it
+  void wait() {
+    if (job.valid()) job.get();
+  }
+  ~Over() {
+    wait();
+    texture_memory::release(px);
+  }
+};
+constexpr size_t kOversAhead = 2;  // the one shown and the next step
+void blend_row(const Uint32* src, Uint32* dst, int n);
+struct Overs {
+  std::vector<std::unique_ptr<Over>> made;
+  long taken = 0;
+};
+Overs& overs() {
+  static Overs o;
+  return o;
+}
+
+// What a ground and a picture turned over it draw from: false where they
+// are drawn apart (a view that scales, a layer, another renderer, a ground
+// that does not cover the frame as it is).
+bool over_parts(int ground, double gx, double gy, int spr, double x, double y, double scale,
+                double angle, SDL_Texture*& g, SDL_Texture*& t, Placing& p) {
+  State& s = S();
+  if (!s.ren || !s.own || !s.soft || !s.lend || s.direct || s.low_on || s.bright_on ||
+      s.blend != Blend::Normal || s.current_target != s.frame || s.target_w != s.dw ||
+      s.target_h != s.dh || s.tf.kx != 1 || s.tf.ky != 1)
+    return false;
+  Sprite* gs = get_sprite(ground);
+  Sprite* sp = get_sprite(spr);
+  if (!gs || !sp || gs->tex.empty() || sp->tex.empty()) return false;
+  g = frame_tex(*gs, 0);
+  t = frame_tex(*sp, 0);
+  if (!g || !t || !texture_opaque(g)) return false;
+  const Placing gp = place(g, nullptr, gs->info.width, gs->info.height, gs->info.origin_x,
+                           gs->info.origin_y, gx, gy, 1, 1, 0);
+  int gw = 0, gh = 0;
+  SDL_QueryTexture(g, nullptr, nullptr, &gw, &gh);
+  if (gw != s.target_w || gh != s.target_h || gp.dst.x != 0 || gp.dst.y != 0 || gp.scaled) return false;
+  p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x, sp->info.origin_y, x, y,
+            scale, scale, angle);
+  return p.turned;
+}
+
+Over* over_find(SDL_Texture* g, const XKey& key) {
+  for (auto& o : overs().made)
+    if (o->ground == g && o->key == key) return o.get();
+  return nullptr;
+}
+
+// Starts making it; null when it cannot be (no room: all asked for lately).
+Over* over_start(SDL_Texture* g, SDL_Texture* t, const Placing& p) {
+  State& s = S();
+  Overs& o = overs();
+  const XKey key = xkey(t, p.part, p.dst, p.sdl_angle, p.c, p.flip);
+  Pixels ground;
+  std::shared_ptr<const Pixels> src = read_texture(t);
+  if (!src || !lent(g, ground)) return nullptr;
+  XEntry e;
+  SDL_Rect lit;
+  if (!plan_turning(key, *src, lit, e)) return nullptr;
+  // Those neither drawn nor asked for since the frame before make room, and
+  // if need be those not in this one (the step just left).
+  for (long since : {s.frame_no - 1, s.frame_no})
+    if (o.made.size() >= kOversAhead)
+      std::erase_if(o.made, [&](const auto& m) { return m->used < since; });
+  if (o.made.size() >= kOversAhead) return nullptr;
+  // Placed as the turned picture alone is drawn: at its corner rounded
+  // toward zero, less the margin of its turning; what it covers ends with
+  // its turned pixels, before its size was rounded up.
+  const SDL_Rect part{key.sx, key.sy, key.sw, key.sh};
+  const auto b = turned_bounds(lit, part, key.w, key.h, key.angle, {key.cx, key.cy}, key.flip);
+  const int ax = static_cast<int>(p.dst.x) - e.ox, ay = static_cast<int>(p.dst.y) - e.oy;
+  const int cw = std::min(e.tw, static_cast<int>(std::ceil(b[2])) + e.ox + 2);
+  const int ch = std::min(e.th, static_cast<int>(std::ceil(b[3])) + e.oy + 2);
+  SDL_Rect box{std::max(ax, 0), std::max(ay, 0), 0, 0};
+  box.w = std::min(ax + cw, s.target_w) - box.x;
+  box.h = std::min(ay + ch, s.target_h) - box.y;
+  if (box.w <= 0 || box.h <= 0) return nullptr;
+  auto made = std::make_unique<Over>();
+  made->ground = g;
+  made->key = key;
+  made->used = s.frame_no;
+  made->box = box;
+  Over* m = made.get();
+  m->job = std::async(std::launch::async, [m, key, part, src, lit, e, gpx = ground.px, ax, ay, w = s.target_w] {
+    const SDL_Rect& box = m->box;
+    m->px = static_cast<Uint32*>(texture_memory::make(static_cast<size_t>(box.w) * box.h * 4));
+    if (!m->px) return;
+    // Each row of the ground with the row of the picture turned over it,
+    // blended as it is turned: no turned picture is held whole.
+    const Turner turner(*src, part, lit, key.w, key.h, key.angle, {key.cx, key.cy}, key.flip, e.ox,
+                        e.oy, e.tw);
+    in_bands(box.h, static_cast<size_t>(box.w) * box.h, 1u << 16, [&](int first, int last) {
+      std::vector<Uint32> turned(static_cast<size_t>(e.tw));
+      for (int r = first; r < last; ++r) {
+        const int y = box.y + r;
+        Uint32* row = m->px + static_cast<size_t>(r) * box.w;
+        std::memcpy(row, gpx + static_cast<size_t>(y) * w + box.x, static_cast<size_t>(box.w) * 4);
+        std::fill(turned.begin(), turned.end(), 0);
+        turner.row(y - ay, turned.data());
+        blend_row(&turned[box.x - ax], row, box.w);
+      }
+    });
+  });
+  o.made.push_back(std::move(made));
+  return m;
+}
+
+void over_drop(SDL_Texture* t) {
+  std::erase_if(overs().made, [t](const auto& m) { return m->ground == t || m->key.t == t; });
+}
+
+size_t over_bytes() {
+  size_t n = 0;
+  for (const auto& m : overs().made) n += static_cast<size_t>(m->box.w) * m->box.h * 4;
+  return n;
+}
+
+}  // namespace
+
+void prepare_sprite_over(int ground, double gx, double gy, int spr, double x, double y,
+                         double scale, double angle) {
+  State& s = S();
+  if (!s.ahead) return;  // headless runs that draw only what is read gain nothing
+  SDL_Texture *g = nullptr, *t = nullptr;
+  Placing p;
+  if (!over_parts(ground, gx, gy, spr, x, y, scale, angle, g, t, p)) return;
+  if (Over* m = over_find(g, xkey(t, p.part, p.dst, p.sdl_angle, p.c, p.flip)))
+    m->used = s.frame_no;
+  else
+    over_start(g, t, p);
+}
+
+void draw_sprite_over(int ground, double gx, double gy, int spr, double x, double y, double scale,
+                      double angle) {
+  State& s = S();
+  SDL_Texture *g = nullptr, *t = nullptr;
+  Placing p;
+  const bool fits = over_parts(ground, gx, gy, spr, x, y, scale, angle, g, t, p);
+  Over* m = fits ? over_find(g, xkey(t, p.part, p.dst, p.sdl_angle, p.c, p.flip)) : nullptr;
+  if (m) m->wait();
+  if (!m || !m->px) {
+    draw_sprite(ground, 0, gx, gy);
+    draw_sprite_ext(spr, 0, x, y, scale, scale, angle, c_white, 1);
+    // Made for the frames after that draw it so.
+    if (fits && !m && s.ahead) over_start(g, t, p);
+    return;
+  }
+  m->used = s.frame_no;
+  ++overs().taken;
+  // The picture turned for drawing it in turn (the first frame) is not
+  // needed while it is drawn so.
+  for (auto it = s.xcache.begin(); it != s.xcache.end();)
+    if (it->first.t == t) {
+      it->second.reusable = false;
+      xcache_erase(it);
+      it = s.xcache.begin();
+    } else {
+      ++it;
+    }
+  draw_sprite(ground, 0, gx, gy);
+  // The ground, and what was drawn before, must not land after this.
+  SDL_RenderFlush(s.ren);
+  SDL_UpdateTexture(s.frame, &m->box, m->px, m->box.w * 4);
+}
+
+long overs_made_ahead() { return overs().taken; }
+
 long turned_ahead_used() { return S().turned_ahead_used; }
+long lines_turned_ahead() { return S().lines_ahead; }
 long turned_ahead_late() { return S().turned_late; }
 void hold_turnings_ahead(bool hold) {
   TurnHold& h = turn_hold();
@@ -4099,6 +4369,15 @@ int prepare_text_lines(double x, double y, const std::vector<std::string>& lines
     const Placing p = place(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle);
     const bool tint = tinted(s.colour, a8) && (p.turned || inside_target(p.dst));
     if (!(p.scaled || p.turned) || !tint) return true;
+    // Tinted here, turned on another thread.
+    if (tints_before_turning(p, true)) {
+      if (const XEntry* from = tinted_copy(lt.tex, s.colour, a8)) {
+        const XKey key = xkey(from->tex, p.part, p.dst, p.sdl_angle, p.c, p.flip);
+        if (s.xcache.count(key) || s.pending.count(key)) return true;
+        xcache_prepare_line(key, from->tex);
+        return --most > 0;
+      }
+    }
     if (transformed(lt.tex, p, s.colour, a8, true, true, true).was_there) return true;
     return --most > 0;
   });

@@ -201,6 +201,18 @@ void draw_sprites_stacked(const std::vector<StackedSprite>& stack);
 void prepare_sprites_stacked(const std::vector<StackedSprite>& stack);
 // How many stacked draws found their stack made ahead (tests).
 long stacks_made_ahead();
+// An opaque picture covering the frame drawn at (gx, gy) and a large one
+// drawn turned over it, as draw_sprite then draw_sprite_ext draw them (the
+// story page on its desk); where every frame is drawn, the part of the
+// frame the turned one covers is made on other threads from the first such
+// draw on (and ahead, for the next steps of a settling page, by
+// prepare_sprite_over), then copied with the ground.
+void draw_sprite_over(int ground, double gx, double gy, int spr, double x, double y, double scale,
+                      double angle);
+void prepare_sprite_over(int ground, double gx, double gy, int spr, double x, double y,
+                         double scale, double angle);
+// How many such draws found theirs made (tests).
+long overs_made_ahead();
 // Starts making, away from the drawing thread, the turned picture a later
 // draw_sprite_ext with the same values (and view) draws from, so a slowly
 // turning large picture changes step without a hitch.
@@ -211,6 +223,8 @@ long turned_ahead_used();
 // How many draws found their small turning asked ahead not made yet, and
 // turned it themselves (tests).
 long turned_ahead_late();
+// Lines of text prepare_text_lines started turning on another thread.
+long lines_turned_ahead();
 // Holds turnings ahead on their threads (for up to two seconds) until let
 // go, as a loaded machine might (tests).
 void hold_turnings_ahead(bool hold);
@@ -265,8 +279,9 @@ void draw_text_lines(double x, double y, const std::vector<std::string>& lines, 
                      double xscale, double yscale, double angle);
 // Makes ahead, at most `most` lines a call, the turned or scaled lines a
 // later draw_text_lines with the same values (font, colour, alignment)
-// draws from, so a slowly turning text changes step without a hitch.
-// Returns how many it made.
+// draws from, so a slowly turning text changes step without a hitch;
+// tinted turned lines are turned on other threads. Returns how many it
+// made or started.
 int prepare_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
                        double xscale, double yscale, double angle, int most);
 int string_width(const std::string& text);

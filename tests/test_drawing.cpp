@@ -1424,8 +1424,10 @@ TEST_F(DrawTest, TextLinesMadeAheadDrawAsLinesMadeAtOnce) {
       gfx::draw_text_lines(500.3, 300.6, lines, 83, 0.47, 0.47, 8.27);
   };
   const pixels::Image empty = frame([] {});
+  const long started = gfx::lines_turned_ahead();
   EXPECT_EQ(worst(frame([&] { text(true); }), empty), 0) << "asking ahead draws nothing";
   frame([&] { text(true); });  // the last line
+  EXPECT_EQ(gfx::lines_turned_ahead() - started, 3) << "turned on other threads";
   const pixels::Image made_ahead = frame([&] { text(false); });
   game.reset();
   Boot b;
@@ -1530,6 +1532,44 @@ TEST_F(DrawTest, APageTurnedStepByStepIsTheTurningOfEachStep) {
   EXPECT_EQ(worst(stepped, at_once), 0);
 }
 
+TEST_F(DrawTest, APictureTurnedOverItsGroundAndMadeAsOneIsTheTwoDrawnInTurn) {
+  // The story page on its desk: made on other threads, turned a step ahead
+  // or from its first draw on, and copied; a twin pair drawn in turn.
+  gfx::set_decode_ahead(true);  // as where every frame is drawn
+  const pixels::Image ground = test_picture(1600, 900, 255, false);
+  pixels::Image page = test_picture(1000, 800, 255);
+  // Soft edges and a see-through corner, as a torn page's.
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1000; ++x) {
+      const int edge = std::min({x, y, 999 - x, 799 - y});
+      if (edge < 12) page.at(x, y)[3] = static_cast<uint8_t>(edge * 20);
+      if (x > 850 && y < 120) page.at(x, y)[3] = 90;
+    }
+  const int desk = pixels::to_sprite(ground, 0, 0), desk_twin = pixels::to_sprite(ground, 0, 0);
+  const int spr = pixels::to_sprite(page, 500, 400), twin = pixels::to_sprite(page, 500, 400);
+  struct Pose { double x, y, scale, angle; };
+  // Wholly in the frame, and reaching past its bottom and left edges.
+  for (const Pose& at : {Pose{800.4, 450.7, 0.8506, 9.99}, Pose{420.2, 700.5, 1.0, -3.27}}) {
+    const long made = gfx::overs_made_ahead();
+    frame([&] { gfx::prepare_sprite_over(desk, 0, 0, spr, at.x, at.y, at.scale, at.angle); });
+    const pixels::Image ahead = frame([&] { gfx::draw_sprite_over(desk, 0, 0, spr, at.x, at.y, at.scale, at.angle); });
+    EXPECT_EQ(gfx::overs_made_ahead(), made + 1) << at.angle << ": made ahead";
+    const pixels::Image in_turn = frame([&] {
+      gfx::draw_sprite(desk_twin, 0, 0, 0);
+      gfx::draw_sprite_ext(twin, 0, at.x, at.y, at.scale, at.scale, at.angle, gfx::c_white, 1);
+    });
+    EXPECT_EQ(worst(ahead, in_turn), 0) << at.angle;
+    EXPECT_GT(worst(ahead, frame([] {})), 40) << at.angle << ": it shows";
+  }
+  // Not asked ahead: drawn in turn, and made for the next frame.
+  const long made = gfx::overs_made_ahead();
+  const pixels::Image first = frame([&] { gfx::draw_sprite_over(desk, 0, 0, spr, 700, 400, 0.9, 4.5); });
+  const pixels::Image second = frame([&] { gfx::draw_sprite_over(desk, 0, 0, spr, 700, 400, 0.9, 4.5); });
+  EXPECT_EQ(gfx::overs_made_ahead(), made + 1);
+  EXPECT_EQ(worst(first, second), 0);
+  gfx::set_decode_ahead(false);
+}
+
 namespace {
 
 // The first frames of a room reached by the fade from another, as drawn.
@@ -1585,6 +1625,31 @@ TEST(FrontDrawing, TheStoryPageTurnedDuringTheFadeIsThePageTurnedOnTheSpot) {
       EXPECT_EQ(off, 0) << level << ", frame " << n;
     }
   }
+  fs::remove_all(dir);
+}
+
+TEST(FrontDrawing, TheStoryPageMadeAheadIsThePageDrawnOnTheSpot) {
+  // Where every frame is drawn, the page on its desk is made as one picture
+  // and the lines turned on other threads, a step and a letter ahead; a run
+  // drawing only what it reads draws them in turn, on the spot.
+  const std::string dir = ondtest::temp_dir("story_ahead");
+  auto shot = [&](bool every) {
+    Boot b;
+    b.draw_every_frame = every;
+    Game g(b);
+    CTR().currentLevel = 0;
+    ondtest::rooms::go(g, "rm_StoryPage");
+    const long overs = gfx::overs_made_ahead(), lines = gfx::lines_turned_ahead();
+    g.frames(130);  // steps of the page and a line and a half typed
+    const std::string path = dir + (every ? "/every.png" : "/read.png");
+    EXPECT_TRUE(g.screenshot(path));
+    if (every) {
+      EXPECT_GT(gfx::overs_made_ahead() - overs, 100) << "the page on its desk copied";
+      EXPECT_GT(gfx::lines_turned_ahead() - lines, 20) << "lines turned ahead";
+    }
+    return path;
+  };
+  EXPECT_EQ(max_channel_difference(shot(true), shot(false)), 0);
   fs::remove_all(dir);
 }
 

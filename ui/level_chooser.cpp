@@ -571,34 +571,30 @@ void obj_storypage::step() {
 void obj_storypage::draw() {
   Engine& e = engine();
   ctr* c = CTR_or_null();
-  draw_sprite_named("spr_storyDesk", x, y, 1, 0, 1);
+  const double k = c ? c->c : 1;
+  const int desk = gfx::sprite_find("spr_storyDesk");
+  if (image_page < 0) draw_sprite_named("spr_storyDesk", x, y, 1, 0, 1);
   // The page settles far slower than a pixel a frame; drawn in steps a
   // fraction of a pixel apart, each step's turned page and lines are made
   // once and kept for the frames that show it.
   const double scale = stepped(this->scale, kPageScaleStep);
   const double angle = stepped(this->angle, kPageAngleStep);
-  // The next step is made ahead, the page away from the frames and the
-  // lines a few a frame, so the page never stops to turn.
+  // The next step is made ahead, away from the frames, so the page never
+  // stops to turn.
   double next_scale = scale, next_angle = angle;
   double s = this->scale, a = this->angle;
+  int frames_to_next = 0;
   for (int n = 0; n < 60 && next_scale == scale && next_angle == angle; ++n) {
-    settle_page(s, a, c ? c->c : 1);
+    settle_page(s, a, k);
+    ++frames_to_next;
     next_scale = stepped(s, kPageScaleStep);
     next_angle = stepped(a, kPageAngleStep);
   }
   const bool moves = next_scale != scale || next_angle != angle;
   if (image_page >= 0) {
-    gfx::draw_sprite_ext(image_page, 0, x, y, scale, scale, angle, gfx::c_white, 1);
-    // And the step after it, so a busy machine has the time of two steps.
-    double later_scale = next_scale, later_angle = next_angle;
-    for (int n = 0; n < 60 && moves && later_scale == next_scale && later_angle == next_angle; ++n) {
-      settle_page(s, a, c ? c->c : 1);
-      later_scale = stepped(s, kPageScaleStep);
-      later_angle = stepped(a, kPageAngleStep);
-    }
-    if (moves) gfx::prepare_sprite_ext(image_page, 0, x, y, next_scale, next_scale, next_angle);
-    if (later_scale != next_scale || later_angle != next_angle)
-      gfx::prepare_sprite_ext(image_page, 0, x, y, later_scale, later_scale, later_angle);
+    // On its desk, made as one picture on other threads.
+    gfx::draw_sprite_over(desk, x, y, image_page, x, y, scale, angle);
+    if (moves) gfx::prepare_sprite_over(desk, x, y, image_page, x, y, next_scale, next_angle);
   }
   if (c) {
     const StoryCache& sc = story_cache(c->currentLevel);
@@ -606,22 +602,33 @@ void obj_storypage::draw() {
     // The whole text is broken into lines once, so a word never jumps to the
     // next line while it is being typed.
     std::vector<std::string> lines = wrap_type(sc.text, 1242);
-    std::vector<std::string> shown =
-        typed_lines(sc.text, lines, static_cast<size_t>(std::max(0.0, std::floor(t_count))));
+    // What is typed `frames` frames from now, as step() types it.
+    auto typed_in = [&](int frames) {
+      double typed = t_count;
+      for (int n = 0; n < frames && typed < static_cast<double>(sc.clusters.size()); ++n)
+        typed += 0.4 * k;
+      return typed_lines(sc.text, lines, static_cast<size_t>(std::max(0.0, std::floor(typed))));
+    };
     // The text's corner on the page, and its size, go with the page.
-    auto text_at = [&](double sc_, double an, bool draw) {
+    auto text_at = [&](const std::vector<std::string>& shown, double sc_, double an, bool draw) {
+      if (shown.empty()) return;
       const double ts = sc_ * 0.66 * txt_scale;
       const double dir = (an - 160) * M_PI / 180;
       const double tx = x + 340 * sc_ * std::cos(dir), ty = y - 340 * sc_ * std::sin(dir);
       if (draw)
         gfx::draw_text_lines(tx, ty, shown, 83, ts, ts, an - 0.5);
       else
-        gfx::prepare_text_lines(tx, ty, shown, 83, ts, ts, an - 0.5, 3);
+        gfx::prepare_text_lines(tx, ty, shown, 83, ts, ts, an - 0.5, static_cast<int>(shown.size()));
     };
-    if (!shown.empty()) {
-      text_at(scale, angle, true);
-      if (moves) text_at(next_scale, next_angle, false);
+    text_at(typed_in(0), scale, angle, true);
+    // Made ahead on other threads: the line being typed with the letters
+    // of the next two frames, and every line as the next step shows it.
+    double s1 = this->scale, a1 = this->angle;
+    for (int n = 1; n <= 2; ++n) {
+      settle_page(s1, a1, k);
+      text_at(typed_in(n), stepped(s1, kPageScaleStep), stepped(a1, kPageAngleStep), false);
     }
+    if (moves) text_at(typed_in(frames_to_next), next_scale, next_angle, false);
   }
   if (timer > 438 && std::lround(timer) % 2 == 1)
     gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::rgb(241, 255, 255),
