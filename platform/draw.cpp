@@ -2950,6 +2950,8 @@ static void release_idle_buffers() {
   }
   stack_ahead_idle(kIdleFrames);
   drop_turn_buffers(kIdleFrames);
+  // Half a minute: a window or a remark opened again within it finds its lines.
+  fonts::drop_idle_lines(s.frame_no, 1800);
   if (s.low && !s.low_on && s.frame_no - s.low_used > kIdleFrames) {
     SDL_DestroyTexture(s.low);
     if (s.low_up) SDL_DestroyTexture(s.low_up);

@@ -443,12 +443,14 @@ struct KeyHash {
 struct Entry {
   Key key;
   LineTexture line;
+  long used = 0;  // the drawn frame it was last asked for about
 };
 
 struct Cache {
   std::list<Entry> order;  // most recent first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
   size_t pixels = 0;
+  long now = 0;  // drawn frames, as last told
 };
 
 Cache& cache() {
@@ -557,6 +559,7 @@ LineTexture line_texture(SDL_Renderer* r, int font, const std::string& utf8) {
   auto it = c.index.find(key);
   if (it != c.index.end()) {
     c.order.splice(c.order.begin(), c.order, it->second);
+    it->second->used = c.now;
     return it->second->line;
   }
 
@@ -585,7 +588,7 @@ LineTexture line_texture(SDL_Renderer* r, int font, const std::string& utf8) {
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 
-  c.order.push_front({key, line});
+  c.order.push_front({key, line, c.now});
   c.index.emplace(std::move(key), c.order.begin());
   c.pixels += static_cast<size_t>(line.w) * static_cast<size_t>(line.h);
   while (c.order.size() > 1 && (c.order.size() > kMaxEntries || c.pixels > kMaxPixels))
@@ -594,6 +597,12 @@ LineTexture line_texture(SDL_Renderer* r, int font, const std::string& utf8) {
 }
 
 size_t cache_bytes() { return cache().pixels * 4; }
+
+void drop_idle_lines(long frame, long idle) {
+  Cache& c = cache();
+  c.now = frame;
+  while (!c.order.empty() && frame - c.order.back().used > idle) drop_oldest(c);
+}
 
 void clear_cache() {
   Cache& c = cache();

@@ -61,6 +61,9 @@ LineTexture line_texture(SDL_Renderer* r, int font, const std::string& utf8);
 void clear_cache();
 // Bytes held by the kept text lines.
 size_t cache_bytes();
+// Told the drawn frames' count: lines not asked for in the last `idle` of
+// them go (hints shown once, a screen long closed).
+void drop_idle_lines(long frame, long idle);
 
 struct CacheStats {
   std::size_t entries;

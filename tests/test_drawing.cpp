@@ -16,6 +16,7 @@
 #include "core/ctr.h"
 #include "core/travel.h"
 #include "platform/draw.h"
+#include "platform/fonts.h"
 #include "platform/particles.h"
 #include "platform/pixels.h"
 #include "scenes/back.h"
@@ -1295,6 +1296,27 @@ TEST_F(DrawTest, APictureFadingKeepsOnlyItsLatestTintedCopies) {
   frame([&] { draw(0.9); });
   EXPECT_EQ(worst(first, frame([&] { draw(0.7); })), 0);
   gfx::sprite_delete(spr);
+}
+
+TEST_F(DrawTest, TextLinesNotDrawnForHalfAMinuteGoAndComeBackTheSame) {
+  // A hint shown once goes in time; a line drawn every frame stays; the
+  // hint made again draws as it first did.
+  gfx::set_font(0);
+  const std::string hint = "Keep your eyes open: a hint shown once", label = "A label drawn every frame";
+  const pixels::Image first = frame([&] { gfx::draw_text(200, 300, hint); });
+  const size_t with_hint = fonts::cache_bytes();
+  for (int i = 0; i < 1900; ++i) {
+    ViewDef v;
+    gfx::begin_frame(v);
+    gfx::draw_text(200, 600, label);
+    gfx::end_frame();
+  }
+  const size_t after = fonts::cache_bytes();
+  EXPECT_LT(after, with_hint) << "the hint's line was kept";
+  const fonts::LineTexture kept = fonts::line_texture(gfx::renderer(), 0, label);
+  EXPECT_EQ(fonts::cache_bytes(), after) << "the line drawn every frame went";
+  EXPECT_NE(kept.tex, nullptr);
+  EXPECT_EQ(worst(first, frame([&] { gfx::draw_text(200, 300, hint); })), 0);
 }
 
 TEST_F(DrawTest, TintedCopiesMadeHereAreSdlsTintedCopies) {
