@@ -55,6 +55,7 @@ struct Sprite {
   long scope_gen = -1;  // the picture scope its frames were last recorded in
   std::vector<bool> recorded;  // which frames that scope has
   bool resident = false;  // decoded at start and kept (the table says so)
+  long readied = -1000000;  // the frame a picture decoded ahead was put in it
 };
 
 
@@ -955,6 +956,7 @@ void upload_ahead() {
         if (f < static_cast<int>(sp->second.tex.size()) && !sp->second.tex[f]) {
           sp->second.tex[f] = t;
           frame_wanted(sp->second, f);
+          sp->second.readied = s.frame_no;
           count_picture(sp->second, t);
           placed = true;
           break;
@@ -2110,9 +2112,11 @@ void keep_picture_budget() {
     int frame = -1;  // of sp alone
   };
   std::vector<Old> old;
+  // Made ready ahead (a room's pictures while the screen before it shows):
+  // kept as long as those staged are.
   for (auto& [n, sp] : s.sprites) {
     if (sp.bytes == 0 || sp.paths.empty() || sp.placeholder || sp.resident) continue;
-    if (s.frame_no - sp.used > kPictureKeepFrames) {
+    if (s.frame_no - sp.used > kPictureKeepFrames && s.frame_no - sp.readied > kReadyKeepFrames) {
       old.push_back({sp.used, &sp, {}});
       continue;
     }

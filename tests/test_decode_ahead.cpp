@@ -466,3 +466,35 @@ TEST(DecodeAhead, TheSplashAsksForTheMenusPicturesBeforeItsFirstFrame) {
   for (const char* file : {"menu/logo.png", "menu/button.png", "privacy/box.png"})
     EXPECT_TRUE(asked_ahead(file)) << file << " was not asked for at the start";
 }
+
+TEST(DecodeAhead, TheMenusPicturesDecodedDuringTheSplashStayUntilTheMenuShows) {
+  // Decoded while the splash shows and not drawn yet, they are kept over
+  // the picture budget as long as pictures made ready for a fade are.
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  const int logo = gfx::sprite_find("spr_logoGame"), panel = gfx::sprite_find("spr_PP_back");
+  // The door too: with it they pass the budget.
+  auto all_in = [&] {
+    return gfx::sprite_ready(logo) && gfx::sprite_ready(panel) && gfx::picture_ready("menu/menu_back.png");
+  };
+  for (int n = 0; n < 1000 && !all_in(); ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(all_in()) << "not decoded in time";
+  g.frames(10);  // uploaded
+  // Longer than a picture not drawn lately is kept, with other pictures
+  // drawn meanwhile passing the budget.
+  std::vector<int> others;
+  for (const char* f : {"rooms/Room1/render_0.png", "rooms/Room1_2/render_0.png", "rooms/Room2/render_0.png",
+                        "rooms/Room3/render_0.png", "rooms/Room4/render_0.png"})
+    others.push_back(gfx::sprite_add(f, 1, 0, 0));
+  for (int f = 0; f < 15; ++f) {
+    g.frames(1);
+    gfx::begin_frame(g.e().view());
+    for (int spr : others) gfx::draw_sprite(spr, 0, 0, 0);
+    gfx::end_frame();
+  }
+  ASSERT_GT(gfx::picture_memory(), 24u << 20) << "the budget was not passed";
+  ASSERT_EQ(g.room(), "rm_logoShow");
+  EXPECT_TRUE(gfx::sprite_ready(logo));
+  EXPECT_TRUE(gfx::sprite_ready(panel));
+}

@@ -1688,6 +1688,41 @@ TEST(FrontDrawing, TheMenuDoorArrivesAndIsCopiedFromThen) {
   EXPECT_TRUE(g.run_until([&] { return back->scale == 1; }, 20));
 }
 
+TEST(FrontDrawing, TheMenuDoorZoomedAheadIsTheDoorZoomedOnTheSpot) {
+  // Zooming in, the door is scaled a frame ahead on other threads: each
+  // frame is what scaling it on the spot gives.
+  const std::string dir = ondtest::temp_dir("menu_zoom");
+  Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  ondtest::rooms::go(g, "rm_mainMenu");
+  auto* back = g.e().find<obj_menuBack>();
+  ASSERT_NE(back, nullptr);
+  // The door alone, so the frame can be drawn again plainly.
+  for (const auto& up : g.e().all())
+    if (up.get() != back) g.e().instance_destroy(up.get());
+  const long ahead = gfx::stacks_made_ahead();
+  int compared = 0;
+  for (int f = 1; f <= 40 && back->scale != 1; ++f) {
+    g.frames(1);
+    if (f != 2 && f != 15 && f != 30) continue;  // a few: each is a PNG written
+    ASSERT_TRUE(g.screenshot(dir + "/zoom.png"));
+    gfx::begin_frame(g.e().view());
+    gfx::draw_sprite_ext(back->location_image, 0, back->x, back->y, back->scale, back->scale, 0,
+                         gfx::c_white, 1);
+    gfx::end_frame();
+    ASSERT_TRUE(gfx::screenshot(dir + "/plain.png"));
+    pixels::Image a, p;
+    ASSERT_TRUE(pixels::load(dir + "/zoom.png", a));
+    ASSERT_TRUE(pixels::load(dir + "/plain.png", p));
+    EXPECT_TRUE(a.rgba == p.rgba) << "frame " << f << ", scale " << back->scale;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 3);
+  EXPECT_GE(gfx::stacks_made_ahead() - ahead, 30) << "frames made ahead";
+  fs::remove_all(dir);
+}
+
 TEST(FrontDrawing, ThePrivacyPromptsPictureIsMadeOnce) {
   // Made where it stands, from its first frame that shows.
   Boot b;

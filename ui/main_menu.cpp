@@ -250,6 +250,16 @@ void continue_saved_run() {
 
 namespace {
 
+constexpr double kDoorFrom = 1.5;  // the menu's door zooms in from half again its size
+
+// The door's zoom one step on from `from`. Its edges within a quarter of a
+// pixel of their place, the door has arrived: from then on it is copied,
+// not scaled.
+double door_scale_after(double from, double room_width) {
+  const double to = from + (1 - from) * 0.1 * cf();
+  return std::fabs(to - 1) * room_width / 2 < 0.25 ? 1 : to;
+}
+
 // The door of the main menu is added while the fade to the menu runs and
 // its pixels read for the zoom it opens with, so its first frame waits for
 // nothing. The splash always leads to the menu: from the splash's start the
@@ -262,7 +272,11 @@ void door_ahead(Engine&, const std::string& room) {
   } else if (room != "rm_mainMenu") {
     return;
   }
-  gfx::prepare_scaled(gfx::sprite_add_ahead(kBackgroundFile, 800, 450), 0);
+  const int door = gfx::sprite_add_ahead(kBackgroundFile, 800, 450);
+  gfx::prepare_scaled(door, 0);
+  // Its first frame's zoom is made during the fade, once it is decoded.
+  if (room == "rm_mainMenu" && gfx::sprite_ready(door, 0))
+    gfx::prepare_sprites_stacked({{door, 800, 450, door_scale_after(kDoorFrom, 1600), 1}});
 }
 const bool door_ahead_known = (room_ahead_hooks().push_back(&door_ahead), true);
 
@@ -278,7 +292,7 @@ obj_menuBack::obj_menuBack() {
 void obj_menuBack::create() {
   depth = 5;
   if (engine().room_name() == "rm_mainMenu") {
-    scale = 1.5;
+    scale = kDoorFrom;
     sfx_audio_play(kArrivalSound, 1);
   }
 }
@@ -288,10 +302,7 @@ void obj_menuBack::step() {
   steps_ = std::min(steps_ + 1, 2);
   x = e.room_width() / 2.0;
   y = e.room_height() / 2.0;
-  scale += (1 - scale) * 0.1 * cf();
-  // Its edges within a quarter of a pixel of their place, the door has
-  // arrived: from then on it is copied, not scaled.
-  if (std::fabs(scale - 1) * e.room_width() / 2 < 0.25) scale = 1;
+  scale = next_scale(scale);
   if (location == "noone") {
     location_image = gfx::sprite_take_ahead(kBackgroundFile);
     if (location_image < 0) location_image = gfx::sprite_add(kBackgroundFile, 1, 800, 450);
@@ -299,11 +310,21 @@ void obj_menuBack::step() {
   }
 }
 
+double obj_menuBack::next_scale(double from) const { return door_scale_after(from, engine().room_width()); }
+
 void obj_menuBack::draw() {
   if (location_image < 0) return;
   Engine& e = engine();
   // Screens over the door keep it in the dark so their own pictures lead.
   const bool dark = e.room_name() != "rm_mainMenu";
+  if (!dark && scale != 1) {
+    // Zooming in, the door is scaled on other threads a frame ahead, as the
+    // ease of its next step is known.
+    gfx::draw_sprites_stacked({{location_image, x, y, scale, 1}});
+    const double next = next_scale(scale);
+    if (next != 1) gfx::prepare_sprites_stacked({{location_image, x, y, next, 1}});
+    return;
+  }
   auto draw_back = [&] {
     gfx::draw_sprite_ext(location_image, 0, x, y, scale, scale, 0, gfx::c_white, 1);
     if (dark)

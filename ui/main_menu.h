@@ -66,6 +66,8 @@ class obj_menuBack : public Instance {
  private:
   int steps_ = 0;  // up to 2: the darkened door is made from its second frame
   void free_picture();
+  // The zoom's next step from `from`.
+  double next_scale(double from) const;
 };
 
 // Whether a run is saved that Continue may go to (and Play would restart).
