@@ -5024,16 +5024,30 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
     }
     cv.notify_all();
   }
-  // What the workers have not taken yet is worked on here: on a busy
-  // machine they may wait long for a processor.
-  if (!failed) worker();
+  // Here each band is written back in order as soon as it is done, and
+  // while the next is not, one the workers have not taken yet is worked
+  // on: on a busy machine they may wait long for a processor.
   bool ok = !failed;
-  for (int b = 0; b < bands && ok; ++b) {
+  for (int b = 0; b < bands && ok;) {
+    int take = -1;
     {
       std::unique_lock<std::mutex> hold(m);
-      cv.wait(hold, [&] { return done[b] || failed; });
+      if (!done[b] && next < bands) take = next++;
+      else cv.wait(hold, [&] { return done[b] || failed; });
+      ok = !failed;
     }
-    ok = io(first_row(b), first_row(b + 1), false);
+    if (!ok) break;
+    if (take < 0) {
+      ok = io(first_row(b), first_row(b + 1), false);
+      ++b;
+      continue;
+    }
+    work(first_row(take), first_row(take + 1));
+    {
+      std::lock_guard<std::mutex> hold(m);
+      done[take] = 1;
+    }
+    cv.notify_all();
   }
   helpers.wait();
   return ok;
