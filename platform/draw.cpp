@@ -2036,6 +2036,42 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   e.th = static_cast<int>(std::ceil(maxy)) + e.oy + 2;
   const size_t px = static_cast<size_t>(e.tw) * e.th;
   if (!xcache_make_room(px)) return nullptr;
+  e.layer_piece = K().on != 0;
+  // A piece of a layer only scaled, smoothly (a window's panel and cells,
+  // made at once when it opens): scaled here in SDL's steps, two levels off at
+  // most, straight into the copy's pixels and on a few threads when large,
+  // where SDL scales it through a target of its own several times slower.
+  // The layer is all that shows it, so no frame shows SDL's scaling before.
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (e.layer_piece && angle == 0 && flip == 0 && s.own && s.soft && s.lend && !s.direct &&
+      SDL_GetTextureScaleMode(t, &mode) == 0 && mode != SDL_ScaleModeNearest) {
+    if (std::shared_ptr<const Pixels> src = read_texture(t)) {
+      e.tex = readable_texture(e.tw, e.th);
+      void* out = nullptr;
+      int pitch = 0;
+      if (e.tex && SDL_LockTexture(e.tex, nullptr, &out, &pitch) == 0) {
+        // Clear around the scaled picture, which fills the rest.
+        for (int y = 0; y < e.th; ++y) {
+          Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<size_t>(y) * pitch);
+          const bool beside = y >= e.oy && y < e.oy + key.h;
+          std::fill(row, row + (beside ? e.ox : e.tw), 0u);
+          if (beside) std::fill(row + e.ox + key.w, row + e.tw, 0u);
+        }
+        scale_smooth(src->px + static_cast<size_t>(part.y) * src->w + part.x, src->w, part.w, part.h,
+                     key.w / double(part.w), key.h / double(part.h),
+                     static_cast<Uint8*>(out) + static_cast<size_t>(e.oy) * pitch + e.ox * 4, pitch,
+                     key.w, key.h, 255);
+        SDL_UnlockTexture(e.tex);
+        SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
+        e.used = s.frame_no;
+        s.xpixels += px;
+        return &s.xcache.emplace(key, e).first->second;
+      }
+      if (e.tex) SDL_DestroyTexture(e.tex);
+      e.tex = nullptr;
+    }
+  }
   e.tex = make_target(e.tw, e.th);
   if (!e.tex) return nullptr;
   SDL_Texture* prev = SDL_GetRenderTarget(s.ren);
@@ -2059,7 +2095,6 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   // Only ever copied one to one onto whole pixels, which needs no filter.
   SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
   e.used = s.frame_no;
-  e.layer_piece = K().on != 0;
   s.xpixels += px;
   return &s.xcache.emplace(key, e).first->second;
 }

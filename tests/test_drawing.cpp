@@ -731,6 +731,38 @@ TEST_F(DrawTest, PicturesTurnedOrScaledOnceDrawAsTurnedEveryFrame) {
   }
 }
 
+TEST_F(DrawTest, PiecesOfALayerScaledHereLookAsSdlScalesThem) {
+  // A window's panel and cells drawn scaled into its kept picture: their
+  // scaled copies made here, or by SDL (the same pictures loaded twice, so
+  // neither finds the other's copies).
+  auto made = [&](bool here) {
+    const int big = pixels::to_sprite(test_picture(1200, 700, 230), 600, 350);
+    const int small = pixels::to_sprite(test_picture(150, 150, 200), 75, 75);
+    const int layer = gfx::kept_create(1000, 600);
+    EXPECT_GE(layer, 0);
+    gfx::set_own_drawing(here);
+    const size_t before = gfx::memory_use().transformed;
+    size_t kept = 0;
+    const pixels::Image img = frame([&] {
+      ASSERT_TRUE(gfx::kept_begin(layer, 300.5, 150.25));
+      gfx::draw_sprite_ext(big, 0, 800, 450, 0.8, 0.8, 0, gfx::c_white, 1);
+      gfx::draw_sprite_ext(small, 0, 500, 300, 1.12, 1.12, 0, gfx::c_white, 1);
+      gfx::draw_sprite_ext(small, 0, 700, 300, 0.4, 0.4, 0, gfx::c_white, 1);
+      gfx::draw_sprite_ext(small, 0, 900.5, 600.75, 0.64, 0.7, 0, gfx::c_white, 1);
+      gfx::kept_end();
+      kept = gfx::memory_use().transformed - before;
+      EXPECT_TRUE(gfx::draw_kept(layer, 300.5, 150.25));
+    });
+    gfx::set_own_drawing(true);
+    EXPECT_GE(kept, size_t(960 * 560 * 4)) << "the copies are kept for the next making";
+    gfx::kept_free(layer);
+    gfx::sprite_delete(big);
+    gfx::sprite_delete(small);
+    return img;
+  };
+  EXPECT_LE(worst(made(true), made(false)), 2);
+}
+
 TEST_F(DrawTest, PicturesTurningEveryFrameAreTurnedHereAsSdlTurnsThem) {
   // A valve wheel easing round: a new angle every frame, each turned here
   // at once and kept only while it is drawn again.
