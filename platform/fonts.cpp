@@ -422,6 +422,7 @@ SDL_Surface* render_text(const Opened& s, const std::string& utf8) {
 // ---- texture cache -------------------------------------------------------
 
 constexpr size_t kMaxEntries = 512;
+long g_written = 0;
 constexpr size_t kMaxPixels = 2u * 1024u * 1024u;  // 8 MB of RGBA
 
 struct Key {
@@ -570,6 +571,7 @@ LineTexture line_texture(SDL_Renderer* r, int font, const std::string& utf8) {
              std::string("fonts: cannot render text in ") + slots()[resolve(font)].name + ": " + TTF_GetError());
     return {nullptr, 0, 0};
   }
+  ++g_written;
   LineTexture line{nullptr, surf->w, surf->h};
   // Made as a picture is, so the drawing layer reads its pixels where they
   // lie when it tints or turns the line itself.
@@ -612,7 +614,7 @@ void clear_cache() {
 
 CacheStats cache_stats() {
   const Cache& c = cache();
-  return {c.order.size(), c.pixels};
+  return {c.order.size(), c.pixels, g_written};
 }
 
 }  // namespace ond::fonts

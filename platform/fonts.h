@@ -68,6 +68,7 @@ void drop_idle_lines(long frame, long idle);
 struct CacheStats {
   std::size_t entries;
   std::size_t pixels;
+  long written;  // lines rendered since start
 };
 CacheStats cache_stats();
 

@@ -18,6 +18,7 @@
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/draw.h"
+#include "platform/fonts.h"
 #include "platform/ini.h"
 #include "platform/url.h"
 #include "tests/harness.h"
@@ -363,6 +364,30 @@ TEST(FrontEndChooser, OnlyOpenCardsOpenADescription) {
   g.frames(20);
   EXPECT_NEAR(card(g, 0)->scale, 1, 0.01) << "the chosen card grows";
   EXPECT_NEAR(card(g, 2)->scale, 0.8, 0.01);
+}
+
+TEST(FrontEndChooser, TheDescriptionOfACardShownAWhileOpensWithItsLinesWritten) {
+  // Written ahead a line a frame once its card shows; tapped at once, the
+  // description writes them as it opens.
+  struct Case { int frames; bool written; } cases[] = {{12, false}, {40, true}};
+  for (const Case& cs : cases) {
+    Boot b;
+    b.draw_every_frame = true;  // the description draws, and writes, as it opens
+    Game g(b);
+    go(g, "rm_LevelChooser");
+    g.frames(cs.frames);
+    const long before = fonts::cache_stats().written;
+    tap_card(g, 0);
+    g.frames(20);  // its panel decoded ahead, it fades in
+    ASSERT_NE(description(g), nullptr) << cs.frames;
+    EXPECT_GT(description(g)->alpha, 0.5) << cs.frames;
+    // The Play button's word is new either way.
+    const long added = fonts::cache_stats().written - before;
+    if (cs.written)
+      EXPECT_LE(added, 1) << cs.frames;
+    else
+      EXPECT_GE(added, 3) << cs.frames;
+  }
 }
 
 TEST(FrontEndChooser, ADragMovesTheStripAndOpensNoCard) {

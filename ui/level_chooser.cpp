@@ -36,6 +36,9 @@ constexpr int kCardSound = 46;
 constexpr int kPaperSound = 48;
 constexpr int kUnlockSound = 23;
 
+// The level description's text: its line spacing, wrapping width and scale.
+constexpr double kDescLineSep = 45, kDescWidth = 1364, kDescScale = 0.66;
+
 double cf() {
   ctr* c = CTR_or_null();
   return c ? c->c : 1;
@@ -262,6 +265,26 @@ void obj_MapList::step() {
 
   double target = c.currentLevel == type ? 1 : 0.8;
   scale += (target - scale) / 5 * k;
+
+  // Once the card shows, the lines of its level's description are written
+  // ahead, one a frame, so the description opens without writing them.
+  if (desc_line_ >= 0 && image_alpha >= 1 && open_state(c, type) == 1 && valid_level(type)) {
+    // In its font, white: a line's picture is made as the description draws it.
+    const int font = gfx::get_font();
+    const uint32_t colour = gfx::get_colour();
+    const double alpha = gfx::get_alpha();
+    gfx::set_font(main_font());
+    gfx::set_colour(gfx::c_white);
+    gfx::set_alpha(1);
+    const std::vector<std::string> lines = wrap_type(word("txtLevelDesc", type), kDescWidth);
+    if (desc_line_ < static_cast<int>(lines.size()))
+      gfx::prepare_text_lines(0, 0, {lines[desc_line_++]}, kDescLineSep, kDescScale, kDescScale, 0, 1);
+    else
+      desc_line_ = -1;
+    gfx::set_font(font);
+    gfx::set_colour(colour);
+    gfx::set_alpha(alpha);
+  }
 }
 
 void obj_MapList::draw() {
@@ -378,8 +401,8 @@ void obj_LevelDescription::draw_panel(double a, bool photo) const {
   if (photo) draw_photo(a);
   if (valid_level(level)) {
     draw_preset(main_font(), gfx::c_white, a, 1, 0);
-    draw_text_ext_transformed_type(x, y - 90, word("txtLevelDesc", level), 45, 1364, 0.66, 0.66,
-                                   0);
+    draw_text_ext_transformed_type(x, y - 90, word("txtLevelDesc", level), kDescLineSep, kDescWidth,
+                                   kDescScale, kDescScale, 0);
     gfx::set_alpha(1);
   }
 }

@@ -65,6 +65,9 @@ class obj_MapList : public Instance {
 
   // Whether a point lies on the card as drawn.
   bool hit(double px, double py) const;
+
+ private:
+  int desc_line_ = 0;  // the next line of its description to write ahead; -1 all written
 };
 
 class obj_LevelDescription : public Instance {
