@@ -1115,7 +1115,8 @@ bool lent(SDL_Texture* t, Pixels& p) {
   void* at = nullptr;
   int pitch = 0;
   SDL_QueryTexture(t, nullptr, nullptr, &p.w, &p.h);
-  if (SDL_LockTexture(t, nullptr, &at, &pitch) != 0) return false;
+  // Only read: a draw of it held back stays held.
+  if (held_calls::LockTextureNow(t, &at, &pitch) != 0) return false;
   SDL_UnlockTexture(t);  // the software renderer leaves them where they are
   if (pitch != p.w * 4) return false;
   p.own.clear();

@@ -213,31 +213,42 @@ TEST(Valves, AWheelOnItsWayIsTurnedAheadAndLooksTurnedOnTheSpot) {
   EXPECT_EQ(worst, 0);
 }
 
-TEST(Valves, TheRoomAtRestIsLaidWithItsHazeInOnePassAsDrawnInTurn) {
-  // At rest the room's ground and the manifold's kept picture wait to be
-  // laid in the frame with the haze blended over them, in one pass: the
-  // room looks as drawn in turn and read back under the haze.
-  auto at_rest = [](bool hold, long& laid) {
+TEST(Valves, TheRoomIsLaidWithItsHazeInOnePassAtRestAndMidTurn) {
+  // The room's ground, the manifold's kept picture, and mid-turn the
+  // wheels on their way and their lamps fading, wait to be laid in the
+  // frame with the haze blended over them, in one pass: the room looks as
+  // drawn in turn and read back under the haze.
+  auto play = [](bool hold, long& at_rest, long& mid_turn) {
     std::unique_ptr<Game> room = valves_room(true);
     Game& g = *room;
     gfx::set_hold_back(hold);
     g.frames(30);
-    const long before = gfx::frames_laid_with_haze();
+    long before = gfx::frames_laid_with_haze();
     g.frames(10);
-    laid = gfx::frames_laid_with_haze() - before;
-    pixels::Image shot = frame_shot(g, ondtest::temp_dir(hold ? "valves-laid" : "valves-drawn") + "/rest.png");
+    at_rest = gfx::frames_laid_with_haze() - before;
+    std::vector<pixels::Image> shots;
+    shots.push_back(frame_shot(g, ondtest::temp_dir(hold ? "valves-laid" : "valves-drawn") + "/rest.png"));
+    tap_valve(g, 4);  // turns 4 and 2
+    before = gfx::frames_laid_with_haze();
+    g.frames(6);
+    mid_turn = gfx::frames_laid_with_haze() - before;
+    shots.push_back(frame_shot(g, ondtest::temp_dir(hold ? "valves-laid" : "valves-drawn") + "/turn.png"));
     gfx::set_hold_back(true);
-    return shot;
+    return shots;
   };
-  long laid = 0, drawn = 0;
-  const pixels::Image a = at_rest(true, laid), b = at_rest(false, drawn);
-  EXPECT_EQ(laid, 10) << "every frame at rest";
-  EXPECT_EQ(drawn, 0);
-  ASSERT_EQ(a.rgba.size(), b.rgba.size());
-  int worst = 0;
-  for (size_t i = 0; i < a.rgba.size(); ++i)
-    if (i % 4 != 3) worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
-  EXPECT_EQ(worst, 0);
+  long rest = 0, turn = 0, drawn_rest = 0, drawn_turn = 0;
+  const std::vector<pixels::Image> laid = play(true, rest, turn), drawn = play(false, drawn_rest, drawn_turn);
+  EXPECT_EQ(rest, 10) << "every frame at rest";
+  EXPECT_EQ(turn, 6) << "every frame of the turn";
+  EXPECT_EQ(drawn_rest + drawn_turn, 0);
+  for (size_t k = 0; k < laid.size(); ++k) {
+    const pixels::Image &a = laid[k], &b = drawn[k];
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+      if (i % 4 != 3) worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    EXPECT_EQ(worst, 0) << (k ? "mid-turn" : "at rest");
+  }
 }
 
 TEST(Valves, TheManifoldKeptWithItsWheelsLooksAsDrawnPieceByPiece) {
