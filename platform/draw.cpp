@@ -3770,7 +3770,7 @@ struct Over {
     texture_memory::release(px);
   }
 };
-constexpr size_t kOversAhead = 2;  // the one shown and the next step
+constexpr size_t kOversAhead = 3;  // the one shown, the next step and the one after
 void blend_row(const Uint32* src, Uint32* dst, int n);
 struct Overs {
   std::vector<std::unique_ptr<Over>> made;

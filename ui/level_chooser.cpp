@@ -617,7 +617,16 @@ void obj_storypage::draw() {
   if (image_page >= 0) {
     // On its desk, made as one picture on other threads.
     gfx::draw_sprite_over(desk, x, y, image_page, x, y, scale, angle);
+    // And the step after it, so a busy machine has the time of two steps.
+    double later_scale = next_scale, later_angle = next_angle;
+    for (int n = 0; n < 60 && moves && later_scale == next_scale && later_angle == next_angle; ++n) {
+      settle_page(s, a, k);
+      later_scale = stepped(s, kPageScaleStep);
+      later_angle = stepped(a, kPageAngleStep);
+    }
     if (moves) gfx::prepare_sprite_over(desk, x, y, image_page, x, y, next_scale, next_angle);
+    if (later_scale != next_scale || later_angle != next_angle)
+      gfx::prepare_sprite_over(desk, x, y, image_page, x, y, later_scale, later_angle);
   }
   if (c) {
     const StoryCache& sc = story_cache(c->currentLevel);
