@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -76,6 +77,14 @@ double wav_length_ms(const std::string& path) {
   return byte_rate ? data * 1000.0 / byte_rate : 0;
 }
 
+// A file that is there but does not load says why, so it is not taken for
+// one left out of the build.
+std::string why_not_loaded(const char* what, const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::string(what) + " missing: " + path;
+  return std::string(what) + " not loaded: " + path + ": " + Mix_GetError();
+}
+
 void load(Sound& s) {
   if (s.tried) return;
   s.tried = true;
@@ -84,10 +93,10 @@ void load(Sound& s) {
   if (!S().mixer) return;
   if (s.music) {
     s.mus = Mix_LoadMUS(path.c_str());
-    if (!s.mus) log_once("mus:" + s.name, "music missing: " + path);
+    if (!s.mus) log_once("mus:" + s.name, why_not_loaded("music", path));
   } else {
     s.chunk = Mix_LoadWAV(path.c_str());
-    if (!s.chunk) log_once("snd:" + s.name, "sound missing: " + path);
+    if (!s.chunk) log_once("snd:" + s.name, why_not_loaded("sound", path));
     else {
       // The mixer leaves the sound in the buffer its conversion needed, twice
       // what the samples take: the rest goes back.

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <malloc.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -87,6 +88,29 @@ TEST(SoundMemory, ADecodedSoundHoldsOnlyItsSamples) {
   const size_t samples = audio::memory_bytes() - counted, grew = in_use() - before;
   EXPECT_GT(samples, 100000u);
   EXPECT_LE(grew, samples + samples / 4) << "a sound of " << samples << " bytes holds " << grew;
+}
+
+TEST(SoundFiles, ASoundThatIsThereButDoesNotLoadSaysWhyNotThatItIsMissing) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("ondrel_sounds_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "broken.wav") << "RIFF, but not a sound";
+  nlohmann::json table = {{"sounds",
+                           {{{"name", "snd_broken"}, {"file", "broken.wav"}, {"number", 1}},
+                            {{"name", "snd_absent"}, {"file", "absent.wav"}, {"number", 2}}}}};
+  std::ofstream(dir / "sounds.json") << table.dump();
+  ASSERT_TRUE(audio::init(true));
+  ASSERT_TRUE(audio::load_sound_table((dir / "sounds.json").string(), dir.string()));
+  testing::internal::CaptureStderr();
+  audio::play(1, 1, false);
+  audio::play(2, 1, false);
+  const std::string said = testing::internal::GetCapturedStderr();
+  audio::shutdown();
+  fs::remove_all(dir);
+  if (said.empty()) GTEST_SKIP() << "no mixer here: sounds are never decoded";
+  EXPECT_NE(said.find("sound not loaded: " + (dir / "broken.wav").string() + ": "), std::string::npos) << said;
+  EXPECT_EQ(said.find("missing: " + (dir / "broken.wav").string()), std::string::npos) << said;
+  EXPECT_NE(said.find("sound missing: " + (dir / "absent.wav").string()), std::string::npos) << said;
 }
 
 TEST(PictureMemory, OnlyTheFramesDrawnAreRecordedForTheirRoom) {
