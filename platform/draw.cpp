@@ -2502,6 +2502,28 @@ void low_to_renderer() {
   SDL_UpdateTexture(s.low, nullptr, s.low_pixels.data(), s.low_w * 4);
 }
 
+#if defined(__SSE2__)
+// The four-pixel loop of the row blends: each pair of pixels widened to
+// 16-bit lanes, mixed, packed back; src_or and out_or set bits on the way in
+// and out. Returns the first pixel left for the caller's plain loop.
+template <class Mix>
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+inline int mix_row4(const Uint32* src, Uint32* dst, int n, __m128i src_or, __m128i out_or, Mix&& mix) {
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), src_or);
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = mix(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+    const __m128i hi = mix(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), out_or));
+  }
+  return i;
+}
+#endif
+
 // n pixels of src under a colour (mr, mg, mb) and alpha (ma) blended over
 // dst as SDL's blit does it: each channel times its mod / 255, the colour
 // times the alpha / 255 (all rounded down), then d·(255 − a) / 255 added.
@@ -2514,7 +2536,7 @@ void blend_row_under(const Uint32* src, Uint32* dst, int n, Uint32 mr, Uint32 mg
   auto d255 = [](Uint32 x) { return (x * 0x8081u) >> 23; };
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i full = _mm_set1_epi16(255);
   const __m128i k = _mm_set1_epi16(static_cast<short>(0x8081));
   const __m128i mod = _mm_set_epi16(ma, mr, mg, mb, ma, mr, mg, mb);
   // The colour lanes take the alpha, the alpha lane 255 (so it stays).
@@ -2527,13 +2549,7 @@ void blend_row_under(const Uint32* src, Uint32* dst, int n, Uint32 mr, Uint32 mg
     const __m128i c = div(_mm_mullo_epi16(m, _mm_or_si128(_mm_and_si128(a, colour_lanes), alpha_full)));
     return _mm_add_epi16(c, div(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a))));
   };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
-    const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
-  }
+  i = mix_row4(src, dst, n, _mm_setzero_si128(), _mm_setzero_si128(), half);
 #endif
   for (; i < n; ++i) {
     const Uint32 sp = src[i], a = d255((sp >> 24) * ma);
@@ -4935,19 +4951,13 @@ __attribute__((optimize("O3")))
 void blend_row_faded(const Uint32* src, Uint32* dst, int n, Uint8 a) {
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), av = _mm_set1_epi16(a), bv = _mm_set1_epi16(255 - a);
+  const __m128i av = _mm_set1_epi16(a), bv = _mm_set1_epi16(255 - a);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   auto mix = [&](__m128i s16, __m128i d16) {
     return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, av), 8),
                          _mm_srli_epi16(_mm_mullo_epi16(d16, bv), 8));
   };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i sp = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), opaque);
-    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i lo = mix(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
-    const __m128i hi = mix(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
-  }
+  i = mix_row4(src, dst, n, opaque, _mm_setzero_si128(), mix);
 #endif
   for (; i < n; ++i) dst[i] = blend_px(src[i], dst[i], a);
 }
@@ -4963,18 +4973,12 @@ void blend_row_flat(const Uint32* src, Uint32* dst, int n, Uint8 a) {
 #if defined(__SSE2__)
   // Four pixels at a time in 16-bit lanes, each colour (d·(256 − a) + s·a)
   // >> 8: the same sum, and at a half the average SDL takes.
-  const __m128i zero = _mm_setzero_si128(), av = _mm_set1_epi16(a), keep = _mm_set1_epi16(256 - a);
+  const __m128i av = _mm_set1_epi16(a), keep = _mm_set1_epi16(256 - a);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   auto mix = [&](__m128i s16, __m128i d16) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, keep), _mm_mullo_epi16(s16, av)), 8);
   };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i lo = mix(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
-    const __m128i hi = mix(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-  }
+  i = mix_row4(src, dst, n, _mm_setzero_si128(), opaque, mix);
 #endif
   for (; i < n; ++i) {
     const Uint32 sp = src[i], dp = dst[i];
