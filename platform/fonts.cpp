@@ -610,6 +610,10 @@ void clear_cache() {
   Cache& c = cache();
   while (!c.order.empty()) drop_oldest(c);
   c.pixels = 0;
+  // The drawing layer counts its frames again from its next start: a clock
+  // left ahead of it would mark that start's lines as drawn in the future,
+  // and they would never go.
+  c.now = 0;
 }
 
 CacheStats cache_stats() {

@@ -1351,6 +1351,32 @@ TEST_F(DrawTest, TextLinesNotDrawnForHalfAMinuteGoAndComeBackTheSame) {
   EXPECT_EQ(worst(first, frame([&] { gfx::draw_text(200, 300, hint); })), 0);
 }
 
+TEST_F(DrawTest, TextLinesOfAGameStartedAfterALongOneStillGo) {
+  // The drawing layer counts its frames from each start; lines made early
+  // in a new start are not taken for lines drawn in the old one's future.
+  gfx::set_font(0);
+  for (int i = 0; i < 2500; ++i) {
+    ViewDef v;
+    gfx::begin_frame(v);
+    gfx::draw_text(200, 600, "A line of the game before");
+    gfx::end_frame();
+  }
+  game.reset();
+  Boot b;
+  b.load_rooms = false;
+  game = std::make_unique<Game>(b);
+  gfx::set_font(0);
+  frame([&] { gfx::draw_text(200, 300, "A hint of the game after"); });
+  const size_t with_hint = fonts::cache_bytes();
+  ASSERT_GT(with_hint, 0u);
+  for (int i = 0; i < 1900; ++i) {
+    ViewDef v;
+    gfx::begin_frame(v);
+    gfx::end_frame();
+  }
+  EXPECT_EQ(fonts::cache_bytes(), 0u) << "a line of the new start was kept past its time";
+}
+
 TEST_F(DrawTest, TintedCopiesMadeHereAreSdlsTintedCopies) {
   // A picture whose pixels lie in reach is tinted here, one whose pixels
   // SDL keeps by SDL: the same copy, to the level.
