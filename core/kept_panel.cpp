@@ -46,6 +46,7 @@ bool KeptPanel::make(const std::string& what, double x, double y, int w, int h,
     if (layer_ < 0) return false;
     w_ = w;
     h_ = h;
+    revive();
   }
   const std::string key = what + '@' + std::to_string(std::lround(x * 64)) + ',' +
                           std::to_string(std::lround(y * 64));
@@ -123,8 +124,47 @@ void KeptPanel::prepare(double f, double alpha) const {
   if (!shows_.empty() && f != 1) gfx::prepare_kept_scaled(layer_, f, alpha);
 }
 
+namespace {
+
+// Panels freed lately, by the making their picture comes from: the layer
+// keeps its pixels a while for the next one of its size (a window opened
+// again), which then needs making again only where it shows otherwise.
+struct Parked {
+  long version;
+  std::string shows;
+  std::vector<KeptPart> parts;
+};
+std::vector<Parked>& parked() {
+  static std::vector<Parked> p;
+  return p;
+}
+constexpr size_t kParked = 4;
+
+}  // namespace
+
+void KeptPanel::revive() {
+  const long v = gfx::kept_version(layer_);
+  auto& list = parked();
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->version != v) continue;
+    if (gfx::kept_revive(layer_, v)) {
+      shows_ = std::move(it->shows);
+      parts_ = std::move(it->parts);
+    }
+    list.erase(it);
+    return;
+  }
+}
+
 void KeptPanel::release() {
-  if (layer_ >= 0) gfx::kept_free(layer_);
+  if (layer_ >= 0) {
+    if (!shows_.empty()) {
+      auto& list = parked();
+      if (list.size() >= kParked) list.erase(list.begin());
+      list.push_back({gfx::kept_version(layer_), shows_, parts_});
+    }
+    gfx::kept_free(layer_);
+  }
   layer_ = -1;
   shows_.clear();
   parts_.clear();

@@ -52,6 +52,9 @@ class KeptPanel {
   bool ready() const { return !shows_.empty(); }
 
  private:
+  // A layer just made that holds the picture of a panel freed lately: as
+  // it was then.
+  void revive();
   int layer_ = -1, w_ = 0, h_ = 0;
   double x_ = 0, y_ = 0;
   std::string shows_;

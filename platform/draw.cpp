@@ -289,6 +289,7 @@ struct Kept {
   SDL_Rect inside{0, 0, 0, 0};  // a box of it opaque throughout
   SDL_Rect part{0, 0, 0, 0};    // being made again there only (kept_begin_part)
   long made = 0;                // which making its pixels come from (kept_made's count)
+  long serial = 0;              // the same, unique for the process's life (kept_version)
   // Where each row is not clear, in blocks of kLitBlock pixels: row y's
   // spans are lit[lit_row[y]] up to lit[lit_row[y + 1]], found for `lit_made`.
   long lit_made = -1;
@@ -5322,10 +5323,10 @@ int kept_create(int w, int h) {
                                      sp.first.px.empty() == (s.soft && s.lend);
                             });
   if (spare != spares.end()) {
+    // Its pixels stay, not shown until made again or revived.
     Kept k = std::move(spare->first);
     spares.erase(spare);
     k.ready = false;
-    k.inside = {0, 0, 0, 0};
     const int n = K().next++;
     K().layers[n] = std::move(k);
     return n;
@@ -5447,8 +5448,13 @@ void kept_end() {
   SDL_RenderSetClipRect(s.ren, nullptr);
   set_target(K().back);
   s.tf = K().back_tf;
-  if (!k.ready) return;
+  if (!k.ready) {
+    k.made = k.serial = 0;  // its pixels come from no making now
+    return;
+  }
+  static long serials = 0;
   k.made = ++s.kept_made;
+  k.serial = ++serials;
   s.kept_area += static_cast<long>(r.w) * r.h;
   if (part) {
     for (int y = 0; y < p.h; ++y) straighten(at + static_cast<size_t>(y) * k.w, static_cast<size_t>(p.w));
@@ -5743,6 +5749,18 @@ bool draw_kept_veiled_ext(int n, double x, double y, double scale, double alpha,
 
 long kept_made() { return S().kept_made; }
 long kept_made_area() { return S().kept_area; }
+
+long kept_version(int n) {
+  auto it = K().layers.find(n);
+  return it == K().layers.end() ? 0 : it->second.serial;
+}
+
+bool kept_revive(int n, long version) {
+  auto it = K().layers.find(n);
+  if (it == K().layers.end() || K().on == n || version <= 0 || it->second.serial != version) return false;
+  it->second.ready = true;
+  return true;
+}
 
 bool kept_inside(int n, int& x, int& y, int& w, int& h) {
   auto it = K().layers.find(n);

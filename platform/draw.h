@@ -361,5 +361,11 @@ bool kept_inside(int layer, int& x, int& y, int& w, int& h);
 // pixels were made in all.
 long kept_made();
 long kept_made_area();
+// Which making a layer's pixels come from (0: none). A layer freed keeps
+// its pixels a while for the next one made at its size; that one, given
+// the making its owner saw last, holds those pixels again and is drawn
+// as it was (true), with no need to make it.
+long kept_version(int layer);
+bool kept_revive(int layer, long version);
 
 }  // namespace ond::gfx

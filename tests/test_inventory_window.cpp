@@ -650,6 +650,67 @@ TEST(InvWindowLook, TheKeptPictureDrawsWhatThePiecesDraw) {
   expect_alike(shots, window_shots(true, shots), window_shots(false, shots));
 }
 
+namespace {
+
+// The window opened over a room with items, after `change`; with `again`
+// it was open and closed just before, so its picture may come back.
+// `area` gets the pixels made from its last opening on.
+std::vector<pixels::Image> reopened_shots(bool again, const std::function<void()>& change,
+                                          const std::vector<Shot>& shots, long& area) {
+  ondtest::Boot b;
+  b.draw_every_frame = true;  // the first opening is drawn too
+  Game g(b);
+  several_items(g);
+  CTR().clickable_layer = kInventoryLayer;
+  auto open = [&] { g.e().instance_create(0, 0, 0, "obj_UI_inventory"); };
+  // The same frames go by either way, so the room under the window is the same.
+  if (again) open();
+  g.frames(30);
+  if (obj_UI_inventory* w = g.e().find<obj_UI_inventory>()) w->Close();
+  g.frames(15);
+  EXPECT_FALSE(g.e().exists<obj_UI_inventory>());
+  CTR().clickable_layer = kInventoryLayer;
+  change();
+  const long made = gfx::kept_made_area();
+  open();
+  std::vector<pixels::Image> out = photos(g, shots, [](int) {});
+  area = gfx::kept_made_area() - made;
+  return out;
+}
+
+}  // namespace
+
+TEST(InvWindowLook, AWindowOpenedAgainShowsWhatAWindowOpenedFirstShows) {
+  // Opened again within seconds, the window takes back its picture from
+  // before and makes again only what changed meanwhile: every frame shows
+  // exactly what a window opened for the first time shows.
+  const std::vector<Shot> shots = {
+      {2, "fading in", 0, 0, 0}, {12, "growing", 0, 0, 0}, {60, "settled", 0, 0, 0}};
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool some_made;
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, false},
+      {"an item moved", [] { inventory_drop(0, 1, 0, 4, nullptr); }, true},
+  };
+  long whole = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    long again = 0;
+    expect_alike(shots, reopened_shots(true, c.change, shots, again),
+                 reopened_shots(false, c.change, shots, whole));
+    EXPECT_GT(whole, 0);
+    if (c.some_made) {
+      EXPECT_GT(again, 0) << "what changed is made again";
+      EXPECT_LT(again * 3, whole) << "only what changed";
+    } else {
+      EXPECT_EQ(again, 0) << "nothing made";
+    }
+  }
+}
+
 TEST(InvWindowLook, EachFrameOfTheGrowAndFadeIsScaledWhileTheFrameBeforeShows) {
   // Drawn every frame, the window's picture is scaled and faded for the
   // next frame on another thread; only a frame whose picture was made
