@@ -295,6 +295,10 @@ struct Kept {
   long lit_made = -1;
   std::vector<int> lit_row;
   std::vector<std::pair<int, int>> lit;
+  // The boxes made again since, where alone the spans may differ; with
+  // lit_whole the layer was made whole since (or never had its spans).
+  std::vector<SDL_Rect> lit_parts;
+  bool lit_whole = true;
 };
 struct Keeping {
   std::map<int, Kept> layers;
@@ -5288,26 +5292,60 @@ SDL_Rect opaque_inside(Kept& k) {
 // The spans of each of the layer's rows that are not clear: a panel's
 // picture holding text above it (the rating box) is clear in most places.
 constexpr int kLitBlock = 16;
+bool block_lit(const Uint32* row, int x, int w) {
+  const int end = std::min(w, x + kLitBlock);
+  Uint32 any = 0;
+  for (int i = x; i < end; ++i) any |= row[i];
+  return any >> 24;
+}
+
 void find_lit(Kept& k) {
   if (k.lit_made == k.made) return;
-  k.lit_made = k.made;
-  k.lit_row.assign(static_cast<size_t>(k.h) + 1, 0);
-  k.lit.clear();
+  const int blocks = (k.w + kLitBlock - 1) / kLitBlock;
+  // Made again in parts since its spans were found: only the blocks of
+  // those parts are looked at again, the rest of each row's spans kept.
+  std::vector<std::vector<char>> again;
+  if (!k.lit_whole && static_cast<int>(k.lit_row.size()) == k.h + 1) {
+    again.resize(static_cast<size_t>(k.h));
+    for (const SDL_Rect& p : k.lit_parts)
+      for (int y = std::max(p.y, 0); y < std::min(p.y + p.h, k.h); ++y) {
+        if (again[y].empty()) again[y].assign(static_cast<size_t>(blocks), 0);
+        for (int b = std::max(p.x, 0) / kLitBlock; b <= (std::min(p.x + p.w, k.w) - 1) / kLitBlock; ++b)
+          again[y][b] = 1;
+      }
+  }
+  std::vector<int> rows(static_cast<size_t>(k.h) + 1, 0);
+  std::vector<std::pair<int, int>> lit;
+  lit.reserve(k.lit.size());
+  std::vector<char> on(static_cast<size_t>(blocks));
   for (int y = 0; y < k.h; ++y) {
-    k.lit_row[y] = static_cast<int>(k.lit.size());
+    rows[y] = static_cast<int>(lit.size());
     const Uint32* row = k.pix + static_cast<size_t>(y) * k.w;
-    for (int x = 0; x < k.w; x += kLitBlock) {
+    if (!again.empty() && again[y].empty()) {
+      lit.insert(lit.end(), k.lit.begin() + k.lit_row[y], k.lit.begin() + k.lit_row[y + 1]);
+      continue;
+    }
+    if (!again.empty()) {
+      std::fill(on.begin(), on.end(), 0);
+      for (int i = k.lit_row[y]; i < k.lit_row[y + 1]; ++i)
+        for (int x = k.lit[i].first; x < k.lit[i].second; x += kLitBlock) on[x / kLitBlock] = 1;
+    }
+    for (int b = 0; b < blocks; ++b) {
+      const int x = b * kLitBlock;
+      if (again.empty() || again[y][b] ? !block_lit(row, x, k.w) : !on[b]) continue;
       const int end = std::min(k.w, x + kLitBlock);
-      Uint32 any = 0;
-      for (int i = x; i < end; ++i) any |= row[i];
-      if (!(any >> 24)) continue;
-      if (!k.lit.empty() && static_cast<int>(k.lit.size()) > k.lit_row[y] && k.lit.back().second == x)
-        k.lit.back().second = end;
+      if (static_cast<int>(lit.size()) > rows[y] && lit.back().second == x)
+        lit.back().second = end;
       else
-        k.lit.push_back({x, end});
+        lit.push_back({x, end});
     }
   }
-  k.lit_row[k.h] = static_cast<int>(k.lit.size());
+  rows[k.h] = static_cast<int>(lit.size());
+  k.lit_row = std::move(rows);
+  k.lit = std::move(lit);
+  k.lit_made = k.made;
+  k.lit_parts.clear();
+  k.lit_whole = false;
 }
 
 }  // namespace
@@ -5450,12 +5488,15 @@ void kept_end() {
   s.tf = K().back_tf;
   if (!k.ready) {
     k.made = k.serial = 0;  // its pixels come from no making now
+    k.lit_whole = true;
     return;
   }
   static long serials = 0;
   k.made = ++s.kept_made;
   k.serial = ++serials;
   s.kept_area += static_cast<long>(r.w) * r.h;
+  if (part) k.lit_parts.push_back(p);
+  else k.lit_whole = true;
   if (part) {
     for (int y = 0; y < p.h; ++y) straighten(at + static_cast<size_t>(y) * k.w, static_cast<size_t>(p.w));
     // The opaque box stands while what was made again within it is opaque.

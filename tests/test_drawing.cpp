@@ -1916,6 +1916,60 @@ TEST_F(DrawTest, AVeilAndAPanelDrawnInOnePassLookAsDrawnInTurn) {
   }
 }
 
+TEST_F(DrawTest, APanelMadeAgainInPartsOverAVeilLooksAsDrawnInTurn) {
+  // Words on a clear ground, then boxes of it made again: a word where the
+  // ground was clear, a box cleared, two boxes made before the next draw,
+  // one reaching past the edge. Each drawn in one pass over a veil, whose
+  // spans of what is not clear are found again only in those boxes, looks
+  // as the veil and then the picture drawn in turn.
+  pixels::Image words = test_picture(400, 240, 0);
+  for (int y = 0; y < words.h; ++y)
+    for (int x = 0; x < words.w; ++x)
+      if ((y % 40) >= 11 && (y % 40) < 23 && (x % 37) >= 5 && (x % 37) < 14 && x < 200)
+        words.at(x, y)[3] = static_cast<uint8_t>(40 + (x * 7 + y * 3) % 216);
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
+  const int text = pixels::to_sprite(words, 0, 0);
+  const int word = pixels::to_sprite(test_picture(30, 20, 230), 0, 0);
+  const int layer = gfx::kept_create(words.w, words.h);
+  ASSERT_GE(layer, 0);
+  const double x = 600, y = 300;
+  struct Box { int l, t, w, h; double wx, wy; };  // made again, a word drawn at (wx, wy) or none
+  struct Case { const char* what; std::vector<Box> boxes; };
+  const Case cases[] = {
+      {"a word on clear ground", {{250, 40, 60, 50, 262, 55}}},
+      {"words cleared", {{0, 0, 120, 90, -1, -1}}},
+      {"two boxes before a draw", {{300, 150, 40, 40, 305, 160}, {8, 100, 50, 30, 10, 105}}},
+      {"past the edge", {{380, 200, 40, 60, 385, 215}}},
+  };
+  ASSERT_TRUE(gfx::kept_begin(layer, x, y));
+  gfx::draw_sprite(text, 0, x, y);
+  gfx::kept_end();
+  frame([&] { gfx::draw_kept_veiled(layer, x, y, 1, 0, 0, 1600, 900, gfx::c_black, 0.7); });
+  for (const Case& c : cases) {
+    for (const Box& b : c.boxes) {
+      if (!gfx::kept_begin_part(layer, x, y, b.l, b.t, b.w, b.h)) continue;
+      if (b.wx >= 0) gfx::draw_sprite(word, 0, x + b.wx, y + b.wy);
+      gfx::kept_end();
+    }
+    for (double alpha : {1.0, 0.6}) {
+      bool one_pass = false;
+      const pixels::Image here = frame([&] {
+        gfx::draw_sprite(ground, 0, 0, 0);
+        one_pass = gfx::draw_kept_veiled(layer, x, y, alpha, 0, 0, 1600, 900, gfx::c_black, 0.7);
+      });
+      const pixels::Image in_turn = frame([&] {
+        gfx::draw_sprite(ground, 0, 0, 0);
+        gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::c_black, 0.7, false);
+        EXPECT_TRUE(gfx::draw_kept_ext(layer, x, y, 1, 1, alpha));
+      });
+      EXPECT_TRUE(one_pass) << c.what;
+      EXPECT_LE(worst(here, in_turn), 1) << c.what << " at alpha " << alpha;
+    }
+  }
+  gfx::kept_free(layer);
+  for (int spr : {ground, text, word}) gfx::sprite_delete(spr);
+}
+
 TEST_F(DrawTest, AVeilAndAPanelScaledInOnePassLookAsDrawnInTurn) {
   // A window growing into its size and fading: its kept picture scaled and
   // faded over a veil in one pass (scaled there, or on another thread the
