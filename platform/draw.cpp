@@ -1641,13 +1641,36 @@ bool xcache_make_room(size_t px) {
 
 // SDL's modulation of a copy: each channel times its factor, over 255,
 // rounded down.
-void tint_pixels(const Uint32* src, size_t n, uint32_t colour, Uint8 a8, Uint32* out) {
-  const Uint32 mr = (colour >> 16) & 255, mg = (colour >> 8) & 255, mb = colour & 255, ma = a8;
-  for (size_t i = 0; i < n; ++i) {
+// n pixels of src under a colour (mr, mg, mb) and alpha (ma) as SDL applies
+// them to a copy: each channel times its mod / 255, rounded down.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void tint_row(const Uint32* src, Uint32* out, int n, Uint32 mr, Uint32 mg, Uint32 mb, Uint32 ma) {
+  int i = 0;
+#if defined(__SSE2__)
+  // x / 255 rounded down, exact for any x of 16 bits: (x · 0x8081) >> 23.
+  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(0x8081));
+  const __m128i mod = _mm_set_epi16(ma, mr, mg, mb, ma, mr, mg, mb);
+  auto tint = [&](__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v, mod), k), 7); };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i lo = tint(_mm_unpacklo_epi8(sp, zero)), hi = tint(_mm_unpackhi_epi8(sp, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
     const Uint32 p = src[i];
     out[i] = ((p >> 24) * ma / 255) << 24 | (((p >> 16) & 255) * mr / 255) << 16 |
              (((p >> 8) & 255) * mg / 255) << 8 | ((p & 255) * mb / 255);
   }
+}
+
+void tint_pixels(const Uint32* src, size_t n, uint32_t colour, Uint8 a8, Uint32* out) {
+  const Uint32 mr = (colour >> 16) & 255, mg = (colour >> 8) & 255, mb = colour & 255;
+  constexpr size_t kStep = size_t{1} << 20;
+  for (size_t i = 0; i < n; i += kStep)
+    tint_row(src + i, out + i, static_cast<int>(std::min(kStep, n - i)), mr, mg, mb, a8);
 }
 
 // A texture for pixels made here: where SDL's software renderer lends its
@@ -2626,6 +2649,9 @@ Transformed transformed(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8
 }
 
 bool fade_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8);
+bool may_tint_here(uint32_t colour, Uint8 a8);
+bool tint_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, uint32_t colour, Uint8 a8,
+               bool as_copy, bool read = false);
 
 // Draws a texture region with the engine's origin, scale and rotation rules.
 // Sprite pictures (cacheable) may be scaled and turned once for many frames.
@@ -2658,6 +2684,21 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
     // A kept layer is made again at the same size when what it holds
     // changes, seldom two frames running: its pieces are kept at once.
     const bool at_once = tint || (K().on != 0 && p.scaled && !p.turned);
+    // Scaled under a colour or alpha over the frame, once its scaled copy
+    // is kept: that copy is blended in place, with no tinted copy made of it.
+    if (!p.turned && may_tint_here(colour, a8))
+      if (auto it = S().xcache.find(xkey(t, p.part, p.dst, p.sdl_angle, p.c, p.flip));
+          it != S().xcache.end() && !it->second.reusable) {
+        XEntry& e = it->second;
+        const SDL_FRect at{static_cast<float>(static_cast<int>(p.dst.x) - e.ox),
+                           static_cast<float>(static_cast<int>(p.dst.y) - e.oy), static_cast<float>(e.tw),
+                           static_cast<float>(e.th)};
+        if (tint_here(e.tex, {0, 0, e.tw, e.th}, at, colour, a8, tint, true)) {
+          if (e.used < S().frame_no) e.passing = false;
+          e.used = S().frame_no;
+          return;
+        }
+      }
     const Transformed m = transformed(t, p, colour, a8, tint, at_once, text);
     if (const XEntry* e = m.e) {
       // SDL places a drawn rectangle at its corner rounded toward zero.
@@ -2682,6 +2723,9 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
     }
   }
   low_to_renderer();
+  if (!p.turned && !p.scaled && may_tint_here(colour, a8) &&
+      tint_here(t, p.part, p.dst, colour, a8, cacheable && tinted(colour, a8)))
+    return;
   if (cacheable && !copy && !p.scaled && !p.turned) {
     if (const XEntry* k = tinted(colour, a8) ? tinted_copy(t, colour, a8) : nullptr) {
       SDL_RenderCopyF(S().ren, k->tex, &p.part, &p.dst);
@@ -4227,10 +4271,13 @@ bool veil_here(const SDL_FRect& f, uint32_t c, Uint8 a8) {
 
 void blend_row_flat(const Uint32* src, Uint32* dst, int n, Uint8 a);
 
-// An opaque picture faded one to one over a large part of the frame is
-// blended into the frame's pixels in place from its own pixels, as SDL
-// blends its copy without alpha channel; false leaves it to that copy.
-bool fade_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8) {
+// A picture drawn one to one over the frame, blended into the frame's
+// pixels in place from its own: each of its rows that shows handed to
+// `blend` with the frame's row under it. False when it is not for here: it
+// covers fewer than `least` pixels, or its pixels are out of reach (`read`
+// reads back one that does not lend them).
+bool one_to_one_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, long least, bool read,
+                     const std::function<void(const Uint32* from, Uint32* to, int n)>& blend) {
   State& s = S();
   if (dst.w != part.w || dst.h != part.h || !frame_here()) return false;
   // Where SDL puts it: its corner rounded toward zero.
@@ -4238,13 +4285,58 @@ bool fade_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + part.w, s.target_w), y1 = std::min(y + part.h, s.target_h);
   if (x0 >= x1 || y0 >= y1) return true;
+  if (static_cast<long>(x1 - x0) * (y1 - y0) < least) return false;
   Pixels p;
-  if (static_cast<long>(x1 - x0) * (y1 - y0) < (1L << 16) || !lent(t, p) || part.x < 0 || part.y < 0 ||
-      part.x + part.w > p.w || part.y + part.h > p.h)
-    return false;
+  std::shared_ptr<const Pixels> kept;
+  if (!lent(t, p)) {
+    if (!read || !(kept = read_texture(t))) return false;
+    p.w = kept->w;
+    p.h = kept->h;
+    p.px = kept->px;
+  }
+  if (part.x < 0 || part.y < 0 || part.x + part.w > p.w || part.y + part.h > p.h) return false;
   return frame_rows({x0, y0, x1 - x0, y1 - y0}, [&](int row, Uint32* o) {
-    const Uint32* from = p.px + static_cast<size_t>(part.y + row - y) * p.w + part.x + (x0 - x);
-    blend_row_flat(from, o + x0, x1 - x0, a8);
+    blend(p.px + static_cast<size_t>(part.y + row - y) * p.w + part.x + (x0 - x), o + x0, x1 - x0);
+  });
+}
+
+// An opaque picture faded one to one over a large part of the frame is
+// blended into the frame's pixels in place from its own pixels, as SDL
+// blends its copy without alpha channel; false leaves it to that copy.
+bool fade_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8) {
+  return one_to_one_here(t, part, dst, 1L << 16, false,
+                         [&](const Uint32* from, Uint32* o, int n) { blend_row_flat(from, o, n, a8); });
+}
+
+// A draw under a colour or alpha of its own the frame may take in place:
+// while the frame holds back its first draws for a haze to come, they stay
+// held instead.
+bool may_tint_here(uint32_t colour, Uint8 a8) {
+  const State& s = S();
+  if (((colour & 0xFFFFFF) == c_white && a8 == 255) || a8 == 0 || !frame_here()) return false;
+  return !(H().open && s.low && s.frame_no - s.low_used <= 1);
+}
+
+// A picture under a colour or alpha of its own drawn one to one over the
+// frame is blended into the frame's pixels in place from its own pixels, in
+// the sums the draw would otherwise take: tinted and blended as its tinted
+// copy is (as_copy), or as SDL's blit blends under a colour and alpha. A
+// picture fading in then makes no copy a frame, and a faint one skips SDL's
+// blending pixel by pixel. A picture that does not lend its pixels is read
+// back once (`read`: a scaled copy, which stays as it was made). False
+// leaves it to those.
+bool tint_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, uint32_t colour, Uint8 a8,
+               bool as_copy, bool read) {
+  const Uint32 mr = (colour >> 16) & 255, mg = (colour >> 8) & 255, mb = colour & 255;
+  std::vector<Uint32>& tinted_row = S().faded_row;
+  return one_to_one_here(t, part, dst, 1L << 11, read, [&](const Uint32* from, Uint32* o, int n) {
+    if (!as_copy) {
+      blend_row_under(from, o, n, mr, mg, mb, a8);
+      return;
+    }
+    if (tinted_row.size() < static_cast<size_t>(n)) tinted_row.resize(static_cast<size_t>(n));
+    tint_row(from, tinted_row.data(), n, mr, mg, mb, a8);
+    blend_row(tinted_row.data(), o, n);
   });
 }
 

@@ -1399,6 +1399,68 @@ TEST_F(DrawTest, TintedCopiesMadeHereAreSdlsTintedCopies) {
   }
 }
 
+TEST_F(DrawTest, DrawsUnderAColourOrAlphaBlendedInPlaceLookAsBefore) {
+  // Over the frame such a draw is blended into the frame's pixels in place:
+  // the pixels its tinted copy gave, or SDL's own blend for a faint one.
+  pixels::Image img = test_picture(260, 150, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) img.at(x, y)[3] = static_cast<uint8_t>((x * 5 + y * 3) % 256);
+  const int spr = pixels::to_sprite(img, 0, 0), twin = pixels::to_sprite(img, 0, 0);
+  struct Case { const char* what; bool text; double x, y, scale; uint32_t colour; double alpha; };
+  const Case cases[] = {
+      {"fading, half way", false, 300, 200, 1, gfx::c_white, 0.55},
+      {"faint", false, 300.7, 200.2, 1, gfx::c_white, 0.3},
+      {"in a colour", false, 120, 80, 1, 0xC08041, 1},
+      {"in a colour, faint", false, 301, 199, 1, 0x80FF40, 0.2},
+      {"past the left and top", false, -90.5, -40, 1, gfx::c_white, 0.7},
+      {"past the right and bottom", false, 1500, 820.6, 1, 0x40C0FF, 0.8},
+      {"scaled", false, 500.3, 300, 1.25, gfx::c_white, 0.66},
+      {"scaled, faint", false, 500, 300, 0.8, 0xFFE0C0, 0.2},
+      {"a line of text", true, 200, 400, 1, gfx::c_white, 0.61},
+      {"a line of text, faint, in a colour", true, 200.4, 400, 1, 0x8090FF, 0.4},
+      {"a line of text enlarged", true, 800, 450, 1.2, gfx::c_white, 0.74},
+  };
+  for (const Case& c : cases) {
+    auto draw = [&](int which) {
+      auto one = [&] {
+        if (c.text) {
+          gfx::set_font(0);
+          gfx::set_colour(c.colour);
+          gfx::set_alpha(c.alpha);
+          gfx::set_halign(gfx::Align::Center);
+          gfx::set_valign(gfx::VAlign::Middle);
+          gfx::draw_text_ext_transformed(c.x, c.y, "Tarnwell keeps the door shut", -1, -1, c.scale, c.scale, 0);
+          gfx::set_alpha(1);
+        } else {
+          gfx::draw_sprite_ext(which, 0, c.x, c.y, c.scale, c.scale, 0, c.colour, c.alpha);
+        }
+      };
+      ViewDef v;  // a scaled copy is kept from the second frame
+      gfx::begin_frame(v);
+      one();
+      gfx::end_frame();
+      return frame(one);
+    };
+    const pixels::Image here = draw(spr);
+    gfx::set_own_drawing(false);
+    const pixels::Image sdl = draw(twin);
+    gfx::set_own_drawing(true);
+    EXPECT_GT(worst(here, frame([] {})), 20) << c.what << ": it shows";
+    EXPECT_EQ(worst(here, sdl), 0) << c.what;
+  }
+  // A fade makes no copy of its own for each frame.
+  const size_t before = gfx::memory_use().transformed;
+  for (int i = 0; i < 30; ++i) {
+    ViewDef v;
+    gfx::begin_frame(v);
+    gfx::draw_sprite_ext(spr, 0, 300, 200, 1, 1, 0, gfx::c_white, 0.2 + i * 0.025);
+    gfx::end_frame();
+  }
+  EXPECT_EQ(gfx::memory_use().transformed, before);
+  gfx::sprite_delete(spr);
+  gfx::sprite_delete(twin);
+}
+
 TEST_F(DrawTest, TurnedLinesOfTextLookAsSdlTurnsThem) {
   // The story page's lines, tinted, scaled and turned here: SDL's own
   // scaling, then a turning that rounds its own way.
