@@ -317,6 +317,15 @@ struct Keeping {
   // target, as large as the largest: a layer holds only its picture.
   SDL_Texture* acc = nullptr;
   int acc_w = 0, acc_h = 0;
+  // The memory of a layer or of this target about to be made (kept_ahead),
+  // made and its pages touched on another thread: SDL makes the texture of
+  // that size over it, without a fresh block's first touch in the frame.
+  struct Memory {
+    size_t bytes = 0;
+    std::future<void*> block;
+    long asked = 0;  // the frame it was asked in
+  };
+  std::vector<Memory> memory;
 };
 constexpr size_t kSpareLayers = 3;
 // Long enough for a window closed and opened again at a player's pace.
@@ -473,6 +482,7 @@ void kept_clear() {
   for (auto& sp : K().spares) destroy_kept(sp.first);
   if (K().scratch) SDL_DestroyTexture(K().scratch);
   if (K().acc) SDL_DestroyTexture(K().acc);
+  for (auto& m : K().memory) texture_memory::release(m.block.get());
   K() = Keeping{};
 }
 
@@ -499,6 +509,24 @@ SDL_Texture* make_target(int w, int h) {
   SDL_Texture* t = SDL_CreateTexture(S().ren, kPixelFormat, SDL_TEXTUREACCESS_TARGET,
                                      std::max(1, w), std::max(1, h));
   if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+// A texture of a kept layer or of the layers' target, over the memory made
+// ahead for its size when there is some.
+SDL_Texture* make_kept_texture(int access, int w, int h) {
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  auto& memory = K().memory;
+  auto m = std::find_if(memory.begin(), memory.end(), [&](const auto& a) { return a.bytes == bytes; });
+  void* block = nullptr;
+  if (m != memory.end()) {
+    block = m->block.get();
+    memory.erase(m);
+  }
+  if (block) texture_memory::offer(block, bytes);
+  SDL_Texture* t = SDL_CreateTexture(S().ren, kPixelFormat, access, w, h);
+  if (block) texture_memory::withdraw();
+  if (t && access == SDL_TEXTUREACCESS_TARGET) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
 }
 
@@ -3024,6 +3052,15 @@ static void release_idle_buffers() {
     K().scratch = nullptr;
     K().scratch_w = K().scratch_h = 0;
   }
+  // Memory made ahead for a layer never made goes as a spare would.
+  auto& memory = K().memory;
+  for (auto it = memory.begin(); it != memory.end();)
+    if (s.frame_no - it->asked > kSpareFrames) {
+      texture_memory::release(it->block.get());
+      it = memory.erase(it);
+    } else {
+      ++it;
+    }
   auto& spares = K().spares;
   for (auto it = spares.begin(); it != spares.end();)
     if (s.frame_no - it->second > kSpareFrames) {
@@ -3305,6 +3342,7 @@ MemoryUse memory_use() {
   for (const auto& sp : K().spares)
     m.surfaces += static_cast<size_t>(sp.first.w) * sp.first.h * 4 + sp.first.px.capacity() * 4;
   m.surfaces += static_cast<size_t>(K().acc_w) * K().acc_h * 4;
+  for (const auto& a : K().memory) m.surfaces += a.bytes;
   m.text = fonts::cache_bytes();
   m.working = static_cast<size_t>(s.dw) * s.dh * 4;  // the frame
   // SDL's software renderer draws the window from a surface of its size.
@@ -5464,7 +5502,7 @@ int kept_create(int w, int h) {
   Kept k;
   k.w = w;
   k.h = h;
-  k.show = SDL_CreateTexture(s.ren, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+  k.show = make_kept_texture(SDL_TEXTUREACCESS_STREAMING, w, h);
   if (!k.show) return -1;
   SDL_SetTextureBlendMode(k.show, SDL_BLENDMODE_BLEND);
   // SDL's software renderer lends the shown picture's own pixels: the layer
@@ -5482,6 +5520,26 @@ int kept_create(int w, int h) {
   const int n = K().next++;
   K().layers[n] = std::move(k);
   return n;
+}
+
+void kept_memory_ahead(int w, int h) {
+  State& s = S();
+  if (!s.ren || !s.soft || w <= 0 || h <= 0) return;
+  Keeping& kp = K();
+  std::vector<size_t> need;
+  // A spare of its size gives the layer its texture.
+  if (std::none_of(kp.spares.begin(), kp.spares.end(),
+                   [&](const auto& sp) { return sp.first.w == w && sp.first.h == h; }))
+    need.push_back(static_cast<size_t>(w) * h * 4);
+  if (kp.acc_w < w || kp.acc_h < h)
+    need.push_back(static_cast<size_t>(std::max(kp.acc_w, w)) * std::max(kp.acc_h, h) * 4);
+  // Asked again (every fade to the room), what is already coming serves.
+  for (size_t i = 0; i < need.size(); ++i) {
+    const auto same = [&](size_t b) { return b == need[i]; };
+    const auto there = std::count_if(kp.memory.begin(), kp.memory.end(), [&](const auto& m) { return same(m.bytes); });
+    if (there < std::count_if(need.begin(), need.begin() + i + 1, same))
+      kp.memory.push_back({need[i], std::async(std::launch::async, texture_memory::make, need[i]), s.frame_no});
+  }
 }
 
 void kept_free(int n) {
@@ -5515,7 +5573,7 @@ bool begin_kept(int n, double x, double y, const SDL_Rect* part) {
   kept_ahead_done_with(k.pix);
   if (!kp.acc || kp.acc_w < k.w || kp.acc_h < k.h) {
     const int w = std::max(kp.acc_w, k.w), h = std::max(kp.acc_h, k.h);
-    SDL_Texture* acc = make_target(w, h);
+    SDL_Texture* acc = make_kept_texture(SDL_TEXTUREACCESS_TARGET, w, h);
     if (!acc) return false;
     if (kp.acc) SDL_DestroyTexture(kp.acc);
     kp.acc = acc;

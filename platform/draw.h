@@ -325,6 +325,9 @@ void lowres_end();
 // layer, its top left corner at (x, y); drawn with draw_kept it looks as if
 // drawn there directly.
 int kept_create(int w, int h);  // -1 on failure
+// A layer w×h is about to be made: the memory of its picture (and of what it
+// is drawn in) is made on another thread meanwhile.
+void kept_memory_ahead(int w, int h);
 void kept_free(int layer);
 bool kept_begin(int layer, double x, double y);  // false: draw directly
 // Makes again only the box l, t, w×h (in the layer's pixels) of a layer

@@ -28,6 +28,7 @@ SDL_free_func g_free = nullptr;
 
 thread_local void* t_block = nullptr;
 thread_local size_t t_bytes = 0;
+std::atomic<size_t> g_taken{0};
 
 struct Large {
   std::mutex m;
@@ -93,6 +94,7 @@ void* take(size_t n) {
   if (!t_block || n < t_bytes || n > t_bytes + kSlack) return nullptr;
   void* p = t_block;
   t_block = nullptr;
+  ++g_taken;
   return p;
 }
 
@@ -163,5 +165,7 @@ bool withdraw() {
   t_block = nullptr;
   return false;
 }
+
+size_t blocks_taken() { return g_taken.load(); }
 
 }  // namespace ond::gfx::texture_memory

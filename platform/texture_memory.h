@@ -21,5 +21,7 @@ void release(void* block);
 // the block is released).
 void offer(void* block, size_t bytes);
 bool withdraw();
+// How many blocks made here SDL has taken so far.
+size_t blocks_taken();
 
 }  // namespace ond::gfx::texture_memory

@@ -455,6 +455,24 @@ TEST(DecodeAhead, AFadeToARoomDecodesTheEndOfAFilmPlayedThere) {
   }
 }
 
+TEST(DecodeAhead, AFadeToARoomDecodesThePictureItsStoryFlagNowShows) {
+  // The wrists free of their bands were never drawn on the front view's
+  // last visit: the fade to it asks for them once the bands are cut.
+  struct Case {
+    double bands_cut;
+    bool asked;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}}) {
+    const auto game = drawn_every_frame_in("rm_ch1_3", 5);
+    Game& g = *game;
+    CTR().condition[0][0] = c.bands_cut;
+    room_travel(g.e().room_number("rm_ch1_1"));
+    g.frames(1);
+    ASSERT_NE(g.e().room_name(), "rm_ch1_1");
+    EXPECT_EQ(asked_ahead("level0_a/hands_free.png"), c.asked) << c.bands_cut;
+  }
+}
+
 TEST(DecodeAhead, TheSplashAsksForTheMenusPicturesBeforeItsFirstFrame) {
   // The game's start goes to the splash before any frame: the menu it leads
   // to is decoded from then on, so neither its opening nor the prompt over

@@ -19,6 +19,7 @@
 #include "platform/fonts.h"
 #include "platform/particles.h"
 #include "platform/pixels.h"
+#include "platform/texture_memory.h"
 #include "scenes/back.h"
 #include "scenes/level2/dead_timer.h"
 #include "tests/harness.h"
@@ -586,6 +587,45 @@ TEST_F(DrawTest, ALayerMadeWhereOneWasFreedShowsOnlyItsOwnDrawing) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(made.rgba[at + c], before.rgba[at + c]) << a;
   }
   gfx::kept_free(layer);
+}
+
+TEST_F(DrawTest, ALayerMadeOverMemoryMadeAheadTakesItAndLooksAsOneMadeWithout) {
+  // The rating box's picture is larger than any layer before it: its
+  // memory, and the grown target's, are made during the fade to it.
+  struct Case {
+    const char* what;
+    int w, h;
+    size_t taken;  // blocks made ahead that SDL made textures over
+  };
+  const Case cases[] = {
+      {"larger than the layers' target", 1599, 899, 2},
+      {"the size of a spare", 1599, 899, 0},
+      {"smaller than the target", 700, 400, 1},
+  };
+  for (const Case& c : cases) {
+    const double x = 0.3, y = 0.6;
+    auto drawing = [&] {
+      for (int i = 0; i < 8; ++i)
+        gfx::draw_rectangle_colour(x + 40 * i, y + 30 * i, x + c.w - 2 - 40 * i, y + c.h - 2 - 30 * i,
+                                   gfx::rgb(30 * i, 250 - 20 * i, 90), 0.3 + 0.08 * i, false);
+    };
+    const pixels::Image direct = frame(drawing);
+    const size_t taken = gfx::texture_memory::blocks_taken();
+    gfx::kept_memory_ahead(c.w, c.h);
+    const int layer = gfx::kept_create(c.w, c.h);
+    ASSERT_GE(layer, 0) << c.what;
+    bool kept = false;
+    const pixels::Image made = frame([&] {
+      ASSERT_TRUE(gfx::kept_begin(layer, x, y)) << c.what;
+      drawing();
+      gfx::kept_end();
+      kept = gfx::draw_kept(layer, x, y);
+    });
+    EXPECT_EQ(gfx::texture_memory::blocks_taken() - taken, c.taken) << c.what;
+    EXPECT_TRUE(kept) << c.what;
+    EXPECT_LE(worst(direct, made), 3) << c.what;
+    gfx::kept_free(layer);
+  }
 }
 
 TEST_F(DrawTest, LayersDrawnInOneTargetShowOnlyTheirOwnDrawingCutAtTheirEdges) {

@@ -58,6 +58,44 @@ void give_back_input() {
   if (c && c->clickable_layer == kRatingLayer) c->clickable_layer = 0;
 }
 
+// The box's picture, kept with its texts: as wide as the question above
+// the box may run, from above it to the box's foot (y measured from the
+// box's centre).
+struct PanelBox {
+  double w = 0, top = 0, bottom = 0;
+  int pw = 0, ph = 0;  // in whole pixels
+};
+PanelBox panel_box(int spr) {
+  const gfx::SpriteInfo in = gfx::sprite_info(spr);
+  txt* t = TXT_or_null();
+  const std::string ask = t ? t->feedbackStr : std::string();
+  gfx::set_font(main_font());
+  const double half = (wrap_type(ask, 2200).size() + 2) * 60 * 0.66 / 2;
+  PanelBox b;
+  b.w = std::max<double>(in.width, 2200 * 0.66 + 40);
+  b.top = std::min<double>(-in.origin_y, -300 - half) - 2;
+  b.bottom = -in.origin_y + in.height + 2;
+  b.pw = static_cast<int>(std::ceil(b.w)) + 1;
+  b.ph = static_cast<int>(std::ceil(b.bottom - b.top)) + 1;
+  return b;
+}
+
+// The information screen opens with the box: its picture's memory is made
+// while the fade to it runs.
+void rating_ahead(Engine& e, const std::string& room) {
+  const RoomDef* def = e.room_def(room);
+  const int spr = gfx::sprite_find("spr_AskerBox2");
+  if (!def || spr < 0 ||
+      std::none_of(def->instances.begin(), def->instances.end(),
+                   [](const PlacedInstance& p) { return p.object == "obj_feedback_ask"; }))
+    return;
+  const int font = gfx::get_font();
+  const PanelBox b = panel_box(spr);
+  gfx::set_font(font);
+  gfx::kept_memory_ahead(b.pw, b.ph);
+}
+const bool rating_ahead_known = (room_ahead_hooks().push_back(&rating_ahead), true);
+
 }  // namespace
 
 // ---------------------------------------------------------------- dialog
@@ -158,17 +196,11 @@ void obj_feedback_ask::draw() {
   // the frame the room opens, which has enough to make already.
   bool kept = false;
   if (use_layer && steps_ > 1 && sprite_index >= 0) {
-    const gfx::SpriteInfo in = gfx::sprite_info(sprite_index);
+    const PanelBox b = panel_box(sprite_index);
     txt* t = TXT_or_null();
     const std::string ask = t ? t->feedbackStr : std::string();
-    gfx::set_font(main_font());
-    const double half = (wrap_type(ask, 2200).size() + 2) * 60 * 0.66 / 2;
-    const double w = std::max<double>(in.width, 2200 * 0.66 + 40);
-    const double top = std::min<double>(y - in.origin_y, y - 300 - half) - 2;
-    const double bottom = y - in.origin_y + in.height + 2;
     const std::string what = ask + '|' + word("menu_word", 3) + '|' + std::to_string(main_font());
-    kept = panel_.make(what, x - w / 2, top, static_cast<int>(std::ceil(w)) + 1,
-                       static_cast<int>(std::ceil(bottom - top)) + 1, [&] { draw_box(1); });
+    kept = panel_.make(what, x - b.w / 2, y + b.top, b.pw, b.ph, [&] { draw_box(1); });
   }
   if (!kept)
     gfx::draw_rectangle_colour(v.x, v.y, v.x + v.w, v.y + v.h, gfx::c_black, 0.9 * alpha, false);

@@ -14,6 +14,9 @@ class level0a_flag_picture : public Instance {
   void begin_step() override;
 
  protected:
+  explicit level0a_flag_picture(int kind);  // its row in the table of kinds
+
+ private:
   std::string picture_;
   int flag_ = -1;      // condition[0][flag_]
   double from_ = 1;    // shown while the flag is at least this
