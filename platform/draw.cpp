@@ -4445,23 +4445,122 @@ namespace {
 
 void blend_row(const Uint32* src, Uint32* dst, int n);
 
-// Blended triangles without a picture, filled here (fill_triangles.h) into
-// the target's pixels read back once for the batch: SDL fills each through
-// a temporary surface of its own. False: let SDL draw them.
-bool fill_here(const std::vector<SDL_Vertex>& v) {
+// Blended triangles without a picture can be filled here (fill_triangles.h)
+// into the target's pixels read back once for the batch: SDL fills each
+// through a temporary surface of its own.
+bool fills_here() {
   State& s = S();
   if (!s.own || !s.soft || s.blend != Blend::Normal || !s.current_target ||
       SDL_GetRenderTarget(s.ren) != s.current_target)
     return false;
   float kx = 1, ky = 1;
   SDL_RenderGetScale(s.ren, &kx, &ky);
+  return kx == 1 && ky == 1;
+}
+
+// The triangles filled here; false: let SDL draw them.
+bool fill_here(const std::vector<SDL_Vertex>& v) {
+  State& s = S();
   const int n = static_cast<int>(v.size());
-  if (kx != 1 || ky != 1 || n % 3 != 0 || has_uniform_pair(v.data(), n)) return false;
+  if (!fills_here() || n % 3 != 0 || has_uniform_pair(v.data(), n)) return false;
   SDL_Rect box;
   if (!triangles_box(v.data(), n, s.target_w, s.target_h, box)) return true;  // none shows
   std::vector<Uint32>& px = frame_part(static_cast<size_t>(box.w) * box.h);
   if (SDL_RenderReadPixels(s.ren, &box, kPixelFormat, px.data(), box.w * 4) != 0) return false;
   fill_triangles(v.data(), n, s.target_w, s.target_h, px.data(), box, &blend_row);
+  return SDL_UpdateTexture(s.current_target, &box, px.data(), box.w * 4) == 0;
+}
+
+// The triangles in the renderer's terms, in a buffer kept from batch to
+// batch: a frame's particles make batches large enough to be mapped afresh
+// each time, and their pages touched again.
+const std::vector<SDL_Vertex>& sdl_vertices(const std::vector<Vertex>& verts) {
+  static std::vector<SDL_Vertex> out;
+  out.clear();
+  for (const Vertex& v : verts) {
+    SDL_Vertex sv;
+    sv.position = {static_cast<float>(tx(v.x)), static_cast<float>(ty(v.y))};
+    sv.color = {static_cast<Uint8>((v.colour >> 16) & 255), static_cast<Uint8>((v.colour >> 8) & 255),
+                static_cast<Uint8>(v.colour & 255),
+                static_cast<Uint8>(std::clamp(v.alpha, 0.0, 1.0) * 255)};
+    sv.tex_coord = {static_cast<float>(v.u), static_cast<float>(v.v)};
+    out.push_back(sv);
+  }
+  return out;
+}
+
+// A stamp's picture and the part of the target its lit pixels cover.
+struct StampHere {
+  size_t before;
+  std::shared_ptr<const Pixels> px;
+  SDL_Rect at, from;  // in the target, and the same pixels in the picture
+};
+
+// The batch laid here in one pass: the part of the target it reaches read
+// back once, each triangle and picture blended into it in turn (a picture
+// as SDL blends one drawn plainly, `blend_row`), in bands of rows on a few
+// threads, and written back once. Drawn in turn, each run of triangles
+// would read its part back and write it again, and have SDL draw first
+// every picture before it. False: draw them in turn.
+bool stamped_here(const std::vector<SDL_Vertex>& v, const std::vector<Stamp>& stamps) {
+  State& s = S();
+  const int n = static_cast<int>(v.size());
+  if (!fills_here() || n % 3 != 0) return false;
+  std::vector<StampHere> laid;
+  size_t from = 0;
+  for (const Stamp& st : stamps) {
+    // SDL would draw a run of triangles it takes for a rectangle as one.
+    if (st.before % 3 != 0 || st.before < from || st.before > v.size() ||
+        has_uniform_pair(v.data() + from, static_cast<int>(st.before - from)))
+      return false;
+    from = st.before;
+    Sprite* sp = get_sprite(st.spr);
+    SDL_Texture* t = sp ? frame_tex(*sp, 0) : nullptr;
+    if (!t || texture_opaque(t)) return false;
+    const Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
+                            sp->info.origin_y, st.x, st.y, 1, 1, 0);
+    if (p.scaled || p.turned || p.dst.x != std::floor(p.dst.x) || p.dst.y != std::floor(p.dst.y))
+      return false;
+    std::shared_ptr<const Pixels> px = read_texture(t);
+    if (!px || px->w != p.part.w || px->h != p.part.h) return false;
+    const SDL_Rect lit{static_cast<int>(p.dst.x) + px->lit.x, static_cast<int>(p.dst.y) + px->lit.y,
+                       px->lit.w, px->lit.h};
+    const SDL_Rect target{0, 0, s.target_w, s.target_h};
+    SDL_Rect at;
+    if (SDL_IntersectRect(&lit, &target, &at) != SDL_TRUE) continue;  // shows nothing
+    const SDL_Rect in{at.x - static_cast<int>(p.dst.x), at.y - static_cast<int>(p.dst.y), at.w, at.h};
+    laid.push_back({st.before, std::move(px), at, in});
+  }
+  if (has_uniform_pair(v.data() + from, static_cast<int>(v.size() - from))) return false;
+  SDL_Rect box;
+  bool any = triangles_box(v.data(), n, s.target_w, s.target_h, box);
+  for (const StampHere& l : laid) {
+    if (any) SDL_UnionRect(&box, &l.at, &box);
+    else box = l.at;
+    any = true;
+  }
+  if (!any) return true;  // none shows
+  std::vector<Uint32>& px = frame_part(static_cast<size_t>(box.w) * box.h);
+  if (SDL_RenderReadPixels(s.ren, &box, kPixelFormat, px.data(), box.w * 4) != 0) return false;
+  Uint32* out = px.data();
+  in_bands(box.h, static_cast<size_t>(box.w) * box.h, 1u << 15, [&](int first, int last) {
+    const SDL_Rect band{box.x, box.y + first, box.w, last - first};
+    auto fill = [&](size_t a, size_t b) {
+      if (b > a)
+        fill_triangles(v.data() + a, static_cast<int>(b - a), s.target_w, s.target_h, out, box,
+                       &blend_row, &band);
+    };
+    size_t done = 0;
+    for (const StampHere& l : laid) {
+      fill(done, l.before);
+      done = l.before;
+      const int y0 = std::max(l.at.y, band.y), y1 = std::min(l.at.y + l.at.h, band.y + band.h);
+      for (int y = y0; y < y1; ++y)
+        blend_row(l.px->px + static_cast<size_t>(l.from.y + y - l.at.y) * l.px->w + l.from.x,
+                  out + static_cast<size_t>(y - box.y) * box.w + (l.at.x - box.x), l.at.w);
+    }
+    fill(done, v.size());
+  });
   return SDL_UpdateTexture(s.current_target, &box, px.data(), box.w * 4) == 0;
 }
 
@@ -4478,20 +4577,31 @@ void draw_triangles(int spr, int sub, const std::vector<Vertex>& verts) {
     if (sp) t = frame_tex(*sp, sub);
     if (t) apply_mods(t, c_white, 1);
   }
-  std::vector<SDL_Vertex> out;
-  out.reserve(verts.size());
-  for (const Vertex& v : verts) {
-    SDL_Vertex sv;
-    sv.position = {static_cast<float>(tx(v.x)), static_cast<float>(ty(v.y))};
-    sv.color = {static_cast<Uint8>((v.colour >> 16) & 255), static_cast<Uint8>((v.colour >> 8) & 255),
-                static_cast<Uint8>(v.colour & 255),
-                static_cast<Uint8>(std::clamp(v.alpha, 0.0, 1.0) * 255)};
-    sv.tex_coord = {static_cast<float>(v.u), static_cast<float>(v.v)};
-    out.push_back(sv);
-  }
+  const std::vector<SDL_Vertex>& out = sdl_vertices(verts);
   if (!t && fill_here(out)) return;
   SDL_SetRenderDrawBlendMode(S().ren, sdl_blend(S().blend));
   SDL_RenderGeometry(S().ren, t, out.data(), static_cast<int>(out.size()), nullptr, 0);
+}
+
+void draw_triangles_stamped(const std::vector<Vertex>& verts, const std::vector<Stamp>& stamps) {
+  if (stamps.empty()) {
+    if (!verts.empty()) draw_triangles(-1, 0, verts);
+    return;
+  }
+  low_to_renderer();
+  if (!S().ren) return;
+  if (stamped_here(sdl_vertices(verts), stamps)) return;
+  size_t done = 0;
+  auto run = [&](size_t to) {
+    to = std::min(to, verts.size());
+    if (to > done) draw_triangles(-1, 0, std::vector<Vertex>(verts.begin() + done, verts.begin() + to));
+    done = std::max(done, to);
+  };
+  for (const Stamp& st : stamps) {
+    run(st.before);
+    draw_sprite(st.spr, 0, st.x, st.y);
+  }
+  run(verts.size());
 }
 
 void set_blend(Blend b) { S().blend = b; }

@@ -260,6 +260,17 @@ struct Vertex {
 };
 // Textured triangles (spr < 0: untextured).
 void draw_triangles(int spr, int sub, const std::vector<Vertex>& verts);
+// A sprite's first picture drawn plainly at (x, y) among a batch of
+// untextured triangles, before the triangle that starts at vertex `before`.
+struct Stamp {
+  size_t before;
+  int spr;
+  double x, y;
+};
+// The triangles and the stamps among them, in their order, as drawn one
+// after the other (soft particles drawn from small pictures between ones
+// drawn as triangles).
+void draw_triangles_stamped(const std::vector<Vertex>& verts, const std::vector<Stamp>& stamps);
 void set_blend(Blend b);
 
 // ---- text

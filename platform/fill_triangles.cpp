@@ -112,7 +112,7 @@ bool has_uniform_pair(const SDL_Vertex* v, int n) {
 }
 
 void fill_triangles(const SDL_Vertex* v, int n, int w, int h, Uint32* out, const SDL_Rect& at,
-                    BlendRun blend) {
+                    BlendRun blend, const SDL_Rect* clip) {
   std::vector<Uint32> px;
   for (int i = 0; i + 2 < n; i += 3) {
     const Half d[3] = {on_grid(v[i].position), on_grid(v[i + 1].position), on_grid(v[i + 2].position)};
@@ -120,6 +120,9 @@ void fill_triangles(const SDL_Vertex* v, int n, int w, int h, Uint32* out, const
     if (area == 0) continue;
     SDL_Rect r;
     if (!box_of(d, w, h, r)) continue;
+    // Every weight below is worked out exactly from the box's first pixel,
+    // so a box cut short fills its pixels as the whole box would.
+    if (clip && SDL_IntersectRect(&r, clip, &r) != SDL_TRUE) continue;
     const bool cw = area > 0;
     if (!cw) area = -area;
     // Edge k lies opposite corner k. Its weight at the box's first pixel

@@ -17,9 +17,10 @@ using BlendRun = void (*)(const Uint32* src, Uint32* dst, int count);
 
 // Fills each triangle in turn into out, the part `at` of a w×h target
 // (at.w pixels a row, holding triangles_box), each row's run of its pixels
-// blended by blend.
+// blended by blend. With clip, only the pixels inside it (within `at`),
+// each as the whole fill makes it: a band of rows can be filled apart.
 void fill_triangles(const SDL_Vertex* v, int n, int w, int h, Uint32* out, const SDL_Rect& at,
-                    BlendRun blend);
+                    BlendRun blend, const SDL_Rect* clip = nullptr);
 
 // Whether SDL would draw a pair of the triangles as a filled rectangle
 // instead (two in a row of one colour, corners and all).

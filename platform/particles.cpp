@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/draw.h"
 #include "platform/log.h"
@@ -340,6 +342,22 @@ void push(std::vector<gfx::Vertex>& out, const Frame& f, double u, double v, uin
   out.push_back({x, y, 0, 0, c, a});
 }
 
+// The corners of a many-sided round shape, 0..seg, worked out once for each
+// number of sides: a frame of particles asks for thousands.
+struct Turn {
+  double c, s;
+};
+const std::vector<Turn>& turns(int seg) {
+  static std::unordered_map<int, std::vector<Turn>> made;
+  std::vector<Turn>& t = made[seg];
+  if (t.empty())
+    for (int i = 0; i <= seg; ++i) {
+      const double a = 2 * kPi * i / seg;
+      t.push_back({std::cos(a), std::sin(a)});
+    }
+  return t;
+}
+
 // Rings of colour and alpha from the centre out. `bumpy` roughens the rim
 // (for blasts) from a per-particle seed.
 void radial(std::vector<gfx::Vertex>& out, const Frame& f, const std::vector<Stop>& stops,
@@ -350,9 +368,9 @@ void radial(std::vector<gfx::Vertex>& out, const Frame& f, const std::vector<Sto
     if (bumpy == 0) return 1.0;
     return 1.0 - bumpy * (0.5 * bump(i) + 0.25 * bump(i - 1) + 0.25 * bump(i + 1));
   };
+  const std::vector<Turn>& around = turns(seg);
   for (int i = 0; i < seg; ++i) {
-    double a0 = 2 * kPi * i / seg, a1 = 2 * kPi * (i + 1) / seg;
-    double c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+    const double c0 = around[i].c, s0 = around[i].s, c1 = around[i + 1].c, s1 = around[i + 1].s;
     double k0 = rim(i), k1 = rim(i + 1);
     for (size_t j = 0; j + 1 < stops.size(); ++j) {
       const Stop& in = stops[j];
@@ -550,9 +568,10 @@ int blob_sprite(Shape shape, double radius_px, double turn, uint32_t colour, dou
 }
 
 // Draws the particle from blob pictures when it is such a shape, unstretched,
-// of a size fixed for its type (so a few pictures serve them all).
-template <class Flush>
-bool draw_as_blobs(const Particle& p, const Frame& f, uint32_t c, double a, Flush&& flush) {
+// of a size fixed for its type (so a few pictures serve them all): their
+// stamps join the batch after the triangles so far.
+bool draw_as_blobs(const Particle& p, const Frame& f, uint32_t c, double a, size_t before,
+                   std::vector<gfx::Stamp>& stamps) {
   const Type& t = *p.type;
   std::vector<Stop> stops;
   int seg = 0;
@@ -562,12 +581,11 @@ bool draw_as_blobs(const Particle& p, const Frame& f, uint32_t c, double a, Flus
     return false;
   const int spr = blob_sprite(t.shape, f.hx, std::atan2(f.s, f.c) / kDeg, c, a);
   if (spr < 0 || !gfx::sprite_exists(spr)) return false;
-  flush();  // what came before is drawn first
   auto blob = [&](double u, double v) {
     double x, y;
     f.at(u, v, x, y);
     // SDL puts a picture at whole pixels, cutting the fraction off.
-    gfx::draw_sprite(spr, 0, std::floor(x + 0.5), std::floor(y + 0.5));
+    stamps.push_back({before, spr, std::floor(x + 0.5), std::floor(y + 0.5)});
   };
   if (t.shape == Shape::cloud) {
     for (int i = 0; i < 4; ++i) {
@@ -583,10 +601,17 @@ bool draw_as_blobs(const Particle& p, const Frame& f, uint32_t c, double a, Flus
 
 void draw_system(const System& s) {
   bool additive = false;
-  std::vector<gfx::Vertex> verts;
+  // Kept from frame to frame: a frame's vertices fill a buffer large enough
+  // to be mapped afresh each time.
+  static std::vector<gfx::Vertex> verts;
+  static std::vector<gfx::Stamp> stamps;
+  verts.clear();
+  stamps.clear();
+  // The triangles and blob pictures so far go as one batch, in their order.
   auto flush = [&] {
-    if (!verts.empty()) gfx::draw_triangles(-1, 0, verts);
+    gfx::draw_triangles_stamped(verts, stamps);
     verts.clear();
+    stamps.clear();
   };
   for (const Particle& p : s.parts) {
     const Type& t = *p.type;
@@ -611,9 +636,8 @@ void draw_system(const System& s) {
     }
     Frame f{x, y, 32 * size * t.xscale, 32 * size * t.yscale, std::cos(ang * kDeg),
             std::sin(ang * kDeg)};
-    if (!additive && draw_as_blobs(p, f, c, a, flush)) continue;
+    if (!additive && draw_as_blobs(p, f, c, a, verts.size(), stamps)) continue;
     shape_vertices(verts, t.shape, f, c, a, p.serial);
-    if (verts.size() > 6000) flush();
   }
   flush();
   if (additive) gfx::set_blend(gfx::Blend::Normal);

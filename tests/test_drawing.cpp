@@ -206,6 +206,25 @@ class DrawTest : public ::testing::Test {
     EXPECT_TRUE(pixels::load(path, img));
     return img;
   }
+  // Over a ground with detail, drawn by the game's own drawing or by SDL's,
+  // into the frame or into a layer (>= 0) drawn over it.
+  pixels::Image over_ground(int ground, int layer, bool own, const std::function<void()>& draw) {
+    return frame([&] {
+      if (layer >= 0) {
+        gfx::surface_set_target(layer);
+        gfx::draw_sprite(ground, 0, -300, -200);
+      } else {
+        gfx::draw_sprite(ground, 0, 0, 0);
+      }
+      gfx::set_own_drawing(own);
+      draw();
+      gfx::set_own_drawing(true);
+      if (layer >= 0) {
+        gfx::surface_reset_target();
+        gfx::draw_surface(layer, 0, 0);
+      }
+    });
+  }
   static int worst(const pixels::Image& a, const pixels::Image& b) {
     int out = 0;
     for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
@@ -2328,29 +2347,36 @@ TEST_F(DrawTest, TheFrameLaidWithItsHazeInOnePassIsTheFrameDrawnInTurn) {
   gfx::sprite_delete(ground);
 }
 
+namespace {
+
+using V = gfx::Vertex;
+
+// A soft puff: a fan of sixteen sides fading to nothing at the rim.
+std::vector<V> puff(double cx, double cy, double rx, double ry, double turn, uint32_t c, double a) {
+  std::vector<V> v;
+  for (int i = 0; i < 16; ++i) {
+    const double a0 = turn + i * M_PI / 8, a1 = turn + (i + 1) * M_PI / 8;
+    v.push_back({cx, cy, 0, 0, c, a});
+    v.push_back({cx + rx * std::cos(a0), cy + ry * std::sin(a0), 0, 0, c, 0});
+    v.push_back({cx + rx * std::cos(a1), cy + ry * std::sin(a1), 0, 0, c, 0});
+  }
+  return v;
+}
+
+std::vector<V> join(std::vector<std::vector<V>> parts) {
+  std::vector<V> out;
+  for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+}  // namespace
+
 TEST_F(DrawTest, TrianglesFilledHereDrawAsSdlFillsThem) {
   // Each batch drawn twice, filled here and by SDL, over a ground with
   // detail, into the frame and into a layer.
   const int ground = pixels::to_sprite(test_picture(1600, 900, 255), 0, 0);
   const int layer = gfx::surface_create(640, 360);
   ASSERT_GE(layer, 0);
-  using V = gfx::Vertex;
-  // A soft puff: a fan of sixteen sides fading to nothing at the rim.
-  auto puff = [](double cx, double cy, double rx, double ry, double turn, uint32_t c, double a) {
-    std::vector<V> v;
-    for (int i = 0; i < 16; ++i) {
-      const double a0 = turn + i * M_PI / 8, a1 = turn + (i + 1) * M_PI / 8;
-      v.push_back({cx, cy, 0, 0, c, a});
-      v.push_back({cx + rx * std::cos(a0), cy + ry * std::sin(a0), 0, 0, c, 0});
-      v.push_back({cx + rx * std::cos(a1), cy + ry * std::sin(a1), 0, 0, c, 0});
-    }
-    return v;
-  };
-  auto join = [](std::vector<std::vector<V>> parts) {
-    std::vector<V> out;
-    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-  };
   std::vector<V> many;
   for (int i = 0; i < 40; ++i)
     for (const V& x : puff(200 + i * 31.7, 300 + (i % 7) * 23.3, 14 + i % 9, 21 - i % 5, i * 0.37,
@@ -2374,21 +2400,7 @@ TEST_F(DrawTest, TrianglesFilledHereDrawAsSdlFillsThem) {
   for (const Case& c : cases)
     for (bool into_layer : {false, true}) {
       auto draw = [&](bool own) {
-        return frame([&] {
-          if (into_layer) {
-            gfx::surface_set_target(layer);
-            gfx::draw_sprite(ground, 0, -300, -200);
-          } else {
-            gfx::draw_sprite(ground, 0, 0, 0);
-          }
-          gfx::set_own_drawing(own);
-          gfx::draw_triangles(-1, 0, c.v);
-          gfx::set_own_drawing(true);
-          if (into_layer) {
-            gfx::surface_reset_target();
-            gfx::draw_surface(layer, 0, 0);
-          }
-        });
+        return over_ground(ground, into_layer ? layer : -1, own, [&] { gfx::draw_triangles(-1, 0, c.v); });
       };
       const pixels::Image here = draw(true), sdl = draw(false);
       EXPECT_EQ(worst(here, sdl), 0) << c.what << (into_layer ? ", into a layer" : "");
@@ -2396,3 +2408,57 @@ TEST_F(DrawTest, TrianglesFilledHereDrawAsSdlFillsThem) {
   gfx::surface_free(layer);
 }
 
+
+TEST_F(DrawTest, TrianglesAndPicturesInOneBatchDrawAsDrawnInTurn) {
+  // Soft pictures stamped between runs of triangles (particles of both
+  // kinds), laid here in one pass, against SDL drawing each in turn; over a
+  // ground with detail, into the frame and into a layer.
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255), 0, 0);
+  const int layer = gfx::surface_create(640, 360);
+  ASSERT_GE(layer, 0);
+  // A soft round picture in a clear border, and a sharp translucent one.
+  pixels::Image soft(48, 40);
+  for (int y = 0; y < soft.h; ++y)
+    for (int x = 0; x < soft.w; ++x) {
+      uint8_t* p = soft.at(x, y);
+      const double d = std::hypot(x - 20.5, y - 17.5) / 14;
+      p[0] = 240, p[1] = 230, p[2] = static_cast<uint8_t>(100 + x * 3);
+      p[3] = static_cast<uint8_t>(std::clamp(1 - d, 0.0, 1.0) * 200);
+    }
+  const int blob = pixels::to_sprite(soft, 20, 17);
+  const int card = pixels::to_sprite(test_picture(30, 22, 150), 15, 11);
+  std::vector<V> puffs;
+  std::vector<gfx::Stamp> among;
+  for (int i = 0; i < 30; ++i) {
+    for (const V& x : puff(300 + i * 23.7, 300 + (i % 5) * 17.3, 12 + i % 7, 18 - i % 4, i * 0.41,
+                           i % 3 ? 0xF0F0F0 : 0x000080, 0.1 + 0.02 * i))
+      puffs.push_back(x);
+    // Over the puff just laid, and under the next.
+    among.push_back({puffs.size(), i % 4 ? blob : card, 305.0 + i * 23, 296.0 + (i % 5) * 17});
+  }
+  struct Case { const char* what; std::vector<V> v; std::vector<gfx::Stamp> stamps; };
+  const Case cases[] = {
+      {"puffs and pictures taking turns", puffs, among},
+      {"pictures first, last and together",
+       puff(700, 500, 60, 40, 0.2, 0xC08040, 0.7),
+       {{0, blob, 690, 495}, {0, card, 700, 505}, {48, blob, 720, 490}, {48, blob, 721, 491}}},
+      {"past the edges",
+       join({puff(-5.5, 450, 120, 60, 0.1, 0xC08040, 0.8), puff(1590.5, 890.5, 90, 140, 0.3, 0x4080C0, 0.6)}),
+       {{0, blob, 3, 440}, {48, blob, -10, -8}, {96, card, 1595, 895}, {96, blob, 1700, 300}}},
+      {"pictures alone", {}, {{0, blob, 400, 400}, {0, card, 410, 402}, {0, blob, 405.0, 420}}},
+  };
+  for (const Case& c : cases)
+    for (bool into_layer : {false, true}) {
+      auto draw = [&](bool own) {
+        return over_ground(ground, into_layer ? layer : -1, own, [&] { gfx::draw_triangles_stamped(c.v, c.stamps); });
+      };
+      const pixels::Image here = draw(true), sdl = draw(false);
+      EXPECT_EQ(worst(here, sdl), 0) << c.what << (into_layer ? ", into a layer" : "");
+    }
+  // The pictures show: the batch without them differs.
+  const pixels::Image with = frame([&] { gfx::draw_triangles_stamped(puffs, among); });
+  const pixels::Image without = frame([&] { gfx::draw_triangles_stamped(puffs, {}); });
+  EXPECT_GT(worst(with, without), 40);
+  gfx::surface_free(layer);
+  for (int spr : {ground, blob, card}) gfx::sprite_delete(spr);
+}
