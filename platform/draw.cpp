@@ -241,6 +241,7 @@ struct State {
   std::vector<Uint32> band;        // a band of the frame's rows changed in place (frame_rows)
   std::vector<Uint32> faded_row;   // a row of a kept panel faded, to be blended
   long band_used = 0;              // the frame that last changed rows in place
+  long rows_read = 0;              // pixels of the frame read back to be changed in place
   int low_w = 0, low_h = 0, low_div = 1, low_fw = 0, low_fh = 0;
   bool low_window = false;  // scaled up by the renderer, for a frame drawn into the window
   bool low_on = false;
@@ -2898,6 +2899,7 @@ void set_hold_back(bool on) {
   H().on = on;
 }
 long frames_laid_with_haze() { return H().fused; }
+long frame_pixels_read() { return S().rows_read; }
 
 void held_out(SDL_Renderer* r, SDL_Texture* t) {
   const Holding& h = H();
@@ -4290,10 +4292,37 @@ bool frame_rows(const SDL_Rect& r, const std::function<void(int y, Uint32* px)>&
   for (int y0 = r.y; y0 < r.y + r.h; y0 += band) {
     const SDL_Rect part{r.x, y0, r.w, std::min(band, r.y + r.h - y0)};
     if (SDL_RenderReadPixels(s.ren, &part, kPixelFormat, s.band.data(), r.w * 4) != 0) return false;
+    s.rows_read += static_cast<long>(part.w) * part.h;
     for (int y = 0; y < part.h; ++y) row(y0 + y, s.band.data() + static_cast<size_t>(y) * r.w - r.x);
     if (SDL_UpdateTexture(s.frame, &part, s.band.data(), r.w * 4) != 0) return false;
   }
   return true;
+}
+
+// The same over r but for a box of it that comes out as pixels of its own
+// (a panel's opaque middle, at `box_px` with its own pitch): that box is
+// written straight from them, neither read back nor handed to `row`, which
+// gets each row of the parts around it with the span [x0, x1) it may change.
+bool frame_rows_around(const SDL_Rect& r, SDL_Rect box, const Uint32* box_px, int box_pitch,
+                       const std::function<void(int y, Uint32* px, int x0, int x1)>& row) {
+  auto rows = [&](const SDL_Rect& part) {
+    return frame_rows(part, [&](int y, Uint32* px) { row(y, px, part.x, part.x + part.w); });
+  };
+  SDL_Rect in;
+  if (!box_px || !SDL_IntersectRect(&box, &r, &in)) return rows(r);
+  const Uint32* from = box_px + static_cast<size_t>(in.y - box.y) * (box_pitch / 4) + (in.x - box.x);
+  const SDL_Rect around[] = {{r.x, r.y, r.w, in.y - r.y},
+                             {r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h},
+                             {r.x, in.y, in.x - r.x, in.h},
+                             {in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h}};
+  // Reading back sends the frame's queued drawing first, which must come
+  // under the box; with nothing around it, the whole is read.
+  bool any = false;
+  for (const SDL_Rect& a : around) any = any || (a.w > 0 && a.h > 0);
+  if (!any) return rows(r);
+  for (const SDL_Rect& a : around)
+    if (a.w > 0 && a.h > 0 && !rows(a)) return false;
+  return SDL_UpdateTexture(S().frame, &in, from, box_pitch) == 0;
 }
 
 // A translucent fill of a large part of the frame is blended here, row by
@@ -5862,7 +5891,18 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
   for (Uint32 v = 0; v < 256; ++v) fade[v] = (v * a8 / 255) << 24;
   std::vector<Uint32>& faded = s.faded_row;
   faded.resize(static_cast<size_t>(std::max(kx1 - kx0, 0)));
-  return frame_rows({ux0, uy0, ux1 - ux0, uy1 - uy0}, [&](int y, Uint32* o) {
+  // Shown whole, the panel's opaque box is written straight from its pixels.
+  SDL_Rect box{0, 0, 0, 0};
+  if (shown && a8 == 255 && in.w > 0 && in.h > 0) {
+    const int bx0 = std::clamp(px + in.x, kx0, kx1), bx1 = std::clamp(px + in.x + in.w, kx0, kx1);
+    const int by0 = std::clamp(py + in.y, ky0, ky1), by1 = std::clamp(py + in.y + in.h, ky0, ky1);
+    box = {bx0, by0, bx1 - bx0, by1 - by0};
+  }
+  const Uint32* box_px = box.w > 0 && box.h > 0
+                             ? &k.pix[static_cast<size_t>(box.y - py) * k.w + (box.x - px)]
+                             : nullptr;
+  return frame_rows_around({ux0, uy0, ux1 - ux0, uy1 - uy0}, box, box_px, k.w * 4,
+                           [&](int y, Uint32* o, int rx0, int rx1) {
     const bool on_panel = shown && y >= ky0 && y < ky1;
     const Uint32* src = on_panel ? &k.pix[static_cast<size_t>(y - py) * k.w + (kx0 - px)] : nullptr;
     // The panel's box opaque throughout: under it the veil is covered once
@@ -5872,23 +5912,31 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
       cx0 = std::clamp(px + in.x, kx0, kx1);
       cx1 = std::clamp(px + in.x + in.w, kx0, kx1);
     }
+    // Each span cut to the part of the row handed here.
+    auto veil = [&](int a, int b) {
+      a = std::max(a, rx0);
+      b = std::min(b, rx1);
+      if (b > a) veil_row(o + a, b - a, colour & 0xFFFFFF, va);
+    };
     if (veiled && y >= vy0 && y < vy1) {
-      const int a0 = vx0, a1 = a8 == 255 ? std::min(vx1, cx0) : vx1, b0 = std::max(vx0, cx1);
-      if (a1 > a0) veil_row(o + a0, a1 - a0, colour & 0xFFFFFF, va);
-      if (a8 == 255 && vx1 > b0) veil_row(o + b0, vx1 - b0, colour & 0xFFFFFF, va);
+      veil(vx0, a8 == 255 ? std::min(vx1, cx0) : vx1);
+      if (a8 == 255) veil(std::max(vx0, cx1), vx1);
     }
     if (!on_panel) return;
     // Only where the row is not clear, over [a, b) of the frame.
     auto lit_parts = [&](int a, int b, auto&& f) {
+      a = std::max(a, rx0);
+      b = std::min(b, rx1);
       for (int i = k.lit_row[y - py]; i < k.lit_row[y - py + 1]; ++i) {
         const int x0 = std::max(a, px + k.lit[i].first), x1 = std::min(b, px + k.lit[i].second);
         if (x0 < x1) f(x0, x1);
       }
     };
+    const int c0 = std::max(cx0, rx0), c1 = std::min(cx1, rx1);
     if (a8 == 255) {
       auto blend = [&](int x0, int x1) { blend_row(src + (x0 - kx0), o + x0, x1 - x0); };
       lit_parts(kx0, cx0, blend);
-      std::memcpy(o + cx0, src + (cx0 - kx0), static_cast<size_t>(cx1 - cx0) * 4);
+      if (c1 > c0) std::memcpy(o + c0, src + (c0 - kx0), static_cast<size_t>(c1 - c0) * 4);
       lit_parts(cx1, kx1, blend);
       return;
     }
@@ -5897,7 +5945,7 @@ bool draw_kept_veiled(int n, double x, double y, double alpha, double l, double 
       blend_row(faded.data(), o + x0, x1 - x0);
     };
     lit_parts(kx0, cx0, fade_part);
-    blend_row_faded(src + (cx0 - kx0), o + cx0, cx1 - cx0, static_cast<Uint8>(a8));
+    if (c1 > c0) blend_row_faded(src + (c0 - kx0), o + c0, c1 - c0, static_cast<Uint8>(a8));
     lit_parts(cx1, kx1, fade_part);
   });
 }
@@ -6022,9 +6070,24 @@ bool draw_kept_veiled_ext(int n, double x, double y, double scale, double alpha,
   const int uy0 = std::min(veiled ? vy0 : py, shown ? py : vy0);
   const int ux1 = std::max(veiled ? vx1 : px + w, shown ? px + w : vx1);
   const int uy1 = std::max(veiled ? vy1 : py + h, shown ? py + h : vy1);
-  return frame_rows({ux0, uy0, ux1 - ux0, uy1 - uy0}, [&](int y, Uint32* f) {
+  // Its opaque box is written straight from the scaled picture.
+  const SDL_Rect box{px + in.x, py + in.y, in.w, in.h};
+  const Uint32* box_px = shown && in.w > 0 && in.h > 0 ? made + static_cast<size_t>(in.y) * w + in.x : nullptr;
+  return frame_rows_around({ux0, uy0, ux1 - ux0, uy1 - uy0}, box, box_px, w * 4,
+                           [&](int y, Uint32* f, int rx0, int rx1) {
     const int ry = y - py;
     const bool boxed = in.w > 0 && ry >= in.y && ry < in.y + in.h;
+    // Each span cut to the part of the row handed here.
+    auto veil = [&](int a, int b) {
+      a = std::max(a, rx0);
+      b = std::min(b, rx1);
+      if (b > a) veil_row(f + a, b - a, colour & 0xFFFFFF, va);
+    };
+    auto blend = [&](int a, int b) {  // picture columns [a, b)
+      a = std::max(a, rx0 - px);
+      b = std::min(b, rx1 - px);
+      if (b > a) blend_row(made + static_cast<size_t>(ry) * w + a, f + px + a, b - a);
+    };
     // The veil first, left out where the picture's opaque box is copied.
     if (veiled && y >= vy0 && y < vy1) {
       int cx0 = vx1, cx1 = vx1;
@@ -6032,18 +6095,18 @@ bool draw_kept_veiled_ext(int n, double x, double y, double scale, double alpha,
         cx0 = std::clamp(px + in.x, vx0, vx1);
         cx1 = std::clamp(px + in.x + in.w, vx0, vx1);
       }
-      if (cx0 > vx0) veil_row(f + vx0, cx0 - vx0, colour & 0xFFFFFF, va);
-      if (vx1 > cx1) veil_row(f + cx1, vx1 - cx1, colour & 0xFFFFFF, va);
+      veil(vx0, cx0);
+      veil(cx1, vx1);
     }
     if (!shown || ry < 0 || ry >= h) return;
-    const Uint32* o = made + static_cast<size_t>(ry) * w;
-    Uint32* d = f + px;
     if (boxed) {
-      blend_row(o, d, in.x);
-      std::memcpy(d + in.x, o + in.x, static_cast<size_t>(in.w) * 4);
-      blend_row(o + in.x + in.w, d + in.x + in.w, w - in.x - in.w);
+      blend(0, in.x);
+      const int c0 = std::max(in.x, rx0 - px), c1 = std::min(in.x + in.w, rx1 - px);
+      if (c1 > c0)
+        std::memcpy(f + px + c0, made + static_cast<size_t>(ry) * w + c0, static_cast<size_t>(c1 - c0) * 4);
+      blend(in.x + in.w, w);
     } else {
-      blend_row(o, d, w);
+      blend(0, w);
     }
   });
 }

@@ -63,6 +63,8 @@ long frames_drawn_again();
 // the two); frames_laid_with_haze counts the frames laid that way.
 void set_hold_back(bool on);
 long frames_laid_with_haze();
+// How many of the frame's pixels were read back to be changed in place (tests).
+long frame_pixels_read();
 // Off, pictures uploaded from now on keep their pixels to themselves and
 // are read back when scaled or turned here, as with renderers that hold
 // them out of reach (tests comparing the two).

@@ -2010,13 +2010,20 @@ TEST_F(DrawTest, AVeilAndAPanelDrawnInOnePassLookAsDrawnInTurn) {
                    Case{"past the edges", 1300, -120, 0.8, -50, -50, 1700, 950, 0.5, gfx::c_white},
                    Case{"no veil", 550, 300, 0.5, 0, 0, 1600, 900, 0, gfx::c_black}}) {
       bool one_pass = false;
+      long read = 0;
       const pixels::Image here = frame([&] {
         gfx::draw_sprite(ground, 0, 0, 0);
         ASSERT_TRUE(gfx::kept_begin(layer, c.x, c.y));
         gfx::draw_sprite(panel, 0, c.x, c.y);
         gfx::kept_end();
+        read = gfx::frame_pixels_read();
         one_pass = gfx::draw_kept_veiled(layer, c.x, c.y, c.alpha, c.l, c.t, c.r, c.b, c.colour, c.veil);
+        read = gfx::frame_pixels_read() - read;
       });
+      // Shown whole, its opaque middle is written from its own pixels, not
+      // read back from under it.
+      if (c.alpha == 1 && pic == &img && c.x == 550)
+        EXPECT_LT(read, 1600 * 900 - (pic->w - 40) * (pic->h - 40)) << c.what;
       const pixels::Image in_turn = frame([&] {
         gfx::draw_sprite(ground, 0, 0, 0);
         gfx::draw_rectangle_colour(c.l, c.t, c.r, c.b, c.colour, c.veil, false);
