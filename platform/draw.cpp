@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/bands.h"
+#include "platform/blend_px.h"
 #include "platform/engine.h"
 #include "platform/fill_triangles.h"
 #include "platform/fonts.h"
@@ -4527,8 +4528,7 @@ struct StampHere {
 
 // The batch laid here in one pass: the part of the target it reaches read
 // back once, each triangle and picture blended into it in turn (a picture
-// as SDL blends one drawn plainly, `blend_row`), in bands of rows on a few
-// threads, and written back once. Drawn in turn, each run of triangles
+// as SDL blends one drawn plainly, `blend_row`), and written back once. Drawn in turn, each run of triangles
 // would read its part back and write it again, and have SDL draw first
 // every picture before it. False: draw them in turn.
 bool stamped_here(const std::vector<SDL_Vertex>& v, const std::vector<Stamp>& stamps) {
@@ -4572,24 +4572,19 @@ bool stamped_here(const std::vector<SDL_Vertex>& v, const std::vector<Stamp>& st
   std::vector<Uint32>& px = frame_part(static_cast<size_t>(box.w) * box.h);
   if (SDL_RenderReadPixels(s.ren, &box, kPixelFormat, px.data(), box.w * 4) != 0) return false;
   Uint32* out = px.data();
-  in_bands(box.h, static_cast<size_t>(box.w) * box.h, 1u << 15, [&](int first, int last) {
-    const SDL_Rect band{box.x, box.y + first, box.w, last - first};
-    auto fill = [&](size_t a, size_t b) {
-      if (b > a)
-        fill_triangles(v.data() + a, static_cast<int>(b - a), s.target_w, s.target_h, out, box,
-                       &blend_row, &band);
-    };
-    size_t done = 0;
-    for (const StampHere& l : laid) {
-      fill(done, l.before);
-      done = l.before;
-      const int y0 = std::max(l.at.y, band.y), y1 = std::min(l.at.y + l.at.h, band.y + band.h);
-      for (int y = y0; y < y1; ++y)
-        blend_row(l.px->px + static_cast<size_t>(l.from.y + y - l.at.y) * l.px->w + l.from.x,
-                  out + static_cast<size_t>(y - box.y) * box.w + (l.at.x - box.x), l.at.w);
-    }
-    fill(done, v.size());
-  });
+  auto fill = [&](size_t a, size_t b) {
+    if (b > a)
+      fill_triangles(v.data() + a, static_cast<int>(b - a), s.target_w, s.target_h, out, box, &blend_row);
+  };
+  size_t done = 0;
+  for (const StampHere& l : laid) {
+    fill(done, l.before);
+    done = l.before;
+    for (int y = 0; y < l.at.h; ++y)
+      blend_row(l.px->px + static_cast<size_t>(l.from.y + y) * l.px->w + l.from.x,
+                out + static_cast<size_t>(l.at.y + y - box.y) * box.w + (l.at.x - box.x), l.at.w);
+  }
+  fill(done, v.size());
   return SDL_UpdateTexture(s.current_target, &box, px.data(), box.w * 4) == 0;
 }
 
@@ -5139,16 +5134,6 @@ void blend_stack(const std::vector<StackPart>& parts, Uint32* out, int fw, int f
   });
 }
 
-// One pixel sp blended at alpha a over dp, each channel (s·a >> 8) +
-// (d·(255 − a) >> 8), sp's own alpha taken as 255.
-inline Uint32 blend_px(Uint32 sp, Uint32 dp, Uint32 a) {
-  const Uint32 b = 255 - a, sx = sp | 0xFF000000u;
-  const Uint32 rb = (((sx & 0xFF00FF) * a >> 8) & 0xFF00FF) + (((dp & 0xFF00FF) * b >> 8) & 0xFF00FF);
-  const Uint32 ag =
-      ((((sx >> 8) & 0xFF00FF) * a >> 8) & 0xFF00FF) + ((((dp >> 8) & 0xFF00FF) * b >> 8) & 0xFF00FF);
-  return rb | (ag << 8);
-}
-
 // Blends n pixels of src (straight alpha) over dst as SDL's blend of a
 // picture does: each channel (s·a >> 8) + (d·(255 − a) >> 8), the alpha's
 // own taken as 255; a of 0 leaves dst, of 255 copies src.
@@ -5210,11 +5195,7 @@ void blend_row(const Uint32* src, Uint32* dst, int n) {
     std::memcpy(dst + i, &m, 16);
   }
 #endif
-  for (; i < n; ++i) {
-    const Uint32 sp = src[i], a = sp >> 24;
-    if (a == 0) continue;
-    dst[i] = a == 255 ? sp : blend_px(sp, dst[i], a);
-  }
+  for (; i < n; ++i) dst[i] = blend_over(src[i], dst[i]);
 }
 
 // Blends n opaque pixels of src, all faded to a (0 < a < 255), over dst:

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/blend_px.h"
+
 namespace ond::gfx {
 
 namespace {
@@ -40,9 +42,10 @@ bool box_of(const Half* d, int w, int h, SDL_Rect& r) {
 
 // floor(a / b) for b > 0, by a double's quotient corrected to the exact
 // one (cheaper than a 64-bit division; the values stay well inside a
-// double's exact range).
+// double's exact range). Cut toward zero it is at most one off, which the
+// correction takes up, so it needs no call to floor.
 int64_t floor_div(int64_t a, int64_t b) {
-  int64_t q = static_cast<int64_t>(std::floor(static_cast<double>(a) / static_cast<double>(b)));
+  int64_t q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
   while (q * b > a) --q;
   while ((q + 1) * b <= a) ++q;
   return q;
@@ -73,6 +76,9 @@ struct Stepped {
     rem -= carry ? d : 0;
   }
 };
+
+// Runs shorter than this are blended pixel by pixel here.
+constexpr int kShortRun = 4;
 
 // Alpha first: the channels in the order ARGB8888 packs them.
 constexpr Uint8 SDL_Color::*kChannels[4] = {&SDL_Color::a, &SDL_Color::r, &SDL_Color::g,
@@ -112,7 +118,7 @@ bool has_uniform_pair(const SDL_Vertex* v, int n) {
 }
 
 void fill_triangles(const SDL_Vertex* v, int n, int w, int h, Uint32* out, const SDL_Rect& at,
-                    BlendRun blend, const SDL_Rect* clip) {
+                    BlendRun blend) {
   std::vector<Uint32> px;
   for (int i = 0; i + 2 < n; i += 3) {
     const Half d[3] = {on_grid(v[i].position), on_grid(v[i + 1].position), on_grid(v[i + 2].position)};
@@ -120,9 +126,6 @@ void fill_triangles(const SDL_Vertex* v, int n, int w, int h, Uint32* out, const
     if (area == 0) continue;
     SDL_Rect r;
     if (!box_of(d, w, h, r)) continue;
-    // Every weight below is worked out exactly from the box's first pixel,
-    // so a box cut short fills its pixels as the whole box would.
-    if (clip && SDL_IntersectRect(&r, clip, &r) != SDL_TRUE) continue;
     const bool cw = area > 0;
     if (!cw) area = -area;
     // Edge k lies opposite corner k. Its weight at the box's first pixel
@@ -184,7 +187,16 @@ void fill_triangles(const SDL_Vertex* v, int n, int w, int h, Uint32* out, const
         const int count = static_cast<int>(hi - lo + 1);
         for (int k = 0; k < moving; ++k) along[k].restart(sum_row[k] + sum_across[k] * lo, inv);
         Uint32* o = px.data();
-        if (moving == 1) {  // the usual: one colour fading towards the rim
+        Uint32* to = out + static_cast<size_t>(r.y + y - at.y) * at.w + (r.x + static_cast<int>(lo) - at.x);
+        if (moving == 1 && count < kShortRun) {
+          // A soft shape's slivers give a pixel or two a row: blended here,
+          // as the blend given blends them, without a call for each row.
+          Stepped a = along[0];
+          for (int x = 0; x < count; ++x) {
+            to[x] = blend_over(fixed | static_cast<Uint32>(a.q) << shift[0], to[x]);
+            a.next();
+          }
+        } else if (moving == 1) {  // the usual: one colour fading towards the rim
           Stepped a = along[0];
           const int sh = shift[0];
           for (int x = 0; x < count; ++x) {
@@ -201,8 +213,7 @@ void fill_triangles(const SDL_Vertex* v, int n, int w, int h, Uint32* out, const
             o[x] = p;
           }
         }
-        const int ox = r.x + static_cast<int>(lo) - at.x, oy = r.y + y - at.y;
-        blend(px.data(), out + static_cast<size_t>(oy) * at.w + ox, count);
+        if (moving != 1 || count >= kShortRun) blend(px.data(), to, count);
       }
       for (int k = 0; k < 3; ++k) {
         if (sx[k] != 0) bound[k].next();

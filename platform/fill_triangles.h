@@ -12,15 +12,15 @@ namespace ond::gfx {
 // The pixels of a w×h target the n/3 triangles of v reach; false when none.
 bool triangles_box(const SDL_Vertex* v, int n, int w, int h, SDL_Rect& box);
 
-// Blends count straight-alpha ARGB8888 pixels over dst, as SDL blends a picture.
+// Blends count straight-alpha ARGB8888 pixels over dst, as SDL blends a
+// picture (blend_px.h's sums, which runs of a few pixels take directly).
 using BlendRun = void (*)(const Uint32* src, Uint32* dst, int count);
 
 // Fills each triangle in turn into out, the part `at` of a w×h target
 // (at.w pixels a row, holding triangles_box), each row's run of its pixels
-// blended by blend. With clip, only the pixels inside it (within `at`),
-// each as the whole fill makes it: a band of rows can be filled apart.
+// blended by blend.
 void fill_triangles(const SDL_Vertex* v, int n, int w, int h, Uint32* out, const SDL_Rect& at,
-                    BlendRun blend, const SDL_Rect* clip = nullptr);
+                    BlendRun blend);
 
 // Whether SDL would draw a pair of the triangles as a filled rectangle
 // instead (two in a row of one colour, corners and all).
