@@ -35,14 +35,16 @@ int main(int argc, char** argv) {
     for (const std::string& n : app.engine().room_names())
       if (n != "startroom") rooms.push_back(n);
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(ond::gfx::renderer(), &info);
+  SDL_GetRendererInfo(ond::gfx::window_renderer(), &info);
   std::printf("renderer %s, LP_NUM_THREADS=%s\n", info.name ? info.name : "?",
               std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
-  SDL_Renderer* ren = ond::gfx::renderer();
+  SDL_Renderer* ren = ond::gfx::window_renderer();
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(ren, &ow, &oh);
   std::printf("window %dx%d, frame drawn %s\n", ow, oh,
-              ond::gfx::draws_into_window() ? "straight into the window" : "at design size, then scaled");
+              ond::gfx::frames_shown_as_one_picture() ? "on the CPU, shown as one picture"
+              : ond::gfx::draws_into_window()        ? "straight into the window"
+                                                     : "at design size, then scaled");
   // Timed n times; the display's pace is lifted while paced is false.
   auto timed = [&](long n, bool paced, const auto& fn) {
     SDL_RenderSetVSync(ren, paced ? 1 : 0);

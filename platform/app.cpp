@@ -232,7 +232,7 @@ void App::pump_window_events() {
   while (SDL_PollEvent(&ev)) {
     auto to_design = [&](int wx, int wy, double& gx, double& gy) {
       int ow = 0, oh = 0;
-      SDL_GetRendererOutputSize(gfx::renderer(), &ow, &oh);
+      SDL_GetRendererOutputSize(gfx::window_renderer(), &ow, &oh);
       int ww = 0, wh = 0;
       SDL_GetWindowSize(gfx::window(), &ww, &wh);
       double px = ww ? double(wx) * ow / ww : wx, py = wh ? double(wy) * oh / wh : wy;

@@ -35,6 +35,7 @@
 #include "platform/log.h"
 #include "platform/png_file.h"
 #include "platform/preload.h"
+#include "platform/shown_frame.h"
 #include "platform/texture_memory.h"
 #include "platform/textwrap.h"
 // Last: from here on SDL's drawing calls pass through held_out.
@@ -142,6 +143,11 @@ struct Transform {
 struct State {
   SDL_Window* win = nullptr;
   SDL_Renderer* ren = nullptr;
+  // Where the window's renderer is slow, ren lays the frame on the CPU
+  // over a canvas of its own and the window is shown it as one picture.
+  shown_frame::Shown shown;
+  SDL_Surface* canvas = nullptr;
+  std::vector<Uint32> shown_src;  // the frame read back to be shown
   SDL_Texture* frame = nullptr;
   SDL_Texture* bright = nullptr;
   bool headless = false;
@@ -2794,6 +2800,36 @@ static unsigned g_session = 0;
 
 unsigned session() { return g_session; }
 
+// Whether the window's renderer is better shown frames laid on the CPU:
+// decided once from a timed copy of a screen's worth of picture (a GPU takes
+// a fraction of a millisecond). ONDREL_WINDOW_FRAME chooses without
+// measuring, to compare the two: "renderer", "cpu", or "cpu-rgba" (the shown
+// picture in OpenGL's byte order whatever the renderer, for tests).
+static bool lay_frames_on_cpu(SDL_Renderer* r, const SDL_RendererInfo& info, int w, int h,
+                              bool& rgba) {
+  const char* forced = SDL_getenv("ONDREL_WINDOW_FRAME");
+  const std::string how = forced ? forced : "";
+  rgba = how == "cpu-rgba";
+  if (how == "cpu" || how == "cpu-rgba" || how == "renderer") {
+    const bool cpu = how != "renderer";
+    log_info(std::string(cpu ? "frames laid on the CPU and shown as one picture"
+                             : "frames drawn by the window's renderer") +
+             " (chosen by ONDREL_WINDOW_FRAME)");
+    return cpu;
+  }
+  if (info.flags & SDL_RENDERER_SOFTWARE) return false;  // it lays them so already
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  const double ms = shown_frame::copy_ms(r, w, h, ow, oh);
+  const bool cpu = ms > shown_frame::kSlowCopyMs;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%s (a screen's copy by the window's renderer took %.2f ms)",
+                cpu ? "frames laid on the CPU and shown as one picture" : "frames drawn by the window's renderer",
+                ms);
+  log_info(buf);
+  return cpu;
+}
+
 bool init(bool headless_mode, int w, int h, const std::string& title) {
   texture_memory::install();
   ++g_session;
@@ -2836,6 +2872,22 @@ bool init(bool headless_mode, int w, int h, const std::string& title) {
   if (SDL_GetRendererInfo(s.ren, &info) == 0)
     log_info(std::string("renderer: ") + (info.name ? info.name : "?") +
              ((info.flags & SDL_RENDERER_ACCELERATED) ? " (accelerated)" : " (software)"));
+  bool rgba = false;
+  if (!headless_mode && lay_frames_on_cpu(s.ren, info, w, h, rgba)) {
+    // The frame is a target of the software renderer; its own canvas is
+    // never drawn into.
+    s.canvas = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, kPixelFormat);
+    SDL_Renderer* cpu = s.canvas ? SDL_CreateSoftwareRenderer(s.canvas) : nullptr;
+    if (cpu) {
+      s.shown.open(s.ren, rgba);
+      s.ren = cpu;
+      SDL_GetRendererInfo(s.ren, &info);
+    } else {
+      log_error(std::string("frames stay with the window's renderer: ") + SDL_GetError());
+      SDL_FreeSurface(s.canvas);
+      s.canvas = nullptr;
+    }
+  }
   // SDL's software renderer blits fastest one to one, so it keeps the
   // design-size frame; any other renderer draws straight into the window.
   s.soft = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -2879,6 +2931,11 @@ void shutdown() {
   for (auto& [c, t] : s.strips) SDL_DestroyTexture(t);
   if (s.frame) SDL_DestroyTexture(s.frame);
   if (s.ren) SDL_DestroyRenderer(s.ren);
+  if (s.canvas) SDL_FreeSurface(s.canvas);
+  if (SDL_Renderer* win = s.shown.renderer()) {
+    s.shown.close();
+    SDL_DestroyRenderer(win);
+  }
   if (s.win) SDL_DestroyWindow(s.win);
   fonts::shutdown();
   bool started = s.sdl_started;
@@ -2891,8 +2948,10 @@ bool ready() { return S().ren != nullptr; }
 bool headless() { return S().headless; }
 SDL_Renderer* renderer() { return S().ren; }
 SDL_Window* window() { return S().win; }
+SDL_Renderer* window_renderer() { return S().shown.on() ? S().shown.renderer() : S().ren; }
+bool frames_shown_as_one_picture() { return S().shown.on(); }
 bool draws_into_window() { return S().direct; }
-void set_draws_into_window(bool on) { S().direct = on && S().ren; }
+void set_draws_into_window(bool on) { S().direct = on && S().ren && !S().shown.on(); }
 void set_own_drawing(bool on) { S().own = on; }
 void set_leave_out_hidden(bool on) { S().leave_out = on; }
 void set_hold_back(bool on) {
@@ -2987,7 +3046,7 @@ struct Placement {
 Placement window_placement() {
   const State& s = S();
   int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(s.ren, &ow, &oh);
+  SDL_GetRendererOutputSize(s.shown.on() ? s.shown.renderer() : s.ren, &ow, &oh);
   Placement p;
   p.k = std::min(ow / double(s.dw), oh / double(s.dh));
   if (!(p.k > 0)) p.k = 1;
@@ -3176,6 +3235,26 @@ void end_frame() {
   if (s.ahead) serve_texture_asks();
 }
 
+namespace {
+void scale_for_window(const Uint32* src, int w, int h, Uint32* out, int pitch, int out_w, int out_h,
+                      bool swap);
+}
+
+// The frame laid here, scaled to its place in the window as one picture.
+static void show_frame(const Placement& p) {
+  State& s = S();
+  const int w = static_cast<int>(std::lround(s.dw * p.k)), h = static_cast<int>(std::lround(s.dh * p.k));
+  int pitch = 0;
+  Uint32* out = s.shown.begin(w, h, pitch);
+  if (!out) return;
+  s.shown_src.resize(static_cast<size_t>(s.dw) * s.dh);
+  SDL_SetRenderTarget(s.ren, s.frame);
+  if (SDL_RenderReadPixels(s.ren, nullptr, kPixelFormat, s.shown_src.data(), s.dw * 4) == 0)
+    scale_for_window(s.shown_src.data(), s.dw, s.dh, out, pitch, w, h, s.shown.swapped());
+  set_target(s.frame);
+  s.shown.end(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+}
+
 void present() {
   State& s = S();
   if (!s.ren) return;
@@ -3184,12 +3263,18 @@ void present() {
     SDL_RenderPresent(s.ren);
     return;
   }
+  if (s.shown.on()) {
+    show_frame(window_placement());
+    return;
+  }
   SDL_SetRenderTarget(s.ren, nullptr);
   SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
   SDL_RenderClear(s.ren);
+  // Measured with the window as the target: SDL's software renderer gives
+  // the size of the target's.
   const Placement p = window_placement();
-  SDL_FRect dst{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(s.dw * p.k),
-                static_cast<float>(s.dh * p.k)};
+  const SDL_FRect dst{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(s.dw * p.k),
+                      static_cast<float>(s.dh * p.k)};
   SDL_SetTextureColorMod(s.frame, 255, 255, 255);
   SDL_SetTextureAlphaMod(s.frame, 255);
   SDL_SetTextureBlendMode(s.frame, SDL_BLENDMODE_NONE);
@@ -3348,8 +3433,10 @@ MemoryUse memory_use() {
   for (const auto& a : K().memory) m.surfaces += a.bytes;
   m.text = fonts::cache_bytes();
   m.working = static_cast<size_t>(s.dw) * s.dh * 4;  // the frame
+  // SDL keeps the picture the window is shown beside its upload.
+  m.working += s.shown.bytes() + s.shown_src.capacity() * 4;
   // SDL's software renderer draws the window from a surface of its size.
-  if (s.win && s.ren && s.soft) {
+  if (s.win && s.ren && s.soft && !s.shown.on()) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(s.win, &ww, &wh);
     m.working += static_cast<size_t>(ww) * wh * 4;
@@ -5072,6 +5159,34 @@ void scale_smooth(const Uint32* src, int stride, int w, int h, double kx, double
         src, stride, tx, ty, ky > 1, win.x, win.x + win.w, win.y + first, win.y + last, a8,
         [&](int y) { return reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch) + win.x; },
         [](int, Uint32*) {});
+  });
+}
+
+// Red and blue change places along a row.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void swap_red_blue(Uint32* px, int n) {
+  for (int i = 0; i < n; ++i) {
+    const Uint32 p = px[i];
+    px[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  }
+}
+
+// The frame (w×h, ARGB8888) scaled smoothly into the out_w×out_h picture a
+// window is shown, in bands on a few threads, red and blue swapped where the
+// picture wants them so.
+void scale_for_window(const Uint32* src, int w, int h, Uint32* out, int pitch, int out_w, int out_h,
+                      bool swap) {
+  const double kx = double(out_w) / w, ky = double(out_h) / h;
+  const Taps tx = scale_taps(w, kx, out_w), ty = scale_taps(h, ky, out_h);
+  in_bands(out_h, static_cast<size_t>(out_w) * out_h, 1u << 16, [&](int first, int last) {
+    scale_rows(
+        src, w, tx, ty, ky > 1, 0, out_w, first, last, 255,
+        [&](int y) { return reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + static_cast<size_t>(y) * pitch); },
+        [&](int, Uint32* row) {
+          if (swap) swap_red_blue(row, out_w);
+        });
   });
 }
 

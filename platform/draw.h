@@ -40,6 +40,10 @@ unsigned session();
 bool headless();
 SDL_Renderer* renderer();
 SDL_Window* window();
+// The renderer of the window itself: renderer() unless frames are laid on
+// the CPU and shown as one picture, because the window's renderer is slow.
+SDL_Renderer* window_renderer();
+bool frames_shown_as_one_picture();
 // True when frames are drawn straight into the window (scaled as drawn),
 // false when into a design-size target scaled into the window at present.
 bool draws_into_window();

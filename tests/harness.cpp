@@ -61,7 +61,12 @@ Game::Game(const Boot& b) {
     own_dir_ = true;
   }
   ond::Options o;
-  o.headless = true;
+  o.headless = !b.window;
+  window_ = b.window;
+  if (b.window) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
   o.quiet = std::getenv("ONDREL_TEST_LOG") == nullptr;
   o.save_dir = save_dir_;
   o.system_lang = b.system_lang;
@@ -84,10 +89,12 @@ Game::~Game() {
 void Game::step() {
   if (!frame_timer) {
     app_->step();
+    if (window_) ond::gfx::present();
     return;
   }
   auto t0 = std::chrono::steady_clock::now();
   app_->step();
+  if (window_) ond::gfx::present();
   frame_timer(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
 }
 

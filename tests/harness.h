@@ -39,6 +39,9 @@ struct Boot {
   // Saves written by a thread of their own, as the game does (benchmarks);
   // tests read the files at once.
   bool background_saves = false;
+  // A window, of SDL's dummy display, instead of a headless run: every
+  // frame drawn and shown in it, as the game runs in a window.
+  bool window = false;
 };
 
 class Game {
@@ -74,6 +77,7 @@ class Game {
   std::unique_ptr<ond::App> app_;
   std::string save_dir_;
   bool own_dir_ = false;
+  bool window_ = false;
 };
 
 // Goes to a room at once (no fade) and lets its first frame run. In its own

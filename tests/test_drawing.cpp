@@ -200,6 +200,10 @@ class DrawTest : public ::testing::Test {
     if (grey) gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::rgb(90, 100, 110), 1, false);
     draw();
     gfx::end_frame();
+    return shot();
+  }
+  // The frame as it stands.
+  pixels::Image shot() {
     const std::string path = dir + "/f" + std::to_string(shots++) + ".png";
     pixels::Image img;
     EXPECT_TRUE(gfx::screenshot(path));
@@ -1053,7 +1057,7 @@ namespace {
 
 // What the window shows now, read whole.
 pixels::Image window_pixels() {
-  SDL_Renderer* ren = gfx::renderer();
+  SDL_Renderer* ren = gfx::window_renderer();
   SDL_SetRenderTarget(ren, nullptr);
   SDL_RenderSetScale(ren, 1, 1);
   SDL_RenderSetViewport(ren, nullptr);
@@ -1069,20 +1073,18 @@ void resize_window(int w, int h) {
   SDL_PumpEvents();
 }
 
-}  // namespace
-
-TEST_F(DrawTest, FramesDrawnIntoTheWindowShowWhatTheScaledFrameShows) {
-  // The frame drawn at design size and scaled into the window once, against
-  // every draw scaled into the window as it is made: the same picture but
-  // for how edges between pixels are rounded. The second size leaves
-  // borders, which stay black.
-  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
-  const int thing = pixels::to_sprite(test_picture(240, 160, 200), 60, 40);
-  const int haze = gfx::sprite_find("spr_effect_haze");
-  const int surf = gfx::surface_create(300, 200);
-  ASSERT_GE(surf, 0);
-  ASSERT_GE(haze, 0);
-  auto scene = [&] {
+// A frame of what a room draws: an opaque ground, a haze at 1/8 size, a
+// picture scaled, turned and faded, one drawn plainly, a layer faded, a
+// veil.
+struct WindowScene {
+  int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
+  int thing = pixels::to_sprite(test_picture(240, 160, 200), 60, 40);
+  int haze = gfx::sprite_find("spr_effect_haze");
+  int surf = gfx::surface_create(300, 200);
+  ~WindowScene() { gfx::surface_free(surf); }
+  void draw() const {
+    ASSERT_GE(surf, 0);
+    ASSERT_GE(haze, 0);
     ViewDef v;
     gfx::begin_frame(v);
     gfx::draw_sprite(ground, 0, 0, 0);
@@ -1100,7 +1102,49 @@ TEST_F(DrawTest, FramesDrawnIntoTheWindowShowWhatTheScaledFrameShows) {
     gfx::begin_gui();
     gfx::draw_rectangle_colour(100, 700, 700, 800, gfx::c_black, 0.6, false);
     gfx::end_frame();
-  };
+  }
+};
+
+
+// A window boot whose frames are laid on the CPU and shown as one picture,
+// in the window renderer's byte order or in OpenGL's.
+std::unique_ptr<Game> window_game(Boot b, bool rgba) {
+  setenv("ONDREL_WINDOW_FRAME", rgba ? "cpu-rgba" : "cpu", 1);
+  b.window = true;
+  auto g = std::make_unique<Game>(b);
+  unsetenv("ONDREL_WINDOW_FRAME");
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("SDL_AUDIODRIVER");
+  return g;
+}
+
+// The frame scaled smoothly by SDL's software renderer into w x h, as a
+// window it draws is shown the frame.
+pixels::Image scaled_by_sdl(const pixels::Image& frame, int w, int h) {
+  pixels::Image out(w, h);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(to);
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, frame.w, frame.h);
+  SDL_UpdateTexture(t, nullptr, frame.rgba.data(), frame.w * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_RenderCopy(r, t, nullptr, nullptr);
+  SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4);
+  SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(to);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(DrawTest, FramesDrawnIntoTheWindowShowWhatTheScaledFrameShows) {
+  // The frame drawn at design size and scaled into the window once, against
+  // every draw scaled into the window as it is made: the same picture but
+  // for how edges between pixels are rounded. The second size leaves
+  // borders, which stay black.
+  const WindowScene room;
+  auto scene = [&] { room.draw(); };
   struct Case { int w, h; };
   for (Case c : {Case{1280, 720}, Case{1000, 800}}) {
     resize_window(c.w, c.h);
@@ -1141,7 +1185,6 @@ TEST_F(DrawTest, FramesDrawnIntoTheWindowShowWhatTheScaledFrameShows) {
       for (int k = 0; k < 3; ++k) EXPECT_EQ(each.at(c.w / 2, 1)[k], 0) << "the border is black";
     }
   }
-  gfx::surface_free(surf);
   resize_window(gfx::design_width(), gfx::design_height());
 }
 
@@ -1183,6 +1226,73 @@ TEST_F(DrawTest, TheSmallLayerScaledUpByTheWindowLooksAsTheScaledFrame) {
     EXPECT_LE(worst(once, each), 3) << c.what;
   }
   resize_window(gfx::design_width(), gfx::design_height());
+}
+
+TEST_F(DrawTest, TheFrameLaidForASlowWindowIsTheHeadlessFrameShownAsSdlScalesIt) {
+  // Where the window's renderer is slow, frames are laid by SDL's software
+  // renderer and shown as one picture: the frame is the headless one, and
+  // the window shows it as SDL's smooth scaling does, whichever byte order
+  // the picture is uploaded in.
+  pixels::Image headless;
+  {
+    const WindowScene room;
+    room.draw();
+    room.draw();  // the second frame copies what the first scaled and turned
+    headless = shot();
+  }
+  for (bool rgba : {false, true}) {
+    SCOPED_TRACE(rgba ? "laid out RGBA" : "in the renderer's order");
+    game.reset();
+    Boot b;
+    b.load_rooms = false;
+    game = window_game(b, rgba);
+    ASSERT_TRUE(gfx::frames_shown_as_one_picture());
+    EXPECT_FALSE(gfx::draws_into_window());
+    const WindowScene room;
+    for (int i = 0; i < 3; ++i) {
+      room.draw();
+      gfx::present();
+    }
+    const pixels::Image frame = shot();
+    EXPECT_EQ(worst(frame, headless), 0) << "the frame is laid as headless runs lay it";
+    const pixels::Image shown = window_pixels();
+    ASSERT_EQ(shown.w, 1280);
+    ASSERT_EQ(shown.h, 720);
+    EXPECT_LE(worst(shown, scaled_by_sdl(frame, 1280, 720)), 1) << "the window shows the frame";
+  }
+}
+
+TEST_F(DrawTest, RoomsShownAsOnePictureShowTheirFrameAtRestAndMidChange) {
+  // The valves room lays its ground and wheels with the haze in one pass,
+  // a wheel turning among them; the information screen fades in over its
+  // room. Each frame shown is the frame the game drew.
+  struct Case {
+    const char* room;
+    int first;  // frames before the first look
+    std::function<void(Game&)> change;
+  };
+  const Case cases[] = {
+      {"rm_ch1_16", 20, [](Game& g) { g.tap("obj_room1_render7p1", 4); }},
+      {"rm_roomInformation", 2, [](Game& g) { g.frames(30); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    game.reset();
+    Boot b;
+    b.start_room = c.room;
+    game = window_game(b, false);
+    ASSERT_EQ(game->room(), c.room);
+    game->frames(c.first);
+    for (int k = 0; k < 2; ++k) {
+      if (k) {
+        c.change(*game);
+        game->frames(4);
+      }
+      const pixels::Image frame = shot();
+      const pixels::Image shown = window_pixels();
+      EXPECT_LE(worst(shown, scaled_by_sdl(frame, shown.w, shown.h)), 1) << (k ? "after the change" : "first");
+    }
+  }
 }
 
 TEST_F(DrawTest, TheGroundLeavesOutNoMoreThanThePanelOverItFills) {
