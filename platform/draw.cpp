@@ -129,6 +129,8 @@ struct Turned {
 constexpr size_t kTransformCachePixels = 4u << 20;  // 16 MiB
 constexpr size_t kSpareTextures = 2;
 constexpr size_t kSpareLines = 4;  // textures of lines turned, for a page's next step
+constexpr size_t kSpareFaded = 4;  // of scaled copies, for the next frames of zooms
+constexpr int kFadedCopy = -3;     // the flip of their keys
 constexpr long kTransformCacheIdleFrames = 120;
 constexpr size_t kSourceBudgetPixels = 2u << 20;  // 8 MiB of read-back pixels
 constexpr size_t kLargePicture = 512 * 512;
@@ -194,6 +196,7 @@ struct State {
   // its thread, so they are dropped once done.
   std::vector<std::pair<SDL_Texture*, std::future<Turned>>> let_go;  // made from
   long turned_ahead_used = 0;
+  long scaled_ahead_used = 0;  // scaled faded copies (faded_copy)
   long lines_ahead = 0;  // lines of text started on another thread
   long turned_late = 0;
   long kept_made = 0;
@@ -205,8 +208,11 @@ struct State {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     long since = 0;
+    bool faded = false;  // of a scaled copy (faded_copy), for the next one
   };
   std::vector<Spare> spares;
+  std::vector<std::vector<Uint32>> faded_bufs;  // see faded_buffer
+  long faded_bufs_used = 0;
   size_t xpixels = 0;
   long frame_no = 0;
   size_t picture_bytes = 0;
@@ -1504,6 +1510,7 @@ void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
   State& s = S();
   SDL_Texture* made = it->second.tex;
   const bool reusable = it->second.reusable;
+  const bool faded = it->first.flip == kFadedCopy;
   const int tw = it->second.tw, th = it->second.th;
   s.xpixels -= static_cast<size_t>(tw) * th;
   s.xcache.erase(it);
@@ -1532,14 +1539,16 @@ void xcache_erase(std::unordered_map<XKey, XEntry, XKeyHash>::iterator it) {
   }
   // The latest kept of each kind: a settling page grows.
   const bool large = static_cast<size_t>(tw) * th >= kLargePicture;
-  auto kind = [&](const State::Spare& sp) { return (static_cast<size_t>(sp.w) * sp.h >= kLargePicture) == large; };
+  auto kind = [&](const State::Spare& sp) {
+    return sp.faded == faded && (faded || (static_cast<size_t>(sp.w) * sp.h >= kLargePicture) == large);
+  };
   if (static_cast<size_t>(std::count_if(s.spares.begin(), s.spares.end(), kind)) >=
-      (large ? kSpareTextures : kSpareLines)) {
+      (faded ? kSpareFaded : large ? kSpareTextures : kSpareLines)) {
     auto oldest = std::find_if(s.spares.begin(), s.spares.end(), kind);
     SDL_DestroyTexture(oldest->tex);
     s.spares.erase(oldest);
   }
-  s.spares.push_back({made, tw, th, s.frame_no});
+  s.spares.push_back({made, tw, th, s.frame_no, faded});
 }
 
 void spares_drop(bool all) {
@@ -1927,17 +1936,38 @@ Turned turn_planned(const XKey& key, const Pixels& src, bool scale_first) {
   return t;
 }
 
+// A texture of w×h for pixels made here: one a dropped copy left, or new.
+// For a scaled copy (`faded`), the smallest of those left by scaled copies
+// that holds w×h and is at most twice its area will do, and w, h become its
+// size.
+SDL_Texture* spare_texture(int& w, int& h, bool faded = false) {
+  State& s = S();
+  auto best = s.spares.end();
+  for (auto it = s.spares.begin(); it != s.spares.end(); ++it) {
+    if (it->faded != faded) continue;
+    if (it->w == w && it->h == h) {
+      best = it;
+      break;
+    }
+    const long area = static_cast<long>(it->w) * it->h;
+    if (faded && it->w >= w && it->h >= h && area <= 2L * w * h &&
+        (best == s.spares.end() || area < static_cast<long>(best->w) * best->h))
+      best = it;
+  }
+  if (best == s.spares.end()) return readable_texture(w, h);
+  SDL_Texture* t = best->tex;
+  w = best->w;
+  h = best->h;
+  s.spares.erase(best);
+  return t;
+}
+
 const XEntry* keep_turned(const XKey& key, XEntry e, const std::vector<Uint32>& px) {
   State& s = S();
   const size_t n = static_cast<size_t>(e.tw) * e.th;
   if (px.size() != n || !xcache_make_room(n)) return nullptr;
-  for (auto it = s.spares.begin(); it != s.spares.end() && !e.tex; ++it)
-    if (it->w == e.tw && it->h == e.th) {
-      e.tex = it->tex;
-      s.spares.erase(it);
-      break;
-    }
-  if (!e.tex) e.tex = readable_texture(e.tw, e.th);
+  int w = e.tw, h = e.th;
+  e.tex = spare_texture(w, h);
   if (!e.tex) return nullptr;
   e.reusable = e.reusable || n >= kLargePicture;
   SDL_UpdateTexture(e.tex, nullptr, px.data(), e.tw * 4);
@@ -2684,6 +2714,148 @@ Transformed transformed(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8
   return m;
 }
 
+// A large picture drawn scaled, not opaque or faded (a card zooming in,
+// half clear when locked): SDL scales it into a copy, which is then
+// tinted, two new pictures in every frame of the zoom. Here its copy is scaled with the fading folded
+// into its alpha, in one pass, the same sums (the fade of a scaled pixel,
+// rounded down); made on another thread when asked for a frame ahead
+// (prepare_sprite_ext), and kept as long as it is drawn the same size.
+// Tinted, it is tinted after, as SDL's modulated copy of the scaled one.
+
+bool fades_here(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8 a8) {
+  const State& s = S();
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  // One near the screen's size is scaled and blended into the frame's
+  // pixels instead (blit_scaled_here): a copy of it would cost more.
+  // A small one keeps SDL's scaling to the level (its copy is tinted in
+  // place, tint_here). One cut at the target's edge is scaled as cut
+  // (crop_to_target).
+  const long area = static_cast<long>(p.dst.w) * static_cast<long>(p.dst.h);
+  return s.own && s.soft && s.lend && !s.direct && !s.low_on && !s.bright_on && K().on == 0 &&
+         s.current_target == s.frame && s.blend == Blend::Normal && !p.turned && p.scaled &&
+         inside_target(p.dst) && area >= kScaleHereArea && area < 2 * static_cast<long>(kLargePicture) &&
+         SDL_GetTextureScaleMode(t, &mode) == 0 && mode != SDL_ScaleModeNearest;
+}
+
+XKey faded_key(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8 a8) {
+  XKey key = xkey(t, p.part, p.dst, 0, p.c, kFadedCopy);
+  key.cx = a8;
+  key.cy = static_cast<float>(colour & 0xFFFFFF);  // exact: under 2^24
+  return key;
+}
+
+// The part of src the key names scaled to its size and faded; placed at
+// the drawn rectangle's corner. Not placed when the part lies outside src.
+Turned fade_scaled(const XKey& key, const Pixels& src, std::vector<Uint32> buf) {
+  Turned m;
+  m.px = std::move(buf);
+  if (key.sx < 0 || key.sy < 0 || key.sx + key.sw > src.w || key.sy + key.sh > src.h) return m;
+  m.px.resize(static_cast<size_t>(key.w) * key.h);
+  scale_smooth(src.px + static_cast<size_t>(key.sy) * src.w + key.sx, src.w, key.sw, key.sh,
+               key.w / double(key.sw), key.h / double(key.sh), reinterpret_cast<Uint8*>(m.px.data()),
+               key.w * 4, key.w, key.h, static_cast<Uint8>(key.cx));
+  // Tinted after, as SDL's modulated copy of the scaled one.
+  const uint32_t colour = static_cast<uint32_t>(key.cy);
+  if (colour != c_white) {
+    const Uint32 mr = (colour >> 16) & 255, mg = (colour >> 8) & 255, mb = colour & 255;
+    for (Uint32& q : m.px)
+      q = (q & 0xFF000000u) | (((q >> 16) & 255) * mr / 255) << 16 | (((q >> 8) & 255) * mg / 255) << 8 |
+          ((q & 255) * mb / 255);
+  }
+  m.placed = true;
+  return m;
+}
+
+// Buffers faded copies were made in, for the next ones: a zoom makes one
+// in every frame.
+std::vector<Uint32> faded_buffer() {
+  State& s = S();
+  s.faded_bufs_used = s.frame_no;
+  if (s.faded_bufs.empty()) return {};
+  std::vector<Uint32> b = std::move(s.faded_bufs.back());
+  s.faded_bufs.pop_back();
+  return b;
+}
+
+// The copy kept in a texture of its size rounded up, so the textures of a
+// zoom's frames serve the next ones; what lies beyond its size is never
+// drawn.
+const XEntry* keep_faded(const XKey& key, std::vector<Uint32>&& px, bool passing) {
+  State& s = S();
+  XEntry e;
+  e.tw = (key.w + 31) / 32 * 32;
+  e.th = (key.h + 31) / 32 * 32;
+  e.passing = passing;
+  e.reusable = true;
+  const XEntry* kept = nullptr;
+  const SDL_Rect r{0, 0, key.w, key.h};
+  // A zoom's copy of two frames before, larger, serves as well.
+  if (px.size() == static_cast<size_t>(key.w) * key.h &&
+      xcache_make_room(static_cast<size_t>(e.tw) * e.th * 2) &&
+      (e.tex = spare_texture(e.tw, e.th, true)) != nullptr) {
+    const size_t n = static_cast<size_t>(e.tw) * e.th;
+    SDL_UpdateTexture(e.tex, &r, px.data(), key.w * 4);
+    SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
+    e.used = s.frame_no;
+    s.xpixels += n;
+    kept = &s.xcache.emplace(key, e).first->second;
+  }
+  if (s.faded_bufs.size() < 4) s.faded_bufs.push_back(std::move(px));
+  return kept;
+}
+
+void faded_prepare(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8 a8) {
+  State& s = S();
+  const XKey key = faded_key(t, p, colour, a8);
+  if (!s.ahead || key.w <= 0 || key.h <= 0 || s.xcache.count(key) || s.pending.count(key) ||
+      s.pending.size() >= 8)
+    return;
+  std::shared_ptr<const Pixels> src = read_texture(t);
+  if (!src) return;
+  State::Pending m;
+  m.e.tw = key.w;
+  m.e.th = key.h;
+  m.e.passing = true;
+  m.started = s.frame_no;
+  m.px = std::async(std::launch::async, [key, src, buf = faded_buffer()]() mutable {
+    return fade_scaled(key, *src, std::move(buf));
+  });
+  s.pending.emplace(key, std::move(m));
+}
+
+// `passing`: made for this frame's draw, gone unless the next frame draws
+// it the same size (a zoom's); otherwise for draws to come.
+const XEntry* faded_copy(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8 a8,
+                         bool passing = true) {
+  State& s = S();
+  const XKey key = faded_key(t, p, colour, a8);
+  if (key.w <= 0 || key.h <= 0) return nullptr;
+  if (auto it = s.xcache.find(key); it != s.xcache.end()) {
+    if (it->second.used < s.frame_no) it->second.passing = false;
+    it->second.used = s.frame_no;
+    return &it->second;
+  }
+  Turned made;
+  if (auto pend = s.pending.find(key); pend != s.pending.end()) {
+    // One not done yet (its thread held up) is made here, not waited for.
+    if (pend->second.px.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      made = pend->second.px.get();
+      s.pending.erase(pend);
+      if (made.placed) ++s.scaled_ahead_used;
+    } else {
+      ++s.turned_late;
+      pending_erase(pend);
+    }
+  }
+  if (!made.placed) {
+    std::shared_ptr<const Pixels> src = read_texture(t);
+    if (!src) return nullptr;
+    made = fade_scaled(key, *src, faded_buffer());
+  }
+  return made.placed ? keep_faded(key, std::move(made.px), passing) : nullptr;
+}
+
 bool fade_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, Uint8 a8);
 bool may_tint_here(uint32_t colour, Uint8 a8);
 bool tint_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, uint32_t colour, Uint8 a8,
@@ -2713,6 +2885,15 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
   if (cacheable && window_scaled()) {
     low_to_renderer();
     if (blit_window(t, p.part, p.dst, p.sdl_angle, p.c, p.flip, colour, alpha, copy)) return;
+  } else if (cacheable && !copy && fades_here(t, p, colour, a8)) {
+    if (const XEntry* e = faded_copy(t, p, colour, a8)) {
+      low_to_renderer();
+      const SDL_Rect at{static_cast<int>(p.dst.x), static_cast<int>(p.dst.y),
+                        static_cast<int>(p.dst.w), static_cast<int>(p.dst.h)};
+      const SDL_Rect part{0, 0, at.w, at.h};
+      SDL_RenderCopy(S().ren, e->tex, &part, &at);
+      return;
+    }
   } else if (cacheable && !copy && (p.scaled || p.turned)) {
     // A tinted draw is made and kept at once, so its tinted copy is too;
     // not one cut at the target's edge, drawn directly in its first frame.
@@ -3144,6 +3325,7 @@ static void release_idle_buffers() {
   }
   if (!s.low_frame.empty() && s.frame_no - s.low_frame_used > kIdleFrames)
     std::vector<Uint32>().swap(s.low_frame);
+  if (s.frame_no - s.faded_bufs_used > kIdleFrames) s.faded_bufs.clear();
   if (!s.band.empty() && s.frame_no - s.band_used > kIdleFrames) {
     std::vector<Uint32>().swap(s.band);
     std::vector<Uint32>().swap(s.faded_row);
@@ -3446,6 +3628,7 @@ MemoryUse memory_use() {
     m.working += (static_cast<size_t>(s.low_w) * s.low_h * 2 + static_cast<size_t>(s.low_fw) * s.low_fh) * 4;
   m.working += (s.low_frame.capacity() + s.band.capacity() + s.faded_row.capacity()) * 4 +
                stack_ahead_bytes() + over_bytes();
+  for (const std::vector<Uint32>& b : s.faded_bufs) m.working += b.capacity() * 4;
   // While being made, its buffer is not to be read.
   const KeptAhead& ka = kept_ahead();
   m.working += (ka.job.valid() ? static_cast<size_t>(ka.w) * ka.h : ka.px.capacity()) * 4;
@@ -4126,6 +4309,7 @@ void draw_sprite_over(int ground, double gx, double gy, int spr, double x, doubl
 long overs_made_ahead() { return overs().taken; }
 
 long turned_ahead_used() { return S().turned_ahead_used; }
+long scaled_ahead_used() { return S().scaled_ahead_used; }
 long lines_turned_ahead() { return S().lines_ahead; }
 long turned_ahead_late() { return S().turned_late; }
 void hold_turnings_ahead(bool hold) {
@@ -4172,7 +4356,7 @@ bool pixels_ready(int spr, int sub) {
 }
 
 void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double ys,
-                        double angle) {
+                        double angle, uint32_t colour, double alpha) {
   Sprite* sp = get_sprite(spr);
   if (!sp || sp->tex.empty() || !S().ren || xs == 0 || ys == 0) return;
   int n = static_cast<int>(sp->tex.size());
@@ -4184,7 +4368,10 @@ void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double 
   }
   const Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
                           sp->info.origin_y, x, y, xs, ys, angle);
-  if (!p.turned) return;
+  if (!p.turned) {
+    if (fades_here(t, p, colour, alpha8(alpha))) faded_prepare(t, p, colour, alpha8(alpha));
+    return;
+  }
   // Made for the place it will be drawn on: window pixels, when drawn there.
   SDL_FRect dst = p.dst;
   SDL_FPoint c = p.c;
@@ -4781,6 +4968,10 @@ int prepare_text_lines(double x, double y, const std::vector<std::string>& lines
   const int asked = most;
   each_text_line(x, y, lines, sep, xs, ys, angle, [&](const fonts::LineTexture& lt, double px, double py) {
     const Placing p = place(lt.tex, nullptr, lt.w, lt.h, 0, 0, px, py, xs, ys, angle);
+    if (fades_here(lt.tex, p, s.colour, a8)) {
+      const bool there = s.xcache.count(faded_key(lt.tex, p, s.colour, a8)) > 0;
+      return there || !faded_copy(lt.tex, p, s.colour, a8, false) || --most > 0;
+    }
     const bool tint = tinted(s.colour, a8) && (p.turned || inside_target(p.dst));
     if (!(p.scaled || p.turned) || !tint) return true;
     // Tinted here, turned on another thread.

@@ -221,11 +221,14 @@ void prepare_sprite_over(int ground, double gx, double gy, int spr, double x, do
 long overs_made_ahead();
 // Starts making, away from the drawing thread, the turned picture a later
 // draw_sprite_ext with the same values (and view) draws from, so a slowly
-// turning large picture changes step without a hitch.
+// turning large picture changes step without a hitch; or, for a large one
+// only scaled and half faded (a card zooming in), its scaled faded copy.
 void prepare_sprite_ext(int spr, int sub, double x, double y, double xscale, double yscale,
-                        double angle);
-// How many draws found their picture turned ahead (tests).
+                        double angle, uint32_t colour = c_white, double alpha = 1);
+// How many draws found their picture turned ahead, and how many found
+// their scaled copy made ahead (tests).
 long turned_ahead_used();
+long scaled_ahead_used();
 // How many draws found their small turning asked ahead not made yet, and
 // turned it themselves (tests).
 long turned_ahead_late();

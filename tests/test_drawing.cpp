@@ -719,6 +719,60 @@ TEST_F(DrawTest, LargePicturesScaledHereLookAsSdlScalesThem) {
   }
 }
 
+TEST_F(DrawTest, PicturesScaledAndFadedHereLookAsSdlScalesAndFadesThem) {
+  // A card zooming in, half clear, a new size every frame: its scaled copy
+  // is made here with its fade (and colour) in it, on another thread when
+  // asked a frame ahead; SDL scales a twin into a copy and tints that.
+  gfx::set_decode_ahead(true);  // as where every frame is drawn
+  pixels::Image img = test_picture(400, 540, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) img.at(x, y)[3] = static_cast<uint8_t>(150 + (x * 3 + y) % 106);
+  const int spr = pixels::to_sprite(img, 200, 270), twin = pixels::to_sprite(img, 200, 270);
+  struct Case { const char* what; double scale; uint32_t colour; double alpha; bool ahead; };
+  const Case cases[] = {
+      {"a locked card zooming in", 0.93, gfx::c_white, 0.6, false},
+      {"the same, asked a frame ahead", 0.9137, gfx::c_white, 0.6, true},
+      {"enlarged, not faded", 1.17, gfx::c_white, 1, true},
+      {"in a colour, faint", 0.85, 0x80C0FF, 0.3, true},
+  };
+  for (const Case& c : cases) {
+    auto draw = [&](int which) {
+      return frame([&] { gfx::draw_sprite_ext(which, 0, 800.4, 450.6, c.scale, c.scale, 0, c.colour, c.alpha); });
+    };
+    const long ahead = gfx::scaled_ahead_used();
+    if (c.ahead) {
+      frame([&] { gfx::prepare_sprite_ext(spr, 0, 800.4, 450.6, c.scale, c.scale, 0, c.colour, c.alpha); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its thread has long done
+    }
+    const pixels::Image here = draw(spr);
+    EXPECT_EQ(gfx::scaled_ahead_used() - ahead, c.ahead ? 1 : 0) << c.what;
+    EXPECT_EQ(worst(here, draw(spr)), 0) << c.what << ": kept, drawn again the same";
+    // Ahead or on the spot, the same pixels.
+    const int fresh = pixels::to_sprite(img, 200, 270);
+    EXPECT_EQ(worst(here, draw(fresh)), 0) << c.what;
+    gfx::sprite_delete(fresh);
+    gfx::set_own_drawing(false);
+    const pixels::Image sdl = draw(twin);
+    gfx::set_own_drawing(true);
+    EXPECT_GT(worst(here, frame([] {})), 20) << c.what << ": it shows";
+    // SDL's scaling rounds its own way, by a level or two.
+    EXPECT_LE(worst(here, sdl), 2) << c.what;
+  }
+  // A zoom of a new size every frame keeps no copy of each.
+  const size_t before = gfx::memory_use().transformed;
+  for (int i = 0; i < 60; ++i) {
+    ViewDef v;
+    gfx::begin_frame(v);
+    const double k = 1.1 - i * 0.005;
+    gfx::draw_sprite_ext(spr, 0, 800, 450, k, k, 0, gfx::c_white, 0.6);
+    gfx::prepare_sprite_ext(spr, 0, 800, 450, k - 0.005, k - 0.005, 0, gfx::c_white, 0.6);
+    gfx::end_frame();
+  }
+  EXPECT_LT(gfx::memory_use().transformed, before + 4 * img.rgba.size()) << "a copy kept for every frame";
+  gfx::sprite_delete(spr);
+  gfx::sprite_delete(twin);
+}
+
 TEST_F(DrawTest, StackedPicturesDrawAsDrawnInTurn) {
   // A crossfade of full-screen stills, made in one pass over the frame (or
   // ahead, on other threads), against each picture drawn in turn.

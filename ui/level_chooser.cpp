@@ -232,6 +232,19 @@ bool obj_MapList::hit(double px, double py) const {
   return std::fabs(px - x) <= w * s / 2 && std::fabs(py - y) <= h * s / 2;
 }
 
+void obj_MapList::animate(const ctr& c, double k, double& alpha_time, double& image_alpha,
+                          double& scale_time, double& scale) const {
+  // Each card comes in after the one before it: it fades in as it zooms.
+  if (alpha_time < type + 1 - kEps) {
+    alpha_time += 0.1 * k;
+  } else {
+    image_alpha = std::min(1.0, image_alpha + 0.1 * k);
+    scale_time -= scale_time / 10 * k;
+  }
+  const double target = c.currentLevel == type ? 1 : 0.8;
+  scale += (target - scale) / 5 * k;
+}
+
 void obj_MapList::step() {
   Engine& e = engine();
   ctr& c = CTR();
@@ -242,16 +255,11 @@ void obj_MapList::step() {
   y = e.room_height() / 2.0;
   depth = -10;
 
-  if (alpha_time < type + 1 - kEps) {
-    alpha_time += 0.1 * k;
-  } else {
-    if (audio == 0) {
-      audio = 1;
-      sfx_audio_play(kCardSound, 1);
-    }
-    image_alpha = std::min(1.0, image_alpha + 0.1 * k);
-    scale_time -= scale_time / 10 * k;
+  if (alpha_time >= type + 1 - kEps && audio == 0) {
+    audio = 1;
+    sfx_audio_play(kCardSound, 1);
   }
+  animate(c, k, alpha_time, image_alpha, scale_time, scale);
   lockAlpha = open_state(c, type) == 0 ? 0.6 : 1;
 
   if (e.mouse_released() && c.clickable_layer == 0 && strip && strip->holdtime == 0 &&
@@ -263,8 +271,6 @@ void obj_MapList::step() {
                       "obj_LevelDescription");
   }
 
-  double target = c.currentLevel == type ? 1 : 0.8;
-  scale += (target - scale) / 5 * k;
 
   // Once the card shows, the lines of its level's description are written
   // ahead, one a frame, so the description opens without writing them.
@@ -298,6 +304,12 @@ void obj_MapList::draw() {
   const char* card = (type == 0 || open) ? kCards[std::clamp(type, 0, kLevelCount - 1)]
                                          : "spr_glavaLocked";
   draw_sprite_named(card, x, y, s, 0, a);
+  // A card zooming in half faded (a locked one) is scaled for the next
+  // frame ahead, on another thread.
+  double at = alpha_time, ia = image_alpha, st = scale_time, sc = scale;
+  animate(*c, cf(), at, ia, st, sc);
+  if (const int spr = gfx::sprite_find(card); spr >= 0 && (sc + st != s || ia != image_alpha))
+    gfx::prepare_sprite_ext(spr, 0, x, y, sc + st, sc + st, 0, gfx::c_white, ia * lockAlpha);
 
   int next = open_state(*c, type + 1);
   if (next != 2) {

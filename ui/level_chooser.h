@@ -11,6 +11,8 @@
 
 namespace ond {
 
+class ctr;
+
 constexpr int kLevelCount = 4;
 constexpr int kKeysItem = 9;  // the bunch of keys, left at the key door
 
@@ -67,6 +69,9 @@ class obj_MapList : public Instance {
   bool hit(double px, double py) const;
 
  private:
+  // One frame of the card's fade and zoom, on the values given.
+  void animate(const ctr& c, double k, double& alpha_time, double& image_alpha, double& scale_time,
+               double& scale) const;
   int desc_line_ = 0;  // the next line of its description to write ahead; -1 all written
 };
 
