@@ -411,7 +411,7 @@ struct Holding {
   bool clear = false; // its clearing is held
   bool sending = false;
   std::vector<Held> list;
-  long fused = 0;
+  long fused = 0, veiled = 0;
   bool waiting() const { return clear || !list.empty(); }
   bool holds(SDL_Texture* t) const {
     if (!t) return false;
@@ -3140,6 +3140,7 @@ void set_hold_back(bool on) {
   H().on = on;
 }
 long frames_laid_with_haze() { return H().fused; }
+long frames_laid_with_veil() { return H().veiled; }
 long frame_pixels_read() { return S().rows_read; }
 
 void held_out(SDL_Renderer* r, SDL_Texture* t) {
@@ -4600,6 +4601,8 @@ bool frame_rows_around(const SDL_Rect& r, SDL_Rect box, const Uint32* box_px, in
   return SDL_UpdateTexture(S().frame, &in, from, box_pitch) == 0;
 }
 
+bool veil_over_held(int x0, int y0, int x1, int y1, uint32_t c, Uint8 a8);
+
 // A translucent fill of a large part of the frame is blended here, row by
 // row in place, as a strip's copy blends it; false leaves it to the strips.
 bool veil_here(const SDL_FRect& f, uint32_t c, Uint8 a8) {
@@ -4607,6 +4610,7 @@ bool veil_here(const SDL_FRect& f, uint32_t c, Uint8 a8) {
   filled_pixels(f, x0, y0, x1, y1);
   if (static_cast<long>(std::max(0, x1 - x0)) * std::max(0, y1 - y0) < (1L << 14) || !frame_here())
     return false;
+  if (veil_over_held(x0, y0, x1, y1, c, a8)) return true;
   return frame_rows({x0, y0, x1 - x0, y1 - y0},
                     [&](int, Uint32* px) { veil_row(px + x0, x1 - x0, c & 0xFFFFFF, a8); });
 }
@@ -5706,6 +5710,40 @@ bool blend_up_over_held(const Taps& tx, const Taps& ty, int x0, int x1, int y0, 
   h.list = std::move(list);
   send_held();
   return false;
+}
+
+// A veil over what the frame holds back (a screen opened over the room,
+// dimming it), laid with the held draws a band of rows at a time into a
+// buffer that stays in cache, and written once: the room is neither drawn
+// into the frame nor read back to be veiled. Not while a haze is to come,
+// which is laid with them instead.
+bool veil_over_held(int x0, int y0, int x1, int y1, uint32_t c, Uint8 a8) {
+  State& s = S();
+  Holding& h = H();
+  if (!h.open || !h.clear || h.sending || (s.low && s.frame_no - s.low_used <= 1)) return false;
+  std::vector<Held> list = std::move(h.list);
+  h.list.clear();
+  h.clear = h.open = false;
+  const int w = s.target_w, band = std::max(1, (1 << 15) / w);  // 128 KiB
+  s.band.resize(static_cast<size_t>(band) * w);
+  s.band_used = s.frame_no;
+  for (int top = 0; top < s.target_h; top += band) {
+    const SDL_Rect part{0, top, w, std::min(band, s.target_h - top)};
+    for (int y = top; y < top + part.h; ++y) {
+      Uint32* o = s.band.data() + static_cast<size_t>(y - top) * w;
+      lay_held_row(true, list, y, o, w);
+      if (y >= y0 && y < y1) veil_row(o + x0, x1 - x0, c & 0xFFFFFF, a8);
+    }
+    if (SDL_UpdateTexture(s.frame, &part, s.band.data(), w * 4) != 0) {
+      // Drawn the usual way after all: the rows written are laid again.
+      h.clear = true;
+      h.list = std::move(list);
+      send_held();
+      return false;
+    }
+  }
+  ++h.veiled;
+  return true;
 }
 
 // The layer, enlarged, blended over the frame here: the part its lit

@@ -64,9 +64,12 @@ long frames_drawn_again();
 // Off, the frame's first draws (its clearing, the room's ground, a kept
 // layer) go to the renderer at once instead of waiting to be laid in the
 // frame with the low-resolution layer blended over them (tests comparing
-// the two); frames_laid_with_haze counts the frames laid that way.
+// the two); frames_laid_with_haze counts the frames laid that way, and
+// frames_laid_with_veil those laid with a veil over them (a screen opened
+// over the room).
 void set_hold_back(bool on);
 long frames_laid_with_haze();
+long frames_laid_with_veil();
 // How many of the frame's pixels were read back to be changed in place (tests).
 long frame_pixels_read();
 // Off, pictures uploaded from now on keep their pixels to themselves and

@@ -2518,6 +2518,70 @@ TEST_F(DrawTest, TheFrameLaidWithItsHazeInOnePassIsTheFrameDrawnInTurn) {
   gfx::sprite_delete(ground);
 }
 
+TEST_F(DrawTest, AVeilOverTheHeldFrameIsLaidWithItAsDrawnInTurn) {
+  // A screen opened over the room dims it with a large veil: while the
+  // frame holds back its ground and kept layers, the veil is laid with
+  // them in one pass; after anything else, or too small, it is blended in
+  // place. Each way the frame is the one drawn draw by draw.
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255), 0, 0);
+  pixels::Image plate = test_picture(500, 300, 255, false);
+  for (int y = 0; y < plate.h; ++y)
+    for (int x = 0; x < plate.w; ++x)
+      plate.at(x, y)[3] = (x / 40 + y / 40) % 3 ? 255 : static_cast<uint8_t>(x % 200);
+  const int piece = pixels::to_sprite(plate, 0, 0);
+  const int layer = gfx::kept_create(500, 300);
+  ASSERT_GE(layer, 0);
+  frame([&] {
+    ASSERT_TRUE(gfx::kept_begin(layer, 0, 0));
+    gfx::draw_sprite(piece, 0, 0, 0);
+    gfx::kept_end();
+  });
+  auto veil = [](double a, uint32_t c = gfx::c_black) { gfx::draw_rectangle_colour(0, 0, 1600, 900, c, a, false); };
+  struct Case {
+    const char* what;
+    bool laid;  // the veil in one pass with the held draws
+    std::function<void()> draw;
+  };
+  const Case cases[] = {
+      {"the room dimmed", true, [&] { gfx::draw_sprite(ground, 0, 0, 0); veil(0.7); }},
+      {"a kept layer half off the frame, a faint veil", true,
+       [&] { gfx::draw_sprite(ground, 0, 0, 0); gfx::draw_kept(layer, 1300, -120); veil(0.05); }},
+      {"the ground moved, a coloured veil over part", true,
+       [&] {
+         gfx::draw_sprite(ground, 0, 130, -70);
+         gfx::draw_kept(layer, 200, 500);
+         gfx::draw_rectangle_colour(100.5, 50, 1400, 820.5, gfx::rgb(30, 60, 200), 0.4, false);
+       }},
+      {"a piece over the veil", true,
+       [&] { gfx::draw_sprite(ground, 0, 0, 0); veil(0.6); gfx::draw_sprite_ext(piece, 0, 500, 300, 1, 1, 0, gfx::c_white, 0.8); }},
+      {"a turned picture before the veil", true,
+       [&] { gfx::draw_sprite(ground, 0, 0, 0); gfx::draw_sprite_ext(piece, 0, 600, 300, 1.5, 1.5, 20, gfx::c_white, 1); veil(0.7); }},
+      {"triangles before the veil", false,
+       [&] {
+         gfx::draw_sprite(ground, 0, 0, 0);
+         gfx::draw_triangles(-1, 0, {{100, 100, 0, 0, 0xFF8000, 0.6}, {900, 150, 0, 0, 0xFF8000, 0.2}, {400, 700, 0, 0, 0x0080FF, 0.9}});
+         veil(0.7);
+       }},
+      {"a veil too small", false,
+       [&] { gfx::draw_sprite(ground, 0, 0, 0); gfx::draw_rectangle_colour(10, 10, 100, 100, gfx::c_black, 0.5, false); }},
+  };
+  for (const Case& c : cases) {
+    const long before = gfx::frames_laid_with_veil();
+    const pixels::Image laid = frame(c.draw, false);
+    EXPECT_EQ(gfx::frames_laid_with_veil() - before, c.laid ? 1 : 0) << c.what;
+    gfx::set_hold_back(false);
+    const pixels::Image drawn = frame(c.draw, false);
+    gfx::set_hold_back(true);
+    EXPECT_EQ(gfx::frames_laid_with_veil() - before, c.laid ? 1 : 0) << c.what;
+    EXPECT_EQ(worst(laid, drawn), 0) << c.what;
+  }
+  EXPECT_GT(worst(frame(cases[0].draw, false), frame([&] { gfx::draw_sprite(ground, 0, 0, 0); }, false)), 40)
+      << "the veil shows";
+  gfx::kept_free(layer);
+  gfx::sprite_delete(piece);
+  gfx::sprite_delete(ground);
+}
+
 namespace {
 
 using V = gfx::Vertex;
