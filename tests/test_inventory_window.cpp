@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/ini.h"
 #include "platform/pixels.h"
+#include "platform/texture_memory.h"
 #include "tests/harness.h"
 #include "tests/look.h"
 #include "text/txt.h"
@@ -708,6 +710,39 @@ TEST(InvWindowLook, AWindowOpenedAgainShowsWhatAWindowOpenedFirstShows) {
     } else {
       EXPECT_EQ(again, 0) << "nothing made";
     }
+  }
+}
+
+TEST(InvWindowLook, TheFirstOpeningMakesItsPictureOverMemoryMadeAsItOpens) {
+  // Opened, the window's picture memory is made on other threads while the
+  // room under it is drawn, and its first frame makes its picture over it;
+  // opened again, it takes back its picture and asks for none.
+  ondtest::Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  several_items(g);
+  struct Case {
+    const char* what;
+    bool some;
+  };
+  const gfx::SpriteInfo back = gfx::sprite_info(gfx::sprite_find("spr_inventoryBack"));
+  const size_t picture = static_cast<size_t>(std::ceil(back.width * obj_UI_inventory::kShownScale)) *
+                         static_cast<size_t>(std::ceil(back.height * obj_UI_inventory::kShownScale)) * 4;
+  for (const Case& c : {Case{"opened first", true}, Case{"opened again", false}}) {
+    CTR().clickable_layer = kInventoryLayer;
+    const size_t asked = gfx::memory_use().surfaces, taken = gfx::texture_memory::blocks_taken();
+    g.e().instance_create(0, 0, 0, "obj_UI_inventory");
+    const size_t ahead = gfx::memory_use().surfaces - asked;
+    g.frames(1);
+    if (c.some) {
+      EXPECT_GE(ahead, picture) << c.what;
+      EXPECT_GE(gfx::texture_memory::blocks_taken() - taken, 1u) << c.what;
+    } else {
+      EXPECT_EQ(ahead, 0u) << c.what;
+    }
+    g.frames(20);
+    g.e().find<obj_UI_inventory>()->Close();
+    g.run_until([&] { return !g.e().exists<obj_UI_inventory>(); }, 30);
   }
 }
 

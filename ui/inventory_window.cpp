@@ -223,6 +223,19 @@ void obj_UI_inventory::create() {
   for (int i = 0; i < 3; ++i) make(3, i);
   if (Instance* g = e.create<obj_preMouseDraw>(e.mouse_x(), e.mouse_y() - 30, kGhostDepth, {{"father", id}}))
     ghost_id = g->id;
+  // Its picture is made in its first frame: the memory that takes is made
+  // on other threads meanwhile, while the room under it is drawn.
+  int w = 0, h = 0;
+  if (layer_size(w, h)) gfx::kept_memory_ahead(w, h);
+}
+
+bool obj_UI_inventory::layer_size(int& w, int& h) const {
+  const int back = gfx::sprite_find("spr_inventoryBack");
+  if (back < 0) return false;
+  const gfx::SpriteInfo in = gfx::sprite_info(back);
+  w = static_cast<int>(std::ceil(in.width * kShownScale)) + 2 * kLayerMargin;
+  h = static_cast<int>(std::ceil(in.height * kShownScale)) + 2 * kLayerMargin;
+  return true;
 }
 
 void obj_UI_inventory::destroy() {
@@ -420,13 +433,11 @@ std::vector<KeptPart> obj_UI_inventory::parts(double ox, double oy) const {
 // it grows into that size or fades, that picture is drawn f times its size
 // and faded as a whole. False: draw it piece by piece.
 bool obj_UI_inventory::make_layer() {
-  const int back = gfx::sprite_find("spr_inventoryBack");
-  if (back < 0) return false;
-  const gfx::SpriteInfo in = gfx::sprite_info(back);
+  int w = 0, h = 0;
+  if (!layer_size(w, h)) return false;
+  const gfx::SpriteInfo in = gfx::sprite_info(gfx::sprite_find("spr_inventoryBack"));
   const double k = kShownScale;
-  // A margin for the edge pixels that smooth scaling spreads.
-  constexpr int kMargin = 2;
-  const double ox = x - in.origin_x * k - kMargin, oy = y - in.origin_y * k - kMargin;
+  const double ox = x - in.origin_x * k - kLayerMargin, oy = y - in.origin_y * k - kLayerMargin;
   std::vector<KeptPart> pieces = parts(ox, oy);
   std::string what = what_shows();
   // The debug lines under the cells reach past their boxes.
@@ -435,8 +446,7 @@ bool obj_UI_inventory::make_layer() {
     pieces.clear();
   }
   const bool made = panel_.make(
-      what, ox, oy, static_cast<int>(std::ceil(in.width * k)) + 2 * kMargin,
-      static_cast<int>(std::ceil(in.height * k)) + 2 * kMargin, [&] {
+      what, ox, oy, w, h, [&] {
         draw_pieces(x, y, k, 1);
         engine().with<obj_Cell>([&](obj_Cell& c) {
           if (c.father != id || c.show_scale != 1) return;

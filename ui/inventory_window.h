@@ -59,6 +59,10 @@ class obj_UI_inventory : public Instance {
   void draw_pieces(double cx, double cy, double s, double a) const;
   // Makes the kept picture of the window; false: draw it piece by piece.
   bool make_layer();
+  // The kept picture's size, with a margin for the edge pixels that
+  // smooth scaling spreads; false without the window's picture.
+  static constexpr int kLayerMargin = 2;
+  bool layer_size(int& w, int& h) const;
   std::string what_shows() const;
   // The fade and grow of a frame, a frame on.
   void ease(double& a, double& s) const;
