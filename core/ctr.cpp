@@ -387,21 +387,9 @@ void ctr::step() {
 
   // 9. Privacy prompt in the main menu.
   if (room_is("rm_mainMenu")) {
-    if (sys::is_mobile()) {
-      if (Show_PP == 0) {
-        // Only a valid answer that placed the player outside the EU gives
-        // the one-button notice; an unknown country gets the full form.
-        if (country_known == 1 && geoQuest == 0) {
-          Show_PP = 2;
-          privacy_prompt(1);
-        } else {
-          Show_PP = 1;
-          privacy_prompt(0);
-        }
-      }
-    } else if (Show_PP == 0) {
-      Show_PP = 1;
-      privacy_prompt(0);
+    if (const int due = privacy_prompt_due(); due >= 0) {
+      Show_PP = due == 1 ? 2 : 1;
+      privacy_prompt(due);
     }
   }
 
@@ -468,6 +456,13 @@ void player_death() {
   C.eye_activate = 1;
   game_ini_save();
   room_travel(14);
+}
+
+int ctr::privacy_prompt_due() const {
+  if (Show_PP != 0) return -1;
+  // Only a valid answer that placed the player outside the EU gives the
+  // one-button notice; an unknown country gets the full form.
+  return sys::is_mobile() && country_known == 1 && geoQuest == 0 ? 1 : 0;
 }
 
 }  // namespace ond

@@ -27,6 +27,9 @@ class ctr : public Instance {
 
   // Gives every run field its start value (start-up step 6).
   void reset_fields();
+  // The privacy prompt the main menu opens at this start: 0 the form, 1 the
+  // notice, -1 none (already shown).
+  int privacy_prompt_due() const;
 
   // ---- run position
   int currentGlava = -1;

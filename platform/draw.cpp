@@ -4993,6 +4993,16 @@ int prepare_text_lines(double x, double y, const std::vector<std::string>& lines
   return asked - most;
 }
 
+int write_text_lines(const std::vector<std::string>& lines, int most) {
+  State& s = S();
+  const long before = fonts::cache_stats().written;
+  for (const std::string& line : lines) {
+    if (!s.ren || fonts::cache_stats().written - before >= most) break;
+    fonts::line_texture(s.ren, s.font, line);
+  }
+  return static_cast<int>(fonts::cache_stats().written - before);
+}
+
 int string_width(const std::string& text) { return string_width_ext(text, -1, -1); }
 int string_height(const std::string& text) { return string_height_ext(text, -1, -1); }
 

@@ -307,6 +307,9 @@ void draw_text_lines(double x, double y, const std::vector<std::string>& lines, 
 // made or started.
 int prepare_text_lines(double x, double y, const std::vector<std::string>& lines, double sep,
                        double xscale, double yscale, double angle, int most);
+// Writes ahead, in the font set, at most `most` of the lines not written
+// yet, so a later draw of them writes none; returns how many it wrote.
+int write_text_lines(const std::vector<std::string>& lines, int most);
 int string_width(const std::string& text);
 int string_height(const std::string& text);
 int string_width_ext(const std::string& text, double sep, double w);

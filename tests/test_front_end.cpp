@@ -26,6 +26,7 @@
 #include "ui/items.h"
 #include "ui/level_chooser.h"
 #include "ui/main_menu.h"
+#include "ui/privacy.h"
 #include "ui/splash.h"
 
 using namespace ond;
@@ -211,6 +212,37 @@ TEST(FrontEndSplash, LeavesByPlatformAndAdvert) {
     }
     ads::set_fill(true);
     std::filesystem::remove_all(dir);
+  }
+}
+
+TEST(FrontEndSplash, ThePrivacyPromptsLinesAreWrittenWhileTheSplashShows) {
+  // The prompt's first frame over the menu then lays them into its picture
+  // without writing them; a prompt not due has none written.
+  for (const bool due : {true, false}) {
+    SCOPED_TRACE(due ? "due" : "answered before");
+    Boot b;
+    b.draw_every_frame = true;  // the prompt makes its picture as it first draws
+    Game g(b);
+    const long start = fonts::cache_stats().written;
+    ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_logoShow"; }, 60));
+    if (!due) CTR().Show_PP = 1;
+    ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_mainMenu"; }, 400));
+    const long on_splash = fonts::cache_stats().written - start;
+    if (!due) {
+      EXPECT_LE(on_splash, 1) << "the maker's name alone";
+      continue;
+    }
+    EXPECT_GE(on_splash, 6);
+    // The frame it first shows in: its buttons' words at most are new.
+    long in_first = -1;
+    for (int n = 0; n < 120 && in_first < 0; ++n) {
+      const long before = fonts::cache_stats().written;
+      g.frames(1);
+      const auto* p = g.e().find<obj_PP_back>();
+      if (p && p->image_alpha * 255 >= 0.5) in_first = fonts::cache_stats().written - before;
+    }
+    ASSERT_GE(in_first, 0) << "the prompt never showed";
+    EXPECT_LE(in_first, 3);
   }
 }
 

@@ -20,6 +20,7 @@ OND_OBJECT(obj_PP_button, "");
 namespace {
 
 constexpr int kDepth = -10000;
+constexpr double kTextWidth = 1000;  // the panel's lines wrap at
 constexpr double kEps = 1e-9;
 
 struct ButtonDef {
@@ -122,7 +123,7 @@ void obj_PP_back::draw_panel(const std::string& text, double alpha) {
   if (sprite_index >= 0) gfx::draw_sprite_ext(sprite_index, 0, x, y, 1, 1, 0, gfx::c_white, alpha);
   if (text.empty()) return;
   draw_preset(main_font(), gfx::c_white, alpha, 1, 1);
-  draw_text_ext_transformed_type(x, y - 100, text, ttype == 0 ? 45 : 55, 1000, 1, 1, 0);
+  draw_text_ext_transformed_type(x, y - 100, text, ttype == 0 ? 45 : 55, kTextWidth, 1, 1, 0);
   draw_preset(main_font(), gfx::c_white, 1, 0, 0);
 }
 
@@ -232,6 +233,15 @@ void obj_PP_button::draw() {
     gfx::draw_text_ext_transformed(x, y, label, -1, -1, 0.66 * scale, 0.66 * scale, 0);
   }
   draw_preset(font, gfx::c_white, 1, 0, 0);
+}
+
+int write_privacy_lines_ahead(int most) {
+  ctr* c = CTR_or_null();
+  txt* t = TXT_or_null();
+  const int due = c ? c->privacy_prompt_due() : -1;
+  if (due < 0 || !t) return 0;
+  gfx::set_font(main_font());
+  return gfx::write_text_lines(wrap_type(due == 0 ? t->gdr_text : t->get("pp_text", 0), kTextWidth), most);
 }
 
 void create_privacy_prompt(int type) {

@@ -51,5 +51,9 @@ class obj_PP_button : public Instance {
 };
 
 void create_privacy_prompt(int type);
+// Writes ahead at most `most` lines of the prompt the menu opens at this
+// start, if one, so its first frame only lays them into its picture;
+// returns how many it wrote.
+int write_privacy_lines_ahead(int most);
 
 }  // namespace ond

@@ -6,6 +6,7 @@
 #include "platform/ads.h"
 #include "platform/draw.h"
 #include "platform/system.h"
+#include "ui/privacy.h"
 
 namespace ond {
 
@@ -31,6 +32,10 @@ void obj_companyname::step() {
   y = e.room_height() / 2.0;
   image_alpha += (1 - image_alpha) * 0.04 * c.c;
   timer += 0.5 * c.c;
+  // The menu's privacy prompt, if it opens, has its lines written a line a
+  // frame while the splash shows, so its first frame writes none (not where
+  // frames are drawn only when read, which gain nothing from it).
+  if (!prompt_written_ && gfx::decode_ahead_on()) prompt_written_ = write_privacy_lines_ahead(1) == 0;
 
   if (timer >= 10 - kEps && loading_complete == 1) {
     if (c.firstAd == 0) {

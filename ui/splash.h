@@ -17,6 +17,9 @@ class obj_companyname : public Instance {
   double timer = 0;          // +0.5 a frame
   int loading_complete = 0;  // 0 waiting, 1 may leave, 2 left
   double circle_round = 0;   // the loading circle's turn, degrees
+
+ private:
+  bool prompt_written_ = false;  // the privacy prompt's lines written ahead
 };
 
 }  // namespace ond
