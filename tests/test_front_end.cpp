@@ -20,6 +20,7 @@
 #include "platform/draw.h"
 #include "platform/fonts.h"
 #include "platform/ini.h"
+#include "platform/texture_memory.h"
 #include "platform/url.h"
 #include "tests/harness.h"
 #include "text/txt.h"
@@ -233,16 +234,23 @@ TEST(FrontEndSplash, ThePrivacyPromptsLinesAreWrittenWhileTheSplashShows) {
       continue;
     }
     EXPECT_GE(on_splash, 6);
-    // The frame it first shows in: its buttons' words at most are new.
+    // The frame it first shows in: its buttons' words at most are new, and
+    // its picture is made over memory made while the frame before showed.
     long in_first = -1;
+    size_t blocks = 0;
     for (int n = 0; n < 120 && in_first < 0; ++n) {
       const long before = fonts::cache_stats().written;
+      const size_t taken = gfx::texture_memory::blocks_taken();
       g.frames(1);
       const auto* p = g.e().find<obj_PP_back>();
-      if (p && p->image_alpha * 255 >= 0.5) in_first = fonts::cache_stats().written - before;
+      if (p && p->image_alpha * 255 >= 0.5) {
+        in_first = fonts::cache_stats().written - before;
+        blocks = gfx::texture_memory::blocks_taken() - taken;
+      }
     }
     ASSERT_GE(in_first, 0) << "the prompt never showed";
     EXPECT_LE(in_first, 3);
+    EXPECT_GE(blocks, 1u) << "its picture's memory was made as it was drawn";
   }
 }
 

@@ -74,6 +74,12 @@ void obj_PP_back::create() {
   sprite_index = gfx::sprite_find("spr_PP_back");
   image_speed = 0;
   CTR().clickable_layer = kPrivacyLayer;
+  // Its picture is made in the first frame it shows: the memory that takes
+  // is made on other threads meanwhile.
+  if (sprite_index >= 0) {
+    const gfx::SpriteInfo info = gfx::sprite_info(sprite_index);
+    gfx::kept_memory_ahead(info.width, info.height);
+  }
 }
 
 void obj_PP_back::step() {
