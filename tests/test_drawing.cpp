@@ -1172,17 +1172,20 @@ std::unique_ptr<Game> window_game(Boot b, bool rgba) {
   return g;
 }
 
-// The frame scaled smoothly by SDL's software renderer into w x h, as a
-// window it draws is shown the frame.
-pixels::Image scaled_by_sdl(const pixels::Image& frame, int w, int h) {
+// The frame scaled smoothly by SDL's software renderer to `at` (the whole
+// when null) of a black w x h picture, as a window it draws is shown the
+// frame.
+pixels::Image scaled_by_sdl(const pixels::Image& frame, int w, int h, const SDL_Rect* at = nullptr) {
   pixels::Image out(w, h);
   SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(to);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, frame.w, frame.h);
   SDL_UpdateTexture(t, nullptr, frame.rgba.data(), frame.w * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  SDL_RenderCopy(r, t, nullptr, nullptr);
+  SDL_RenderCopy(r, t, nullptr, at);
   SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4);
   SDL_DestroyTexture(t);
   SDL_DestroyRenderer(r);
@@ -1286,7 +1289,8 @@ TEST_F(DrawTest, TheFrameLaidForASlowWindowIsTheHeadlessFrameShownAsSdlScalesIt)
   // Where the window's renderer is slow, frames are laid by SDL's software
   // renderer and shown as one picture: the frame is the headless one, and
   // the window shows it as SDL's smooth scaling does, whichever byte order
-  // the picture is uploaded in.
+  // the picture is uploaded in; a window of another shape shows it centred
+  // between black borders.
   pixels::Image headless;
   {
     const WindowScene room;
@@ -1303,16 +1307,22 @@ TEST_F(DrawTest, TheFrameLaidForASlowWindowIsTheHeadlessFrameShownAsSdlScalesIt)
     ASSERT_TRUE(gfx::frames_shown_as_one_picture());
     EXPECT_FALSE(gfx::draws_into_window());
     const WindowScene room;
-    for (int i = 0; i < 3; ++i) {
-      room.draw();
-      gfx::present();
+    struct Size { int w, h; SDL_Rect at; };
+    for (Size c : {Size{1280, 720, {0, 0, 1280, 720}}, Size{1000, 800, {0, 119, 1000, 563}},
+                   Size{1280, 720, {0, 0, 1280, 720}}}) {
+      SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+      resize_window(c.w, c.h);
+      for (int i = 0; i < 3; ++i) {
+        room.draw();
+        gfx::present();
+      }
+      const pixels::Image frame = shot();
+      EXPECT_EQ(worst(frame, headless), 0) << "the frame is laid as headless runs lay it";
+      const pixels::Image shown = window_pixels();
+      ASSERT_EQ(shown.w, c.w);
+      ASSERT_EQ(shown.h, c.h);
+      EXPECT_LE(worst(shown, scaled_by_sdl(frame, c.w, c.h, &c.at)), 1) << "the window shows the frame";
     }
-    const pixels::Image frame = shot();
-    EXPECT_EQ(worst(frame, headless), 0) << "the frame is laid as headless runs lay it";
-    const pixels::Image shown = window_pixels();
-    ASSERT_EQ(shown.w, 1280);
-    ASSERT_EQ(shown.h, 720);
-    EXPECT_LE(worst(shown, scaled_by_sdl(frame, 1280, 720)), 1) << "the window shows the frame";
   }
 }
 
