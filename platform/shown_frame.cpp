@@ -17,26 +17,33 @@ double copy_ms(SDL_Renderer* r, int w, int h, int out_w, int out_h) {
   SDL_Texture* to = SDL_CreateTexture(r, kFormat, SDL_TEXTUREACCESS_TARGET, out_w, out_h);
   double best = -1;
   if (pic && to) {
-    const std::vector<Uint32> grey(static_cast<size_t>(w) * h, 0xFF506070u);
+    // Blended, a shade short of opaque: a renderer may leave out a copy
+    // that the next one hides whole.
+    const std::vector<Uint32> grey(static_cast<size_t>(w) * h, 0xF0506070u);
     SDL_UpdateTexture(pic, nullptr, grey.data(), w * 4);
-    SDL_SetTextureBlendMode(pic, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(pic, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(pic, SDL_ScaleModeLinear);
     SDL_Texture* was = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, to);
     const SDL_Rect one{out_w / 2, out_h / 2, 1, 1};
-    Uint32 px = 0;
-    // The first copy pays for setting the renderer up; it is not counted.
-    for (int i = 0; i < 5; ++i) {
+    // n copies, waited for by reading a pixel back.
+    auto copies = [&](int n) {
       const auto t0 = std::chrono::steady_clock::now();
-      if (SDL_RenderCopy(r, pic, nullptr, nullptr) != 0 ||
-          SDL_RenderReadPixels(r, &one, kFormat, &px, 4) != 0) {
-        best = -1;
-        break;
+      Uint32 px = 0;
+      for (int i = 0; i < n; ++i)
+        if (SDL_RenderCopy(r, pic, nullptr, nullptr) != 0) return -1.0;
+      if (SDL_RenderReadPixels(r, &one, kFormat, &px, 4) != 0) return -1.0;
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    // The first round pays for setting the renderer up. Four copies less
+    // one leave out the wait for the pixel read, long on some GPUs.
+    if (copies(1) >= 0)
+      for (int round = 0; round < 2; ++round) {
+        const double one_copy = copies(1), four = copies(4);
+        if (one_copy < 0 || four < 0) break;
+        const double ms = std::max(0.0, (four - one_copy) / 3);
+        best = best < 0 ? ms : std::min(best, ms);
       }
-      const double ms =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      if (i > 0) best = best < 0 ? ms : std::min(best, ms);
-    }
     SDL_SetRenderTarget(r, was);
   }
   if (pic) SDL_DestroyTexture(pic);

@@ -9,13 +9,14 @@
 
 namespace ond::gfx::shown_frame {
 
-// Above this many milliseconds for one opaque picture copied over the
-// window, a renderer is slower at laying a frame of several screens' worth
+// Above this many milliseconds for one picture blended over the window, a
+// renderer is slower at laying a frame of several screens' worth
 // of pictures than the CPU is, with the one upload that showing it costs.
 constexpr double kSlowCopyMs = 2.0;
 
-// The best of a few timed copies of a w x h opaque picture scaled over an
-// out_w x out_h target of r, each waited for to its end; -1 when r cannot.
+// What one blended copy of a w x h picture scaled over an out_w x out_h
+// target of r costs, the best of a few timings of several copies waited for
+// to their end; -1 when r cannot.
 double copy_ms(SDL_Renderer* r, int w, int h, int out_w, int out_h);
 
 class Shown {
