@@ -102,6 +102,10 @@ struct XKeyHash {
   }
 };
 struct Runs;
+// On a decoding worker: finds the runs of a large picture just decoded into
+// texture t, for its first plain draw.
+void find_runs_ahead(SDL_Texture* t, const Uint32* px, int w, int h);
+void forget_runs_ahead(SDL_Texture* t);  // null: all of them
 
 struct XEntry {
   SDL_Texture* tex = nullptr;
@@ -681,6 +685,7 @@ bool ask_texture(TextureAsk& a) {
 // waits for the drawing thread.
 void free_texture_anywhere(SDL_Texture* t) {
   if (!t) return;
+  forget_runs_ahead(t);
   TextureAsks& ta = TA();
   {
     std::lock_guard<std::mutex> lock(ta.m);
@@ -820,6 +825,8 @@ Decoded decode_file_ahead(const std::string& full) {
       d.tex = a.tex;
       if (r.read(a.pixels, a.pitch)) {
         d.opaque = !r.alpha() || pixels_opaque(a.pixels, a.w, a.h, a.pitch);
+        if (!d.opaque && a.pitch == a.w * 4)
+          find_runs_ahead(a.tex, reinterpret_cast<const Uint32*>(a.pixels), a.w, a.h);
         return d;
       }
       release(d);  // a broken file: decoded the general way, which says why
@@ -1278,10 +1285,51 @@ std::shared_ptr<const Runs> find_runs(const Pixels& p) {
   return r;
 }
 
+// Runs found where the picture was decoded, handed over at its first draw.
+struct RunsAhead {
+  std::mutex m;
+  std::unordered_map<SDL_Texture*, std::shared_ptr<const Runs>> of;
+};
+RunsAhead& runs_ahead() {
+  static RunsAhead r;
+  return r;
+}
+
+void forget_runs_ahead(SDL_Texture* t) {
+  RunsAhead& r = runs_ahead();
+  std::lock_guard<std::mutex> lock(r.m);
+  if (t)
+    r.of.erase(t);
+  else
+    r.of.clear();
+}
+
+void find_runs_ahead(SDL_Texture* t, const Uint32* px, int w, int h) {
+  if (static_cast<long>(w) * h < kScaleHereArea) return;
+  Pixels p;
+  p.w = w;
+  p.h = h;
+  p.px = px;
+  std::shared_ptr<const Runs> runs = find_runs(p);
+  RunsAhead& r = runs_ahead();
+  std::lock_guard<std::mutex> lock(r.m);
+  r.of[t] = std::move(runs);
+}
+
 std::shared_ptr<const Runs> runs_of(SDL_Texture* t) {
   auto& m = picture_runs();
   auto it = m.find(t);
   if (it != m.end()) return it->second;
+  {
+    RunsAhead& r = runs_ahead();
+    std::lock_guard<std::mutex> lock(r.m);
+    auto ahead = r.of.find(t);
+    if (ahead != r.of.end()) {
+      auto runs = std::move(ahead->second);
+      r.of.erase(ahead);
+      return m.emplace(t, std::move(runs)).first->second;
+    }
+  }
   Pixels p;
   return m.emplace(t, pixels_of(t, p) ? find_runs(p) : nullptr).first->second;
 }
@@ -1608,6 +1656,7 @@ void xcache_drop(SDL_Texture* t) {
     source_pixels().erase(t);
     source_used().erase(t);
     picture_runs().erase(t);
+    forget_runs_ahead(t);
     picture_boxes().erase(t);
     if (s.hid_last.ground == t || s.hid_last.over == t) {
       s.hid_last = {};
@@ -1666,6 +1715,7 @@ void xcache_clear() {
   source_pixels().clear();
   source_used().clear();
   picture_runs().clear();
+  forget_runs_ahead(nullptr);
 }
 
 // Frees the copies drawn longest ago until px more pixels fit; false for a

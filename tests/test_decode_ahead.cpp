@@ -389,37 +389,75 @@ TEST(TextureMemory, APictureDecodedAheadIsDecodedIntoItsTextureHoldingOnePicture
 TEST(TextureMemory, PicturesDecodedAheadDrawAsPicturesLoadedOnTheSpot) {
   // Made ahead with memory for their textures, uploaded, drawn and freed by
   // the budget over and over: the same pixels as a picture loaded when drawn.
+  // The valves' manifold, clear around its pipes, is drawn in the runs of it
+  // found where it was decoded.
   auto g = drawn_every_frame_in("rm_ch1_1", 2);
-  const std::string file = "rooms/Room1/render_0.png";
-  const int lazy = gfx::sprite_add(file, 1, 0, 0);
-  ASSERT_GE(lazy, 0);
-  auto shot = [&](int spr) {
+  for (const std::string file : {"rooms/Room1/render_0.png", "puzzles/valves_pipes.png"}) {
+    SCOPED_TRACE(file);
+    const int lazy = gfx::sprite_add(file, 1, 0, 0);
+    ASSERT_GE(lazy, 0);
+    auto shot = [&](int spr) {
+      ViewDef v;
+      gfx::begin_frame(v);
+      gfx::draw_sprite(spr, 0, 0, 0);
+      gfx::end_frame();
+      const std::string path = g->save_dir() + "/tm.png";  // its own, as suites run side by side
+      pixels::Image img;
+      EXPECT_TRUE(gfx::screenshot(path));
+      EXPECT_TRUE(pixels::load(path, img));
+      return img;
+    };
+    const pixels::Image want = shot(lazy);
+    gfx::sprite_delete(lazy);
+    for (int round = 0; round < 3; ++round) {
+      gfx::decode_ahead_file(file);
+      // A loaded machine may take long to decode; a picture not ready yet would
+      // be skipped for a frame, which is not what this compares.
+      for (int i = 0; i < 5000 && !gfx::picture_ready(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ASSERT_TRUE(gfx::picture_ready(file)) << "round " << round;
+      const int ahead = gfx::sprite_add(file, 1, 0, 0);
+      const pixels::Image got = shot(ahead);
+      ASSERT_EQ(got.rgba.size(), want.rgba.size());
+      EXPECT_TRUE(got.rgba == want.rgba) << "round " << round;
+      gfx::sprite_delete(ahead);
+      g->frames(30);
+    }
+  }
+}
+
+TEST(TextureMemory, ALargePictureDecodedAheadDrawsInRunsFoundWhereItWasDecoded) {
+  // The valves' manifold, clear around its pipes, is copied where it is
+  // opaque and left out where it is clear by runs found on the worker: the
+  // pixels SDL's blend of the whole gives.
+  auto g = drawn_every_frame_in("rm_ch1_1", 2);
+  const int spr = gfx::sprite_find("spr_valves_pipes");
+  ASSERT_GE(spr, 0);
+  ASSERT_FALSE(gfx::sprite_ready(spr)) << "the test needs a picture not loaded yet";
+  gfx::sprite_prepare(spr);
+  for (int i = 0; i < 5000 && !gfx::sprite_ready(spr); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(gfx::sprite_ready(spr));
+  auto shot = [&](const char* name) {
     ViewDef v;
     gfx::begin_frame(v);
-    gfx::draw_sprite(spr, 0, 0, 0);
+    gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::rgb(90, 100, 110), 1, false);
+    // Not laid with the frame's first copies, which go whole.
+    gfx::draw_rectangle_colour(10, 10, 40, 40, gfx::rgb(200, 30, 30), 0.5, false);
+    gfx::draw_sprite(spr, 0, 800, 470);
     gfx::end_frame();
-    const std::string path = g->save_dir() + "/tm.png";  // its own, as suites run side by side
+    const std::string path = g->save_dir() + "/" + name + ".png";
     pixels::Image img;
     EXPECT_TRUE(gfx::screenshot(path));
     EXPECT_TRUE(pixels::load(path, img));
     return img;
   };
-  const pixels::Image want = shot(lazy);
-  gfx::sprite_delete(lazy);
-  for (int round = 0; round < 3; ++round) {
-    gfx::decode_ahead_file(file);
-    // A loaded machine may take long to decode; a picture not ready yet would
-    // be skipped for a frame, which is not what this compares.
-    for (int i = 0; i < 5000 && !gfx::picture_ready(file); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(gfx::picture_ready(file)) << "round " << round;
-    const int ahead = gfx::sprite_add(file, 1, 0, 0);
-    const pixels::Image got = shot(ahead);
-    ASSERT_EQ(got.rgba.size(), want.rgba.size());
-    EXPECT_TRUE(got.rgba == want.rgba) << "round " << round;
-    gfx::sprite_delete(ahead);
-    g->frames(30);
-  }
+  const pixels::Image runs = shot("runs");
+  gfx::set_own_drawing(false);
+  const pixels::Image plain = shot("plain");
+  gfx::set_own_drawing(true);
+  ASSERT_EQ(runs.rgba.size(), plain.rgba.size());
+  EXPECT_TRUE(runs.rgba == plain.rgba);
 }
 
 TEST(DecodeAhead, TheLevelDescriptionWaitsForItsPanelInsteadOfDecodingIt) {

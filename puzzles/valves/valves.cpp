@@ -66,6 +66,13 @@ void obj_room1_render7Checker::create() {
   ready = 0;
   show_help = 0;
   metric_puzzle_enter(puzzle_valves);
+  // The manifold's kept picture is made a few frames on: its memory is made
+  // meanwhile.
+  const int pipes = sprite("spr_valves_pipes");
+  if (keep && pipes >= 0 && !gfx::draws_into_window()) {
+    const gfx::SpriteInfo info = gfx::sprite_info(pipes);
+    gfx::kept_memory_ahead(info.width, info.height);
+  }
 }
 
 void obj_room1_render7Checker::give_hint() {
