@@ -1250,14 +1250,19 @@ std::shared_ptr<const Runs> find_runs(const Pixels& p) {
       const int rows = std::min(kRunRows, p.h - y);
       // Each block of kRunRows columns: 0 clear, 1 mixed, 2 opaque.
       auto kind = [&](int x) {
-        bool clear = true, opaque = true;
-        for (int yy = y; yy < y + rows; ++yy)
-          for (int xx = x; xx < std::min(p.w, x + kRunRows); ++xx) {
-            const Uint32 a = p.px[static_cast<size_t>(yy) * p.w + xx] >> 24;
-            clear = clear && a == 0;
-            opaque = opaque && a == 255;
+        // Every pixel's alpha at once: all 255 in the AND, all 0 in the OR;
+        // a block both seen is mixed, whatever its other rows hold.
+        Uint32 all = ~0u, any = 0;
+        const int end = std::min(p.w, x + kRunRows);
+        for (int yy = y; yy < y + rows; ++yy) {
+          const Uint32* row = p.px + static_cast<size_t>(yy) * p.w;
+          for (int xx = x; xx < end; ++xx) {
+            all &= row[xx];
+            any |= row[xx];
           }
-        return opaque ? 2 : clear ? 0 : 1;
+          if ((all >> 24) != 255 && (any >> 24) != 0) return 1;
+        }
+        return (all >> 24) == 255 ? 2 : (any >> 24) == 0 ? 0 : 1;
       };
       int start = 0, was = kind(0);
       for (int x = kRunRows;; x += kRunRows) {
