@@ -663,6 +663,8 @@ void serve_texture_asks() {
 
 namespace {
 
+void serve_texture_asks_here() { serve_texture_asks(); }
+
 // A texture of w×h in the block given, from the drawing thread; null if it
 // did not answer in time (it is shutting down, or busy for long).
 bool ask_texture(TextureAsk& a) {
@@ -1625,6 +1627,39 @@ It pending_erase(It it) {
   return s.pending.erase(it);
 }
 
+// Opaque pictures being darkened under a veil on another thread
+// (sprite_veiled), read where they lie.
+struct Veiling {
+  SDL_Texture* from = nullptr;
+  Uint32 colour = 0;
+  Uint8 a8 = 0;
+  std::future<Decoded> job;
+};
+std::vector<Veiling>& veilings() {
+  static std::vector<Veiling> v;
+  return v;
+}
+
+void serve_texture_asks_here();
+
+// Waits for the darkenings of t (all with t null) and lets them go: the
+// picture they read is about to go.
+void veilings_drop(SDL_Texture* t) {
+  auto& v = veilings();
+  for (auto it = v.begin(); it != v.end();) {
+    if (t && it->from != t) {
+      ++it;
+      continue;
+    }
+    // Its thread may wait for a texture from this one.
+    while (it->job.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+      serve_texture_asks_here();
+    Decoded d = it->job.get();
+    release(d);
+    it = v.erase(it);
+  }
+}
+
 // Drops the copies made from t, or with t null, those not drawn for a
 // while.
 void drop_copies(SDL_Texture* t) {
@@ -1656,6 +1691,7 @@ void drop_copies(SDL_Texture* t) {
 void xcache_drop(SDL_Texture* t) {
   State& s = S();
   if (t) stack_ahead_drop(t);
+  if (t) veilings_drop(t);
   drop_copies(t);
   if (t) {
     source_pixels().erase(t);
@@ -1712,6 +1748,7 @@ namespace {
 
 void xcache_clear() {
   State& s = S();
+  veilings_drop(nullptr);
   while (!s.xcache.empty()) xcache_erase(s.xcache.begin());
   spares_drop(true);
   s.xseen.clear();
@@ -3911,6 +3948,70 @@ int sprite_take_surface(int surf, bool opaque) {
   SDL_SetTextureAlphaMod(t, 255);
   if (opaque) add_mark(t, kOpaqueMark);
   return add_surface_sprite(t, w, h, 0, 0);
+}
+
+namespace {
+
+void veil_row(Uint32* d, int n, Uint32 c, Uint32 a);
+
+// An opaque picture's pixels under a veil, as veil_here veils the frame:
+// into a texture made for them on the drawing thread, over memory touched
+// here, or else into a surface.
+Decoded veil_picture(const std::shared_ptr<const Pixels>& src, Uint32 c, Uint8 a8) {
+  Decoded d;
+  const int w = src->w, h = src->h;
+  auto fill = [&](Uint8* out, int pitch) {
+    for (int y = 0; y < h; ++y) {
+      Uint32* row = reinterpret_cast<Uint32*>(out + static_cast<size_t>(y) * pitch);
+      std::memcpy(row, src->px + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+      veil_row(row, w, c, a8);
+    }
+  };
+  d.opaque = true;
+  if (TA().into_textures) {
+    TextureAsk a;
+    a.w = w;
+    a.h = h;
+    a.block = texture_memory::make(static_cast<size_t>(w) * 4 * h);
+    if (ask_texture(a)) {
+      fill(a.pixels, a.pitch);
+      d.tex = a.tex;
+      return d;
+    }
+  }
+  d.surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPixelFormat);
+  if (d.surf) fill(static_cast<Uint8*>(d.surf->pixels), d.surf->pitch);
+  return d;
+}
+
+}  // namespace
+
+int sprite_veiled(int spr, uint32_t colour, double alpha) {
+  State& s = S();
+  Sprite* sp = get_sprite(spr);
+  const Uint8 a8 = alpha8(alpha);
+  SDL_Texture* t = sp && !sp->tex.empty() ? sp->tex[0] : nullptr;
+  if (!t || !s.ahead || !s.own || !s.soft || s.direct || !texture_opaque(t)) return kNotVeiledHere;
+  auto& v = veilings();
+  auto it = std::find_if(v.begin(), v.end(), [&](const Veiling& j) {
+    return j.from == t && j.colour == (colour & 0xFFFFFF) && j.a8 == a8;
+  });
+  if (it == v.end()) {
+    std::shared_ptr<const Pixels> src = read_texture(t);
+    if (!src) return kNotVeiledHere;
+    v.push_back({t, colour & 0xFFFFFF, a8,
+                 std::async(std::launch::async, [src, c = colour & 0xFFFFFF, a8] { return veil_picture(src, c, a8); })});
+    return -1;
+  }
+  if (it->job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return -1;
+  Decoded d = it->job.get();
+  v.erase(it);
+  if (!d.tex && !d.surf) return kNotVeiledHere;
+  SDL_Texture* made = upload_picture(d);
+  if (!made) return kNotVeiledHere;
+  int w = 0, h = 0;
+  SDL_QueryTexture(made, nullptr, nullptr, &w, &h);
+  return add_surface_sprite(made, w, h, 0, 0);
 }
 
 bool sprite_opaque(int spr) {

@@ -181,6 +181,13 @@ int sprite_create_from_surface(int surf, int x, int y, int w, int h, int origin_
 // it is copied, not blended, when drawn. -1 if the surface is unknown or
 // being drawn into.
 int sprite_take_surface(int surf, bool opaque);
+// The sprite's first picture, opaque, under a veil of colour and alpha
+// (as draw_rectangle_colour lays one over it on the frame), made on another
+// thread: a sprite of its own (the caller's, opaque, origin 0, 0) once
+// made, -1 while it is being made (ask again next frame), and
+// kNotVeiledHere where it is not made so (draw the two then).
+constexpr int kNotVeiledHere = -2;
+int sprite_veiled(int spr, uint32_t colour, double alpha);
 // Whether the sprite's first picture is opaque throughout (copied, not
 // blended, when drawn plainly); loads it if need be.
 bool sprite_opaque(int spr);

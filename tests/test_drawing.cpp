@@ -1765,9 +1765,11 @@ TEST(FrontDrawing, TheDarkenedDoorDrawnOnceIsTheDoorDarkened) {
   fs::remove_all(dir);
 }
 
-TEST(FrontDrawing, TheDarkenedDoorIsMadeInTheFrameAfterTheRoomOpens) {
-  // The frame the level chooser opens draws the door and its veil
-  // directly; the next makes the picture of them.
+TEST(FrontDrawing, TheDarkenedDoorIsMadeOnAnotherThreadAsTheRoomOpens) {
+  // The frames the level chooser opens with draw the door and its veil
+  // directly while the picture of them is made on another thread; it is
+  // kept within a few frames, and shows the very pixels the two drew.
+  const std::string dir = ondtest::temp_dir("dark_door");
   Boot b;
   b.draw_every_frame = true;
   Game g(b);
@@ -1778,8 +1780,24 @@ TEST(FrontDrawing, TheDarkenedDoorIsMadeInTheFrameAfterTheRoomOpens) {
     return back && back->location_image >= 0;
   }, 5));
   EXPECT_LT(back->dark_image, 0) << "made in the frame the room opens";
-  g.frames(1);
-  EXPECT_GE(back->dark_image, 0) << "the darkened door was not kept";
+  auto shot = [&](const std::string& name) {
+    pixels::Image img;
+    EXPECT_TRUE(g.screenshot(dir + "/" + name));
+    EXPECT_TRUE(pixels::load(dir + "/" + name, img));
+    return img;
+  };
+  const pixels::Image direct = shot("direct.png");
+  // Before the first card comes in.
+  EXPECT_TRUE(g.run_until([&] { return back->dark_image >= 0; }, 8)) << "the darkened door was not kept";
+  const pixels::Image kept = shot("kept.png");
+  ASSERT_EQ(direct.w, kept.w);
+  ASSERT_EQ(direct.h, kept.h);
+  int off = 0;
+  for (int y = 0; y < kept.h; ++y)
+    for (int x = y < 140 ? 140 : 0; x < kept.w; ++x)  // the back button fades in
+      for (int ch = 0; ch < 3; ++ch) off = std::max(off, std::abs(int(direct.at(x, y)[ch]) - int(kept.at(x, y)[ch])));
+  EXPECT_EQ(off, 0);
+  fs::remove_all(dir);
 }
 
 TEST_F(DrawTest, TextLinesMadeAheadDrawAsLinesMadeAtOnce) {

@@ -251,6 +251,7 @@ void continue_saved_run() {
 namespace {
 
 constexpr double kDoorFrom = 1.5;  // the menu's door zooms in from half again its size
+constexpr double kDarkVeil = 0.55;  // the veil over the door behind other screens
 
 // The door's zoom one step on from `from`. Its edges within a quarter of a
 // pixel of their place, the door has arrived: from then on it is copied,
@@ -328,15 +329,30 @@ void obj_menuBack::draw() {
   auto draw_back = [&] {
     gfx::draw_sprite_ext(location_image, 0, x, y, scale, scale, 0, gfx::c_white, 1);
     if (dark)
-      gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::c_black, 0.55, false);
+      gfx::draw_rectangle_colour(0, 0, e.room_width(), e.room_height(), gfx::c_black, kDarkVeil, false);
   };
-  // The darkened door does not change: drawn once into a picture of its
-  // own (where the view shows the room one to one), then copied whole. Not
-  // in the frame the room opens, which has enough to do, but in the next:
-  // drawn directly, it is the same door.
+  // The darkened door does not change: made once into a picture of its
+  // own (where the view shows the room one to one), then copied whole. The
+  // door covering the screen one to one is darkened on another thread from
+  // the frame the room opens; drawn directly meanwhile, it is the same door.
+  // Otherwise it is drawn into a picture, not in the frame the room opens,
+  // which has enough to do, but in the next.
   const ViewDef& v = e.view();
   const int w = gfx::design_width(), h = gfx::design_height();
-  if (!dark || scale != 1 || steps_ < 2 || v.x != 0 || v.y != 0 || v.w != w || v.h != h) {
+  if (!dark || scale != 1 || v.x != 0 || v.y != 0 || v.w != w || v.h != h) {
+    draw_back();
+    return;
+  }
+  const gfx::SpriteInfo in = gfx::sprite_info(location_image);
+  if (dark_image < 0 && in.width == w && in.height == h && x - in.origin_x == 0 && y - in.origin_y == 0) {
+    const int made = gfx::sprite_veiled(location_image, gfx::c_black, kDarkVeil);
+    if (made >= 0) dark_image = made;
+    if (made == -1) {
+      draw_back();
+      return;
+    }
+  }
+  if (dark_image < 0 && steps_ < 2) {
     draw_back();
     return;
   }
