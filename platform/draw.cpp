@@ -1369,9 +1369,16 @@ SDL_Rect solid_box(int w, int h, const Solid& solid) {
   for (int in = 0; in <= std::min(w, h) / 8; in = in ? in * 2 : 2) {
     const int x0 = l + in, x1 = r - in, y0 = t + in, y1 = b - in;
     if (x1 - x0 < 8 || y1 - y0 < 8) break;
-    bool all = true;
-    for (int y = y0; y <= y1 && all; ++y)
-      for (int x = x0; x <= x1 && all; ++x) all = solid(x, y);
+    // A large layer's box (the valves' manifold) is checked in bands.
+    std::atomic<bool> all{true};
+    in_bands(y1 - y0 + 1, static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1), 1u << 17, [&](int first, int last) {
+      for (int y = y0 + first; y < y0 + last && all.load(std::memory_order_relaxed); ++y)
+        for (int x = x0; x <= x1; ++x)
+          if (!solid(x, y)) {
+            all = false;
+            break;
+          }
+    });
     if (all) return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   }
   return {0, 0, 0, 0};
@@ -6044,8 +6051,10 @@ void corner(double x, double y, int& px, int& py, double& fx, double& fy) {
 SDL_Rect opaque_inside(Kept& k) {
   const SDL_Rect box = solid_box(
       k.w, k.h, [&](int x, int y) { return (k.pix[static_cast<size_t>(y) * k.w + x] >> 24) >= 240; });
-  for (int y = box.y; y < box.y + box.h; ++y)
-    for (int x = box.x; x < box.x + box.w; ++x) k.pix[static_cast<size_t>(y) * k.w + x] |= 0xFF000000u;
+  in_bands(box.h, static_cast<size_t>(box.w) * box.h, 1u << 17, [&](int first, int last) {
+    for (int y = box.y + first; y < box.y + last; ++y)
+      for (int x = box.x; x < box.x + box.w; ++x) k.pix[static_cast<size_t>(y) * k.w + x] |= 0xFF000000u;
+  });
   return box;
 }
 
