@@ -26,6 +26,11 @@ PngSize png_size(const std::filesystem::path& p);
 // 1600 x 900; `why` names what needs it in the failure.
 void expect_full_screen_png(const std::string& rel, const std::string& why);
 
+// Waits until work on other threads is done (a picture decoded ahead):
+// true once done holds, false after `seconds`. A loaded machine may take
+// long, but a test checks what is drawn once it is done.
+bool wait_done(const std::function<bool()>& done, double seconds = 10);
+
 struct Boot {
   std::string save_dir;          // "" = a fresh temporary one
   std::string system_lang = "en";

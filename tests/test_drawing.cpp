@@ -1965,9 +1965,11 @@ TEST_F(DrawTest, APictureTurnedOverItsGroundAndMadeAsOneIsTheTwoDrawnInTurn) {
 
 namespace {
 
-// The first frames of a room reached by the fade from another, as drawn.
+// The first frames of a room reached by the fade from another, as drawn;
+// `ahead` is the picture the fade decodes for it.
 std::vector<pixels::Image> first_frames(bool every_frame, const char* from, const char* to,
-                                        int level, const std::string& dir, long& turned_ahead) {
+                                        const std::string& ahead, int level,
+                                        const std::string& dir, long& turned_ahead) {
   Boot b;
   b.draw_every_frame = every_frame;  // and so decoding ahead
   Game g(b);
@@ -1975,7 +1977,10 @@ std::vector<pixels::Image> first_frames(bool every_frame, const char* from, cons
   g.frames(3);
   CTR().currentLevel = level;
   room_travel(g.e().room_number(to));
-  // The fade takes as long as in play, so decoding ahead has its time.
+  // The fade takes as long as in play, so decoding ahead has its time; a
+  // loaded machine may need longer, and the fade waits for the picture.
+  if (every_frame)
+    EXPECT_TRUE(ondtest::wait_done([&] { return gfx::picture_ready(ahead); })) << ahead << " never decoded";
   EXPECT_TRUE(g.run_until([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(every_frame ? 16 : 0));
     return g.room() == to;
@@ -2003,9 +2008,9 @@ TEST(FrontDrawing, TheStoryPageTurnedDuringTheFadeIsThePageTurnedOnTheSpot) {
   for (int level : {0}) {
     long used = 0, unused = 0;
     const std::vector<pixels::Image> ahead =
-        first_frames(true, "rm_LevelChooser", "rm_StoryPage", level, dir, used);
+        first_frames(true, "rm_LevelChooser", "rm_StoryPage", story_page_file(level), level, dir, used);
     const std::vector<pixels::Image> on_the_spot =
-        first_frames(false, "rm_LevelChooser", "rm_StoryPage", level, dir, unused);
+        first_frames(false, "rm_LevelChooser", "rm_StoryPage", story_page_file(level), level, dir, unused);
     EXPECT_EQ(used, 1) << level << ": the first frame's page was turned ahead";
     for (size_t n = 0; n < ahead.size(); ++n) {
       int off = 0, lit = 0;
@@ -2112,8 +2117,8 @@ TEST(FrontDrawing, TheMenuDoorReadDuringTheFadeIsTheDoorReadOnTheSpot) {
   // runs where every frame is drawn; the zoom looks as when read at once.
   const std::string dir = ondtest::temp_dir("door");
   long unused = 0;
-  const std::vector<pixels::Image> ahead = first_frames(true, "rm_logoShow", "rm_mainMenu", -1, dir, unused);
-  const std::vector<pixels::Image> at_once = first_frames(false, "rm_logoShow", "rm_mainMenu", -1, dir, unused);
+  const std::vector<pixels::Image> ahead = first_frames(true, "rm_logoShow", "rm_mainMenu", "menu/menu_back.png", -1, dir, unused);
+  const std::vector<pixels::Image> at_once = first_frames(false, "rm_logoShow", "rm_mainMenu", "menu/menu_back.png", -1, dir, unused);
   for (size_t n = 0; n < ahead.size(); ++n) {
     int off = 0;
     for (size_t i = 0; i < ahead[n].rgba.size(); ++i)

@@ -418,7 +418,10 @@ TEST(FrontEndChooser, TheDescriptionOfACardShownAWhileOpensWithItsLinesWritten) 
     g.frames(cs.frames);
     const long before = fonts::cache_stats().written;
     tap_card(g, 0);
-    g.frames(20);  // its panel decoded ahead, it fades in
+    // Its panel decoded ahead (however long a loaded machine takes), it fades in.
+    ASSERT_TRUE(ondtest::wait_done([] { return gfx::sprite_ready(gfx::sprite_find("spr_LevelDescPanel")); }))
+        << cs.frames << ": the panel never decoded";
+    g.frames(20);
     ASSERT_NE(description(g), nullptr) << cs.frames;
     EXPECT_GT(description(g)->alpha, 0.5) << cs.frames;
     // The Play button's word is new either way.

@@ -23,6 +23,7 @@
 #include "platform/draw.h"
 #include "platform/pixels.h"
 #include "platform/png_file.h"
+#include "platform/preload.h"
 #include "platform/sound.h"
 #include "tests/harness.h"
 
@@ -179,6 +180,12 @@ TEST(PictureMemory, APictureItsRoomLeftGoesOverTheBudgetAsOneMadeReadyAheadStays
   b.start_room = "rm_GlavaChooser";
   Game g(b);
   g.frames(60);
+  // What the room decodes ahead has all arrived, however loaded the machine:
+  // none of it lands while the budget is measured.
+  ASSERT_TRUE(ondtest::wait_done([&] {
+    g.frames(1);
+    return gfx::preload::idle();
+  })) << "the room's pictures never arrived";
   std::vector<int> shown;  // drawn every frame: over the budget with the two below
   for (const char* f : {"rooms/Room2/render_0.png", "rooms/Room2/render_1.png", "rooms/Room2/render_2.png"})
     shown.push_back(gfx::sprite_add(f, 1, 0, 0));
