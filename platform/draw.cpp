@@ -4473,6 +4473,12 @@ void draw_sprite_over(int ground, double gx, double gy, int spr, double x, doubl
 long overs_made_ahead() { return overs().taken; }
 
 long turned_ahead_used() { return S().turned_ahead_used; }
+
+bool made_ahead_done() {
+  for (const auto& [key, p] : S().pending)
+    if (p.px.valid() && p.px.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  return true;
+}
 long scaled_ahead_used() { return S().scaled_ahead_used; }
 long lines_turned_ahead() { return S().lines_ahead; }
 long turned_ahead_late() { return S().turned_late; }

@@ -238,6 +238,9 @@ void prepare_sprite_ext(int spr, int sub, double x, double y, double xscale, dou
 // How many draws found their picture turned ahead, and how many found
 // their scaled copy made ahead (tests).
 long turned_ahead_used();
+// True when no picture asked for by prepare_sprite_ext is still being made
+// on another thread (tests, which wait for that on a loaded machine).
+bool made_ahead_done();
 long scaled_ahead_used();
 // How many draws found their small turning asked ahead not made yet, and
 // turned it themselves (tests).

@@ -378,9 +378,7 @@ TEST(TextureMemory, APictureDecodedAheadIsDecodedIntoItsTextureHoldingOnePicture
   const size_t picture = static_cast<size_t>(w) * h * 4;
   const size_t mapped = mallinfo2().hblkhd;
   gfx::decode_ahead_file(file);
-  for (int i = 0; i < 500 && !gfx::picture_ready(file); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(gfx::picture_ready(file));
+  ASSERT_TRUE(ondtest::wait_done([&] { return gfx::picture_ready(file); })) << "never decoded";
   const size_t grown = mallinfo2().hblkhd - mapped;
   EXPECT_GE(grown, picture);
   EXPECT_LT(grown, picture * 3 / 2) << "a decoded copy waits beside the texture";

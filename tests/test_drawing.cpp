@@ -742,7 +742,7 @@ TEST_F(DrawTest, PicturesScaledAndFadedHereLookAsSdlScalesAndFadesThem) {
     const long ahead = gfx::scaled_ahead_used();
     if (c.ahead) {
       frame([&] { gfx::prepare_sprite_ext(spr, 0, 800.4, 450.6, c.scale, c.scale, 0, c.colour, c.alpha); });
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its thread has long done
+      ASSERT_TRUE(ondtest::wait_done(gfx::made_ahead_done)) << c.what << ": never made";
     }
     const pixels::Image here = draw(spr);
     EXPECT_EQ(gfx::scaled_ahead_used() - ahead, c.ahead ? 1 : 0) << c.what;

@@ -197,11 +197,10 @@ TEST(PictureMemory, APictureItsRoomLeftGoesOverTheBudgetAsOneMadeReadyAheadStays
   };
   const std::string ahead = "rooms/Room2/render_3.png", left = "rooms/Room1/render_0.png";
   gfx::decode_ahead_file(ahead);
-  for (int i = 0; i < 500 && !gfx::picture_ready(ahead); ++i) {
+  ASSERT_TRUE(ondtest::wait_done([&] {
     frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(gfx::picture_ready(ahead)) << "not decoded ahead";
+    return gfx::picture_ready(ahead);
+  })) << "not decoded ahead";
   const int spr = gfx::sprite_add(left, 1, 0, 0);
   frame(spr);
   gfx::sprite_delete(spr);
