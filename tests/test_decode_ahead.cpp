@@ -429,13 +429,17 @@ TEST(TextureMemory, ALargePictureDecodedAheadDrawsInRunsFoundWhereItWasDecoded) 
   // opaque and left out where it is clear by runs found on the worker: the
   // pixels SDL's blend of the whole gives.
   auto g = drawn_every_frame_in("rm_ch1_1", 2);
+  // The room's own pictures arrive first: decoded and not yet taken, they
+  // would hold the worker back while no frame runs to take them.
+  ASSERT_TRUE(ondtest::wait_done([&] {
+    g->frames(1);
+    return gfx::preload::idle();
+  })) << "the room's pictures never arrived";
   const int spr = gfx::sprite_find("spr_valves_pipes");
   ASSERT_GE(spr, 0);
   ASSERT_FALSE(gfx::sprite_ready(spr)) << "the test needs a picture not loaded yet";
   gfx::sprite_prepare(spr);
-  for (int i = 0; i < 5000 && !gfx::sprite_ready(spr); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(gfx::sprite_ready(spr));
+  ASSERT_TRUE(ondtest::wait_done([&] { return gfx::sprite_ready(spr); })) << "never decoded";
   auto shot = [&](const char* name) {
     ViewDef v;
     gfx::begin_frame(v);
