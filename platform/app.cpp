@@ -230,17 +230,7 @@ bool App::boot(const Options& opt) {
 void App::pump_window_events() {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
-    auto to_design = [&](int wx, int wy, double& gx, double& gy) {
-      int ow = 0, oh = 0;
-      SDL_GetRendererOutputSize(gfx::window_renderer(), &ow, &oh);
-      int ww = 0, wh = 0;
-      SDL_GetWindowSize(gfx::window(), &ww, &wh);
-      double px = ww ? double(wx) * ow / ww : wx, py = wh ? double(wy) * oh / wh : wy;
-      double dw = gfx::design_width(), dh = gfx::design_height();
-      double k = std::min(ow / dw, oh / dh);
-      gx = (px - (ow - dw * k) / 2) / k;
-      gy = (py - (oh - dh * k) / 2) / k;
-    };
+    auto to_design = [](int wx, int wy, double& gx, double& gy) { gfx::window_to_design(wx, wy, gx, gy); };
     double gx, gy;
     switch (ev.type) {
       case SDL_QUIT: request_quit(0); break;

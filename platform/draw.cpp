@@ -165,6 +165,10 @@ struct State {
   bool soft = false;  // SDL's software renderer
   bool lend = true;   // set_pixels_lent
   double wk = 1;  // window pixels per design pixel, while drawing straight in
+  // The design screen's place in the window as last shown, in the window's
+  // output pixels (0 wide until a frame is shown): taps map through it.
+  double placed_k = 0, placed_x = 0, placed_y = 0;
+  int placed_ow = 0, placed_oh = 0;
   std::function<void()> redraw;
   bool sdl_started = false;
   int dw = 1600, dh = 900;
@@ -3231,6 +3235,25 @@ SDL_Window* window() { return S().win; }
 SDL_Renderer* window_renderer() { return S().shown.on() ? S().shown.renderer() : S().ren; }
 bool frames_shown_as_one_picture() { return S().shown.on(); }
 bool draws_into_window() { return S().direct; }
+
+void window_to_design(int wx, int wy, double& gx, double& gy) {
+  const State& s = S();
+  int ww = 0, wh = 0;
+  if (s.win) SDL_GetWindowSize(s.win, &ww, &wh);
+  double k = s.placed_k, x = s.placed_x, y = s.placed_y;
+  int ow = s.placed_ow, oh = s.placed_oh;
+  if (!(k > 0)) {  // nothing shown yet: the window's own size, centred
+    ow = ww;
+    oh = wh;
+    k = s.dw && s.dh ? std::min(ow / double(s.dw), oh / double(s.dh)) : 1;
+    if (!(k > 0)) k = 1;
+    x = (ow - s.dw * k) / 2;
+    y = (oh - s.dh * k) / 2;
+  }
+  const double px = ww ? double(wx) * ow / ww : wx, py = wh ? double(wy) * oh / wh : wy;
+  gx = (px - x) / k;
+  gy = (py - y) / k;
+}
 void set_draws_into_window(bool on) { S().direct = on && S().ren && !S().shown.on(); }
 void set_own_drawing(bool on) { S().own = on; }
 void set_leave_out_hidden(bool on) { S().leave_out = on; }
@@ -3333,6 +3356,14 @@ Placement window_placement() {
   if (!(p.k > 0)) p.k = 1;
   p.x = (ow - s.dw * p.k) / 2;
   p.y = (oh - s.dh * p.k) / 2;
+  // Only called with the window as the target (SDL's software renderer gives
+  // a target's size instead), so this is where the frame is shown.
+  State& st = S();
+  st.placed_k = p.k;
+  st.placed_x = p.x;
+  st.placed_y = p.y;
+  st.placed_ow = ow;
+  st.placed_oh = oh;
   return p;
 }
 

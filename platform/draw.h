@@ -47,6 +47,9 @@ bool frames_shown_as_one_picture();
 // True when frames are drawn straight into the window (scaled as drawn),
 // false when into a design-size target scaled into the window at present.
 bool draws_into_window();
+// A point of the window (its own coordinates, as mouse events give them) in
+// design coordinates, through the place the last shown frame took.
+void window_to_design(int wx, int wy, double& gx, double& gy);
 // Chooses between the two ways (tests; a headless window has no borders).
 void set_draws_into_window(bool on);
 // Off, the drawing layer leaves to SDL what it otherwise does itself (the

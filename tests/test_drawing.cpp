@@ -1326,6 +1326,45 @@ TEST_F(DrawTest, TheFrameLaidForASlowWindowIsTheHeadlessFrameShownAsSdlScalesIt)
   }
 }
 
+TEST_F(DrawTest, APointOfTheWindowLandsWhereTheShownFrameShowsIt) {
+  // Taps map through the frame's place in the window, whichever way the
+  // frame got there: SDL's software renderer, between frames, reports its
+  // target's size, not the window's, which once put taps off by the border.
+  struct Mode { const char* what; bool cpu, into_window; };
+  for (Mode m : {Mode{"scaled into the window at present", false, false},
+                 Mode{"drawn straight into the window", false, true},
+                 Mode{"laid on the CPU and shown as one picture", true, false}}) {
+    SCOPED_TRACE(m.what);
+    if (m.cpu) {
+      game.reset();
+      Boot b;
+      b.load_rooms = false;
+      game = window_game(b, false);
+    }
+    gfx::set_draws_into_window(m.into_window);
+    struct Size { int w, h; double top, left; };
+    for (Size c : {Size{1000, 800, 118.75, 0}, Size{1600, 600, 0, 266.6667}, Size{1600, 900, 0, 0}}) {
+      SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+      resize_window(c.w, c.h);
+      ViewDef v;
+      gfx::begin_frame(v);
+      gfx::end_frame();
+      gfx::present();
+      const double k = std::min(c.w / 1600.0, c.h / 900.0);
+      struct Pt { double wx, wy, gx, gy; };
+      for (Pt p : {Pt{c.w / 2.0, c.h / 2.0, 800, 450}, Pt{c.left, c.top, 0, 0},
+                   Pt{c.left + 400 * k, c.top + 300 * k, 400, 300}}) {
+        double gx = -1, gy = -1;
+        gfx::window_to_design(static_cast<int>(std::lround(p.wx)), static_cast<int>(std::lround(p.wy)), gx, gy);
+        EXPECT_NEAR(gx, p.gx, 1.5 / k) << "at " << p.wx << "," << p.wy;
+        EXPECT_NEAR(gy, p.gy, 1.5 / k) << "at " << p.wx << "," << p.wy;
+      }
+    }
+    gfx::set_draws_into_window(false);
+  }
+  resize_window(gfx::design_width(), gfx::design_height());
+}
+
 TEST_F(DrawTest, RoomsShownAsOnePictureShowTheirFrameAtRestAndMidChange) {
   // The valves room lays its ground and wheels with the haze in one pass,
   // a wheel turning among them; the information screen fades in over its
