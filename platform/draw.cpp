@@ -6510,6 +6510,19 @@ bool kept_ahead_is(const KeptAhead& a, int n, const Kept& k, int w, int h, Uint8
          (a.job.valid() || a.made);
 }
 
+// Marks `a` as the scaling of layer n's picture k to w×h at a8, after any
+// job reading the old one has ended.
+void kept_ahead_stand_for(KeptAhead& a, int n, const Kept& k, int w, int h, Uint8 a8, bool made) {
+  a.wait();
+  a.src = k.pix;
+  a.layer = n;
+  a.version = k.made;
+  a.w = w;
+  a.h = h;
+  a.a8 = a8;
+  a.made = made;
+}
+
 }  // namespace
 
 void prepare_kept_scaled(int n, double scale, double alpha) {
@@ -6526,14 +6539,7 @@ void prepare_kept_scaled(int n, double scale, double alpha) {
   if (w < 1 || h < 1 || (w == k.w && h == k.h) || a8 == 0 || kept_ahead_is(a, n, k, w, h, a8)) return;
   // One still being made is let be.
   if (a.job.valid() && a.job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  a.wait();
-  a.src = k.pix;
-  a.layer = n;
-  a.version = k.made;
-  a.w = w;
-  a.h = h;
-  a.a8 = a8;
-  a.made = false;
+  kept_ahead_stand_for(a, n, k, w, h, a8, false);
   a.used = s.frame_no;
   // Its buffer is made there too: a fresh one's first touch is costly.
   a.job = std::async(std::launch::async, [src = k.pix, sw = k.w, sh = k.h, w, h, a8, &px = a.px] {
@@ -6589,14 +6595,7 @@ bool draw_kept_veiled_ext(int n, double x, double y, double scale, double alpha,
       ahead.wait();
       ++ahead.taken;
     } else {
-      ahead.wait();
-      ahead.src = k.pix;
-      ahead.layer = n;
-      ahead.version = k.made;
-      ahead.w = w;
-      ahead.h = h;
-      ahead.a8 = a8;
-      ahead.made = true;
+      kept_ahead_stand_for(ahead, n, k, w, h, a8, true);
       ahead.px.resize(static_cast<size_t>(w) * h);
       scale_kept(k.pix, k.w, k.h, w, h, a8, ahead.px.data(), true);
     }

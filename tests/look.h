@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw.h"
 #include "platform/pixels.h"
 #include "tests/harness.h"
 
@@ -81,6 +82,23 @@ inline void expect_alike(const std::vector<Shot>& shots,
     EXPECT_LE(d.mean, shots[i].mean) << shots[i].what;
     EXPECT_LE(share, shots[i].share) << shots[i].what;
   }
+}
+
+// The game's frame of a room's picture zooming, against that picture drawn
+// plainly at the same scale: they must be the same pixels. `back` is the
+// object drawing it (a location_image at x, y, scale).
+template <class Back>
+void expect_zoom_drawn_plainly(Game& g, const Back& back, const std::string& dir, int frame) {
+  ASSERT_TRUE(g.screenshot(dir + "/zoom.png"));
+  ond::gfx::begin_frame(g.e().view());
+  ond::gfx::draw_sprite_ext(back.location_image, 0, back.x, back.y, back.scale, back.scale, 0,
+                            ond::gfx::c_white, 1);
+  ond::gfx::end_frame();
+  ASSERT_TRUE(ond::gfx::screenshot(dir + "/plain.png"));
+  ond::pixels::Image a, p;
+  ASSERT_TRUE(ond::pixels::load(dir + "/zoom.png", a));
+  ASSERT_TRUE(ond::pixels::load(dir + "/plain.png", p));
+  EXPECT_TRUE(a.rgba == p.rgba) << "frame " << frame << ", scale " << back.scale;
 }
 
 }  // namespace ondtest

@@ -23,6 +23,7 @@
 #include "scenes/back.h"
 #include "scenes/level2/dead_timer.h"
 #include "tests/harness.h"
+#include "tests/look.h"
 #include "ui/level_chooser.h"
 #include "ui/main_menu.h"
 
@@ -2121,16 +2122,8 @@ TEST(FrontDrawing, TheMenuDoorZoomedAheadIsTheDoorZoomedOnTheSpot) {
   for (int f = 1; f <= 40 && back->scale != 1; ++f) {
     g.frames(1);
     if (f != 2 && f != 15 && f != 30) continue;  // a few: each is a PNG written
-    ASSERT_TRUE(g.screenshot(dir + "/zoom.png"));
-    gfx::begin_frame(g.e().view());
-    gfx::draw_sprite_ext(back->location_image, 0, back->x, back->y, back->scale, back->scale, 0,
-                         gfx::c_white, 1);
-    gfx::end_frame();
-    ASSERT_TRUE(gfx::screenshot(dir + "/plain.png"));
-    pixels::Image a, p;
-    ASSERT_TRUE(pixels::load(dir + "/zoom.png", a));
-    ASSERT_TRUE(pixels::load(dir + "/plain.png", p));
-    EXPECT_TRUE(a.rgba == p.rgba) << "frame " << f << ", scale " << back->scale;
+    ondtest::expect_zoom_drawn_plainly(g, *back, dir, f);
+    if (HasFatalFailure()) return;
     ++compared;
   }
   EXPECT_EQ(compared, 3);

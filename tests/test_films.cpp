@@ -18,6 +18,7 @@
 #include "scenes/back.h"
 #include "scenes/films/films.h"
 #include "tests/harness.h"
+#include "tests/look.h"
 #include "ui/level_chooser.h"
 
 using namespace ond;
@@ -493,16 +494,8 @@ TEST(FilmAnimations, TheRoomZoomedAheadIsTheRoomZoomedOnTheSpot) {
   for (int f = 1; f <= 40; ++f) {
     g.frames(1);
     if (f % 4 != 0) continue;
-    ASSERT_TRUE(g.screenshot(dir + "/zoom.png"));
-    gfx::begin_frame(g.e().view());
-    gfx::draw_sprite_ext(back->location_image, 0, back->x, back->y, back->scale, back->scale, 0,
-                         gfx::c_white, 1);
-    gfx::end_frame();
-    ASSERT_TRUE(gfx::screenshot(dir + "/plain.png"));
-    pixels::Image a, p;
-    ASSERT_TRUE(pixels::load(dir + "/zoom.png", a));
-    ASSERT_TRUE(pixels::load(dir + "/plain.png", p));
-    EXPECT_TRUE(a.rgba == p.rgba) << "frame " << f << ", scale " << back->scale;
+    ondtest::expect_zoom_drawn_plainly(g, *back, dir, f);
+    if (HasFatalFailure()) return;
   }
   EXPECT_GE(gfx::stacks_made_ahead() - ahead, 35) << "frames made ahead";
   std::filesystem::remove_all(dir);
