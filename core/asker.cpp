@@ -162,7 +162,9 @@ void obj_Asker::draw_box(double a) const {
 }
 
 // The box and its text kept as one picture, as large as the box and as
-// tall as the text too.
+// tall as the text too. The text is a part of its own: a remark opened soon
+// after another of the same size takes back that one's picture and makes
+// again only the band its text covers.
 bool obj_Asker::make_panel() {
   const int spr = box_sprite(ask_type);
   if (spr < 0) return false;
@@ -178,11 +180,21 @@ bool obj_Asker::make_panel() {
   const double left = cx - in.width * myScale / 2 - kMargin;
   const double top = std::min(cy - in.height * myScale / 2, w.y - text_half) - kMargin;
   const double bottom = std::max(cy + in.height * myScale / 2, w.y + text_half) + kMargin;
-  const std::string what = std::to_string(ask_type) + '|' + w.text + '|' + std::to_string(w.scale) +
-                           '|' + std::to_string(myScale) + '|' + std::to_string(font) + '|' +
+  const int pw = static_cast<int>(std::ceil(in.width * myScale)) + 2 * kMargin + 1;
+  const int ph = static_cast<int>(std::ceil(bottom - top)) + 1;
+  const std::string what = std::to_string(ask_type) + '|' + std::to_string(spr) + '|' +
+                           std::to_string(myScale) + '|' + std::to_string(font) + '|' +
                            std::to_string(cx) + ',' + std::to_string(cy);
-  return panel_.make(what, left, top, static_cast<int>(std::ceil(in.width * myScale)) + 2 * kMargin + 1,
-                     static_cast<int>(std::ceil(bottom - top)) + 1, [&] { draw_box(1); });
+  // The band of the text: its lines stacked about w.y, the last one's
+  // picture as tall as the font's, and two pixels more each way.
+  const double reach = std::max(text_half, lines * line / 2 + gfx::string_height("M") * w.scale);
+  const int tt = std::max(0, static_cast<int>(std::floor(w.y - reach - top)) - 2);
+  const int tb = std::min(ph, static_cast<int>(std::ceil(w.y + reach - top)) + 2);
+  const KeptPart text{w.text + '|' + std::to_string(w.scale) + '|' + std::to_string(w.sep) + '|' +
+                          std::to_string(w.w) + '|' + (w.wrapped ? "w" : "l") + '|' +
+                          std::to_string(w.y),
+                      0, tt, pw, tb};
+  return panel_.make(what, left, top, pw, ph, [&] { draw_box(1); }, {text});
 }
 
 void obj_Asker::draw_gui() {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/asker.h"
 #include "core/ctr.h"
@@ -17,6 +18,7 @@
 #include "platform/notice.h"
 #include "platform/sound.h"
 #include "tests/harness.h"
+#include "tests/look.h"
 #include "text/txt.h"
 #include "ui/hud.h"
 
@@ -473,6 +475,76 @@ TEST(CoreDialogLook, EnglishHindiAndJapaneseTextsWrapInsideTheBox) {
     for (const std::string& line : wrap_type(text, 909))
       EXPECT_LE(gfx::string_width(line), 909 + 64) << line;
     EXPECT_GT(wrap_type(text, 909).size(), cs.text ? 1u : 0u);
+  }
+}
+
+namespace {
+
+// The remark texts numbered, one after another.
+std::string remark_of(const std::vector<int>& texts) {
+  std::string out;
+  for (int n : texts) out += (out.empty() ? "" : " ") + ask_text(n);
+  return out;
+}
+
+// A remark opened in rm_ch1_6 after another shown and closed (none when
+// `before` is empty: the same frames go by either way); `area` gets the
+// pixels its picture was made of from its opening on.
+std::vector<pixels::Image> remark_after(const std::vector<int>& before, const std::vector<int>& text,
+                                        const std::vector<ondtest::Shot>& shots, long& area) {
+  Boot b;
+  b.draw_every_frame = true;  // the remark before is drawn too
+  Game g(b);
+  go(g, "rm_ch1_6");
+  if (!before.empty()) create_asker_kind(ask_message, remark_of(before));
+  g.frames(12);
+  if (obj_Asker* a = box(g)) a->death = 1;
+  g.frames(12);
+  EXPECT_EQ(box(g), nullptr);
+  const long made = gfx::kept_made_area();
+  create_asker_kind(ask_message, remark_of(text));
+  gfx::set_font(TXT().mainFont);
+  EXPECT_FALSE(wrap_type(remark_of(text), 909).empty());
+  std::vector<pixels::Image> out = ondtest::photos(g, shots, [](int) {});
+  area = gfx::kept_made_area() - made;
+  return out;
+}
+
+}  // namespace
+
+TEST(CoreDialogLook, ARemarkAfterAnotherShowsWhatTheFirstRemarkShows) {
+  // Opened soon after another, a remark takes back that one's picture and
+  // makes again only the band of its text: every frame shows exactly what
+  // the first remark of a game shows.
+  const std::vector<ondtest::Shot> shots = {
+      {1, "fading in", 0, 0, 0}, {5, "half faded in", 0, 0, 0}, {20, "shown", 0, 0, 0}};
+  const std::vector<int> one = {12}, three = {12, 3, 3};
+  struct Case {
+    const char* what;
+    std::vector<int> before, text;
+    bool some_made;
+  };
+  const Case cases[] = {
+      {"a longer remark before", three, one, true},
+      {"a shorter remark before", one, three, true},
+      {"the same remark again", one, one, false},
+  };
+  // Each text shown first once.
+  std::map<std::vector<int>, std::pair<std::vector<pixels::Image>, long>> firsts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [it, fresh] = firsts.try_emplace(c.text);
+    if (fresh) it->second.first = remark_after({}, c.text, shots, it->second.second);
+    const long first = it->second.second;
+    long again = 0;
+    ondtest::expect_alike(shots, remark_after(c.before, c.text, shots, again), it->second.first);
+    EXPECT_GT(first, 0);
+    if (c.some_made) {
+      EXPECT_GT(again, 0);
+      EXPECT_LT(again * 2, first) << "only the text's band made again";
+    } else {
+      EXPECT_EQ(again, 0);
+    }
   }
 }
 
