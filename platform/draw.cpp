@@ -2964,6 +2964,23 @@ bool may_tint_here(uint32_t colour, Uint8 a8);
 bool tint_here(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& dst, uint32_t colour, Uint8 a8,
                bool as_copy, bool read = false);
 
+// A large picture clear in most places (a film's still of one door over
+// its room) drawn only scaled: scaled here in every frame, only where its
+// lit pixels reach (blit_scaled_here). A kept scaled copy of it would be
+// blended by SDL throughout, clear pixels and all, costing a zoom's frames
+// more than scaling it again.
+bool clear_mostly_scaled(SDL_Texture* t, const Placing& p, uint32_t colour, Uint8 a8) {
+  const State& s = S();
+  if (p.turned || !p.scaled || a8 != 255 || (colour & 0xFFFFFF) != c_white ||
+      s.blend != Blend::Normal || !s.own || s.direct || texture_opaque(t) ||
+      static_cast<long>(p.dst.w) * static_cast<long>(p.dst.h) < kScaleHereArea)
+    return false;
+  // Only one whose pixels are lent: another's would be read back.
+  if (!(marks_of(t) & kReadableMark)) return false;
+  const auto src = read_texture(t);
+  return src && 2 * static_cast<size_t>(src->lit.w) * src->lit.h < static_cast<size_t>(src->w) * src->h;
+}
+
 // Draws a texture region with the engine's origin, scale and rotation rules.
 // Sprite pictures (cacheable) may be scaled and turned once for many frames.
 void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, double x, double y,
@@ -2997,7 +3014,7 @@ void blit(SDL_Texture* t, const SDL_Rect* src, int sw, int sh, int ox, int oy, d
       SDL_RenderCopy(S().ren, e->tex, &part, &at);
       return;
     }
-  } else if (cacheable && !copy && (p.scaled || p.turned)) {
+  } else if (cacheable && !copy && (p.scaled || p.turned) && !clear_mostly_scaled(t, p, colour, a8)) {
     // A tinted draw is made and kept at once, so its tinted copy is too;
     // not one cut at the target's edge, drawn directly in its first frame.
     const bool tint = tinted(colour, a8) && (p.turned || inside_target(p.dst));

@@ -720,6 +720,44 @@ TEST_F(DrawTest, LargePicturesScaledHereLookAsSdlScalesThem) {
   }
 }
 
+TEST_F(DrawTest, StillsOfOneDoorZoomingOutAreScaledHereAndNeverKept) {
+  // A film's still of one door over its room as the room eases out of a
+  // zoom: a new size in most frames, now and then the size of the frame
+  // before (where a kept copy would be made and blended whole). Each frame
+  // is scaled here where the door reaches, as SDL scales it.
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 800, 450);
+  pixels::Image img = test_picture(1600, 900, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      uint8_t& a = img.at(x, y)[3];
+      if (x < 250 || x > 630 || y < 170 || y > 770) a = 0;
+      else if (x < 262 || y > 757) a = 120;
+    }
+  const int still = pixels::to_sprite(img, 800, 450);
+  const size_t before = gfx::memory_use().transformed;
+  const pixels::Image bare = frame([&] { gfx::draw_sprite(ground, 0, 800, 450); });
+  // The last two are one size, 1601 by 901, a frame apart.
+  for (double k : {1.3, 1.0212, 1.0043, 1.00093, 1.00074}) {
+    auto draw = [&] {
+      return frame([&] {
+        gfx::draw_sprite(ground, 0, 800, 450);
+        gfx::draw_sprite_ext(still, 0, 800, 450, k, k, 0, gfx::c_white, 1);
+      });
+    };
+    const pixels::Image here = draw();
+    const pixels::Image again = draw();
+    gfx::set_own_drawing(false);
+    const pixels::Image sdl = draw();
+    gfx::set_own_drawing(true);
+    EXPECT_GT(worst(here, bare), 20) << k << ": the door shows";
+    EXPECT_LE(worst(here, sdl), 2) << k;
+    EXPECT_EQ(worst(again, here), 0) << k << ": drawn again the same";
+  }
+  EXPECT_EQ(gfx::memory_use().transformed, before) << "a scaled copy of the still was kept";
+  gfx::sprite_delete(still);
+  gfx::sprite_delete(ground);
+}
+
 TEST_F(DrawTest, PicturesScaledAndFadedHereLookAsSdlScalesAndFadesThem) {
   // A card zooming in, half clear, a new size every frame: its scaled copy
   // is made here with its fade (and colour) in it, on another thread when
