@@ -1362,7 +1362,7 @@ void draw_runs(SDL_Texture* t, const Runs& r, float x, float y) {
 // column and drawn in from their ends until it holds no pixel that is not
 // (a panel with rounded corners); empty when there is none.
 template <class Solid>
-SDL_Rect solid_box(int w, int h, const Solid& solid) {
+SDL_Rect solid_box(int w, int h, const Solid& solid, bool bands = true) {
   const int my = h / 2, mx = w / 2;
   if (w < 16 || h < 16 || !solid(mx, my)) return {0, 0, 0, 0};
   int l = mx, r = mx, t = my, b = my;
@@ -1375,7 +1375,8 @@ SDL_Rect solid_box(int w, int h, const Solid& solid) {
     if (x1 - x0 < 8 || y1 - y0 < 8) break;
     // A large layer's box (the valves' manifold) is checked in bands.
     std::atomic<bool> all{true};
-    in_bands(y1 - y0 + 1, static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1), 1u << 17, [&](int first, int last) {
+    in_bands(y1 - y0 + 1, static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1), bands ? 1u << 17 : SIZE_MAX,
+             [&](int first, int last) {
       for (int y = y0 + first; y < y0 + last && all.load(std::memory_order_relaxed); ++y)
         for (int x = x0; x <= x1; ++x)
           if (!solid(x, y)) {
@@ -5394,17 +5395,35 @@ bool straighten(Uint32* px, size_t n) {
     return t;
   }();
   bool any = false;
-  for (Uint32& p : std::span<Uint32>(px, n)) {
-    const Uint32 a = p >> 24;
-    if (a == 0) {
-      p = 0;
-      continue;
+  auto each = [&](Uint32* from, size_t count) {
+    for (Uint32& p : std::span<Uint32>(from, count)) {
+      const Uint32 a = p >> 24;
+      if (a == 0) {
+        p = 0;
+        continue;
+      }
+      any = true;
+      if (a == 255) continue;
+      const Uint8* u = &un[a * 256];
+      p = (a << 24) | (Uint32(u[(p >> 16) & 255]) << 16) | (Uint32(u[(p >> 8) & 255]) << 8) | u[p & 255];
     }
-    any = true;
-    if (a == 255) continue;
-    const Uint8* u = &un[a * 256];
-    p = (a << 24) | (Uint32(u[(p >> 16) & 255]) << 16) | (Uint32(u[(p >> 8) & 255]) << 8) | u[p & 255];
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // A panel is opaque or clear in most places: four such pixels at a time.
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i)), alpha);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xFFFF) {
+      any = true;
+    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), zero);
+    } else {
+      each(px + i, 4);
+    }
   }
+#endif
+  each(px + i, n - i);
   return any;
 }
 
@@ -6102,13 +6121,17 @@ void corner(double x, double y, int& px, int& py, double& fx, double& fy) {
 // A box of the layer opaque throughout (see solid_box). SDL's blend leaves
 // an opaque pixel a level short of opaque for each translucent one that
 // went over it: inside the box those count as opaque and are made so.
+// Looked through once a making, on this thread: cut into bands for other
+// threads, a panel's million pixels took about twice as long.
 SDL_Rect opaque_inside(Kept& k) {
+  Uint32* const px = k.pix;
+  const int w = k.w;
   const SDL_Rect box = solid_box(
-      k.w, k.h, [&](int x, int y) { return (k.pix[static_cast<size_t>(y) * k.w + x] >> 24) >= 240; });
-  in_bands(box.h, static_cast<size_t>(box.w) * box.h, 1u << 17, [&](int first, int last) {
-    for (int y = box.y + first; y < box.y + last; ++y)
-      for (int x = box.x; x < box.x + box.w; ++x) k.pix[static_cast<size_t>(y) * k.w + x] |= 0xFF000000u;
-  });
+      w, k.h, [px, w](int x, int y) { return (px[static_cast<size_t>(y) * w + x] >> 24) >= 240; }, false);
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    Uint32* row = px + static_cast<size_t>(y) * w + box.x;
+    for (int x = 0; x < box.w; ++x) row[x] |= 0xFF000000u;
+  }
   return box;
 }
 
@@ -6359,10 +6382,7 @@ void kept_end() {
     if (!k.px.empty()) SDL_UpdateTexture(k.show, &p, at, k.w * 4);
     return;
   }
-  // A window's picture is most of a million pixels: straightened in bands.
-  in_bands(k.h, static_cast<size_t>(k.w) * k.h, 1u << 17, [&](int first, int last) {
-    straighten(k.pix + static_cast<size_t>(first) * k.w, static_cast<size_t>(last - first) * k.w);
-  });
+  straighten(k.pix, static_cast<size_t>(k.w) * k.h);
   k.inside = opaque_inside(k);
   if (!k.px.empty()) SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);
 }
