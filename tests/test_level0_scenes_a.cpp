@@ -14,6 +14,7 @@
 #include "core/travel.h"
 #include "platform/draw.h"
 #include "platform/ini.h"
+#include "platform/preload.h"
 #include "platform/sound.h"
 #include "scenes/back.h"
 #include "tests/harness.h"
@@ -500,4 +501,50 @@ TEST(Level0JammedDoor, AnOpenDoorOnFileGivesNoSecondCrowbarOnceItIsTaken) {
   g.tap(kDoor);
   EXPECT_EQ(count_small(23), 0);
   EXPECT_EQ(flag13(), 3);
+}
+
+TEST(Level0CornerPictures, WhatTheNextTapShowsIsDecodedWhileTheCornerStandsStill) {
+  // Drawn every frame (so decoding ahead): the closet's opening, the door's
+  // swing and the planks' prying are decoded before the tap that starts
+  // them, once that tap can; the emptied closet once it stands open.
+  struct Case {
+    double flag;          // flag 13
+    int closet, door;     // their states on file
+    bool opening, swing, prying, emptied;
+  };
+  const Case cases[] = {
+      {0, 1, 1, true, false, false, false},
+      {1, 1, 1, true, true, false, false},
+      {3, 3, 4, false, false, true, true},
+  };
+  const char* kinds[] = {"spr_room1_render2_p1", "spr_room1_render2_p3", "spr_room1_render2_p4",
+                         "spr_room1_renrer_2p1_2"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    Boot b;
+    b.draw_every_frame = true;
+    Game g(b);
+    go(g, "rm_ch1_4");
+    // What the game asked ahead as it started is done, as long before here.
+    ASSERT_TRUE(g.run_until(gfx::preload::idle, 3000));
+    CTR().condition[0][13] = c.flag;
+    room_save_write("rm_ch1_5", kCloset, c.closet);
+    room_save_write("rm_ch1_5", kDoor, c.door);
+    go(g, "rm_ch1_5");
+    const bool want[] = {c.opening, c.swing, c.prying, c.emptied};
+    auto all_ready = [&](int spr) {
+      for (int f = 0; f < gfx::sprite_info(spr).frames; ++f)
+        if (!gfx::sprite_ready(spr, f)) return false;
+      return true;
+    };
+    EXPECT_TRUE(ondtest::wait_done([&] {
+      for (int k = 0; k < 4; ++k)
+        if (want[k] && !all_ready(gfx::sprite_find(kinds[k]))) return false;
+      return true;
+    })) << "never decoded";
+    g.frames(3);
+    // The open closet's last frame shows, and the frames after it are read.
+    for (int k = c.closet == 3 ? 1 : 0; k < 4; ++k)
+      if (!want[k]) EXPECT_FALSE(gfx::sprite_ready(gfx::sprite_find(kinds[k]), 1)) << kinds[k] << ": not yet needed";
+  }
 }

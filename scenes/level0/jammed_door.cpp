@@ -63,6 +63,8 @@ void obj_room1_render2_p3::begin_step() {
   animate();
 }
 
+bool obj_room1_render2_p3::may_start_soon() const { return door_flag() >= 1; }
+
 void obj_room1_render2_p3::mouse_released() {
   if (!tap_allowed(true)) return;
   const bool shut = checked == st_unread || checked == st_untouched;
@@ -132,6 +134,8 @@ void obj_room1_render2_p4::begin_step() {
   read_state();
   animate();
 }
+
+bool obj_room1_render2_p4::may_start_soon() const { return door_flag() >= 3; }
 
 void obj_room1_render2_p4::mouse_released() {
   // Hidden or not: before the prying the planks are the room's picture.

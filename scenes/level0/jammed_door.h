@@ -15,6 +15,10 @@ class obj_room1_render2_p3 : public level0a_state_object {
 
   int audio_play = 0;
 
+ protected:
+  // One more of the key and the grease opens it.
+  bool may_start_soon() const override;
+
  private:
   int seen_flag_ = -1;  // flag 13 as last seen, -1 before the first look
 };
@@ -24,6 +28,10 @@ class obj_room1_render2_p4 : public level0a_state_object {
   void create() override;
   void begin_step() override;
   void mouse_released() override;
+
+ protected:
+  // The crowbar in hand pries them.
+  bool may_start_soon() const override;
 };
 
 // The open passage, planks gone.

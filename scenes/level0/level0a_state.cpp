@@ -55,7 +55,19 @@ void level0a_state_object::start_animation() {
   image_index = 0;
 }
 
+void level0a_state_object::prepare_ahead() {
+  if (checked == st_untouched && !anim_asked_ && anim_sprite_ >= 0 && may_start_soon()) {
+    gfx::sprite_prepare(anim_sprite_);
+    anim_asked_ = true;
+  }
+  if (checked == st_open && !empty_asked_ && empty_sprite_ >= 0) {
+    gfx::sprite_prepare(empty_sprite_);
+    empty_asked_ = true;
+  }
+}
+
 void level0a_state_object::animate() {
+  prepare_ahead();
   const int last =
       anim_sprite_ >= 0 ? std::max(0, gfx::sprite_info(anim_sprite_).frames - 1) : 0;
   if (checked == st_running) {

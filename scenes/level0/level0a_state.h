@@ -41,9 +41,17 @@ class level0a_state_object : public Instance {
   void animate();
   // Whether the picture is drawn; the hotspot reacts either way.
   virtual bool shown() const { return checked >= level0a::st_running; }
+  // Whether the animation may start at the next tap: its frames are then
+  // decoded ahead, as the emptied look is once the animation has run, so
+  // the tap's frames find them ready.
+  virtual bool may_start_soon() const { return true; }
 
   int anim_sprite_ = -1;   // the animation (its first frame doubles as mask)
   int empty_sprite_ = -1;  // the emptied look, -1: stay on the last frame
+
+ private:
+  void prepare_ahead();
+  bool anim_asked_ = false, empty_asked_ = false;
 };
 
 }  // namespace ond
