@@ -38,6 +38,18 @@ std::vector<KeptPart> changed_boxes(const std::vector<KeptPart>& now, const std:
 
 }  // namespace
 
+// What the box b of a panel showing `shows_` holds: every part reaching into it.
+std::string KeptPanel::box_key(const KeptPart& b, const std::vector<KeptPart>& parts) const {
+  std::string key = shows_ + '#' + std::to_string(b.l) + ',' + std::to_string(b.t) + ',' +
+                    std::to_string(b.r) + ',' + std::to_string(b.b);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const KeptPart& p = parts[i];
+    if (p.l < b.r && b.l < p.r && p.t < b.b && b.t < p.b)
+      key += '|' + std::to_string(i) + ':' + p.what;
+  }
+  return key;
+}
+
 bool KeptPanel::make(const std::string& what, double x, double y, int w, int h,
                      const std::function<void()>& draw, const std::vector<KeptPart>& parts) {
   if (layer_ >= 0 && (w != w_ || h != h_)) release();
@@ -52,9 +64,18 @@ bool KeptPanel::make(const std::string& what, double x, double y, int w, int h,
                           std::to_string(std::lround(y * 64));
   bool made = false;
   if (key == shows_ && parts.size() == parts_.size()) {
-    // Only the parts changed are drawn again.
+    // Only the parts changed are drawn again; a box showing again what it
+    // showed before (a cell's look before a drag) is put back as it was.
     made = true;
-    for (const KeptPart& b : changed_boxes(parts, parts_)) {
+    for (KeptPart b : changed_boxes(parts, parts_)) {
+      b.l = std::max(b.l, 0);
+      b.t = std::max(b.t, 0);
+      b.r = std::min(b.r, w);
+      b.b = std::min(b.b, h);
+      if (b.r <= b.l || b.b <= b.t) continue;
+      gfx::kept_keep_part(layer_, box_key(b, parts_), b.l, b.t, b.r - b.l, b.b - b.t);
+      const std::string now = box_key(b, parts);
+      if (gfx::kept_put_part(layer_, x, y, now)) continue;
       if (!gfx::kept_begin_part(layer_, x, y, b.l, b.t, b.r - b.l, b.b - b.t)) {
         made = false;
         break;

@@ -55,6 +55,7 @@ class KeptPanel {
   // A layer just made that holds the picture of a panel freed lately: as
   // it was then.
   void revive();
+  std::string box_key(const KeptPart& box, const std::vector<KeptPart>& parts) const;
   int layer_ = -1, w_ = 0, h_ = 0;
   double x_ = 0, y_ = 0;
   std::string shows_;

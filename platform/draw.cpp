@@ -321,6 +321,15 @@ struct Kept {
   // lit_whole the layer was made whole since (or never had its spans).
   std::vector<SDL_Rect> lit_parts;
   bool lit_whole = true;
+  // Boxes of it as they were made, under their owner's keys, to be put
+  // back when the box shows that again (a cell's look before a drag);
+  // least lately used first.
+  struct Box {
+    std::string key;
+    SDL_Rect at;
+    std::vector<Uint32> px;
+  };
+  std::vector<Box> boxes;
 };
 struct Keeping {
   std::map<int, Kept> layers;
@@ -6328,7 +6337,102 @@ bool begin_kept(int n, double x, double y, const SDL_Rect* part) {
 
 }  // namespace
 
+namespace {
+
+long next_serial() {
+  static long serials = 0;
+  return ++serials;
+}
+
+// The box p of the layer holds new pixels, straight: its opaque box, its
+// clear spans and its picture follow.
+void part_made(Kept& k, const SDL_Rect& p) {
+  k.lit_parts.push_back(p);
+  // The opaque box stands while what was made again within it is opaque.
+  SDL_Rect over;
+  bool still = true;
+  if (SDL_IntersectRect(&p, &k.inside, &over))
+    for (int y = over.y; y < over.y + over.h && still; ++y)
+      for (int x = over.x; x < over.x + over.w; ++x) {
+        Uint32& px = k.pix[static_cast<size_t>(y) * k.w + x];
+        if ((px >> 24) < 240) {
+          still = false;
+          break;
+        }
+        px |= 0xFF000000u;
+      }
+  if (!still) k.inside = opaque_inside(k);
+  if (!k.px.empty())
+    SDL_UpdateTexture(k.show, &p, k.pix + static_cast<size_t>(p.y) * k.w + p.x, k.w * 4);
+}
+
+// A box a few of whose looks are kept: what a drag's start and end
+// make again in the inventory window, and a description or two.
+constexpr size_t kKeptBoxBytes = 4u << 20;
+
+}  // namespace
+
 bool kept_begin(int n, double x, double y) { return begin_kept(n, x, y, nullptr); }
+
+void kept_keep_part(int n, const std::string& key, int l, int t, int w, int h) {
+  auto it = K().layers.find(n);
+  if (it == K().layers.end() || K().on == n || !it->second.ready) return;
+  Kept& k = it->second;
+  const SDL_Rect at{l, t, w, h};
+  if (l < 0 || t < 0 || w <= 0 || h <= 0 || l + w > k.w || t + h > k.h) return;
+  auto& boxes = k.boxes;
+  // The buffer of the look it replaces, or of the one kept longest, is
+  // taken again: fresh memory costs more to touch than the copy.
+  Kept::Box b{key, at, {}};
+  auto same = std::find_if(boxes.begin(), boxes.end(), [&](const Kept::Box& x) { return x.key == key; });
+  size_t bytes = 0;
+  for (const Kept::Box& x : boxes) bytes += x.px.size() * 4;
+  if (same == boxes.end() && !boxes.empty() && bytes + static_cast<size_t>(w) * h * 4 > kKeptBoxBytes)
+    same = boxes.begin();
+  if (same != boxes.end()) {
+    b.px = std::move(same->px);
+    boxes.erase(same);
+  }
+  b.px.resize(static_cast<size_t>(w) * h);
+  kept_ahead_done_with(k.pix);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(b.px.data() + static_cast<size_t>(y) * w, k.pix + static_cast<size_t>(t + y) * k.w + l,
+                static_cast<size_t>(w) * 4);
+  boxes.push_back(std::move(b));
+  bytes = 0;
+  for (const Kept::Box& x : boxes) bytes += x.px.size() * 4;
+  while (bytes > kKeptBoxBytes && boxes.size() > 1) {
+    bytes -= boxes.front().px.size() * 4;
+    boxes.erase(boxes.begin());
+  }
+}
+
+bool kept_put_part(int n, double x, double y, const std::string& key) {
+  State& s = S();
+  auto it = K().layers.find(n);
+  if (it == K().layers.end() || K().on == n || !it->second.ready) return false;
+  Kept& k = it->second;
+  int px, py;
+  double fx, fy;
+  corner(x, y, px, py, fx, fy);
+  if (std::fabs(fx - k.fx) > 1e-6 || std::fabs(fy - k.fy) > 1e-6) return false;
+  auto b = std::find_if(k.boxes.begin(), k.boxes.end(), [&](const Kept::Box& x) { return x.key == key; });
+  if (b == k.boxes.end()) return false;
+  // Its pixels change: whatever of it is queued is drawn first.
+  held_out(k.show);
+  if (s.ren) SDL_RenderFlush(s.ren);
+  kept_ahead_done_with(k.pix);
+  const SDL_Rect at = b->at;
+  for (int row = 0; row < at.h; ++row)
+    std::memcpy(k.pix + static_cast<size_t>(at.y + row) * k.w + at.x,
+                b->px.data() + static_cast<size_t>(row) * at.w, static_cast<size_t>(at.w) * 4);
+  // Used last, so kept longest.
+  std::rotate(b, b + 1, k.boxes.end());
+  k.made = ++s.kept_made;
+  k.serial = next_serial();
+  part_made(k, at);
+  return true;
+}
 
 bool kept_begin_part(int n, double x, double y, int l, int t, int w, int h) {
   const SDL_Rect part{l, t, w, h};
@@ -6357,31 +6461,16 @@ void kept_end() {
     k.lit_whole = true;
     return;
   }
-  static long serials = 0;
   k.made = ++s.kept_made;
-  k.serial = ++serials;
+  k.serial = next_serial();
   s.kept_area += static_cast<long>(r.w) * r.h;
-  if (part) k.lit_parts.push_back(p);
-  else k.lit_whole = true;
   if (part) {
     for (int y = 0; y < p.h; ++y) straighten(at + static_cast<size_t>(y) * k.w, static_cast<size_t>(p.w));
-    // The opaque box stands while what was made again within it is opaque.
-    SDL_Rect over;
-    bool still = true;
-    if (SDL_IntersectRect(&p, &k.inside, &over))
-      for (int y = over.y; y < over.y + over.h && still; ++y)
-        for (int x = over.x; x < over.x + over.w; ++x) {
-          Uint32& px = k.pix[static_cast<size_t>(y) * k.w + x];
-          if ((px >> 24) < 240) {
-            still = false;
-            break;
-          }
-          px |= 0xFF000000u;
-        }
-    if (!still) k.inside = opaque_inside(k);
-    if (!k.px.empty()) SDL_UpdateTexture(k.show, &p, at, k.w * 4);
+    part_made(k, p);
     return;
   }
+  k.lit_whole = true;
+  k.boxes.clear();
   straighten(k.pix, static_cast<size_t>(k.w) * k.h);
   k.inside = opaque_inside(k);
   if (!k.px.empty()) SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);

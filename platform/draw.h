@@ -374,6 +374,15 @@ bool kept_begin(int layer, double x, double y);  // false: draw directly
 // holds nothing or lies elsewhere (make it whole then).
 bool kept_begin_part(int layer, double x, double y, int l, int t, int w, int h);
 void kept_end();
+// Keeps the pixels of the box l, t, w×h of a layer under the owner's key
+// (what the box shows), so that kept_put_part can put them back when the
+// box is to show that again; the last few are kept, and none once the
+// layer is made whole.
+void kept_keep_part(int layer, const std::string& key, int l, int t, int w, int h);
+// Puts back the box kept under key, as making it again would (the layer
+// made at the same fraction of a pixel as (x, y) falls on). False when
+// none is kept under key.
+bool kept_put_part(int layer, double x, double y, const std::string& key);
 // False, drawing nothing, when the layer holds nothing or was made at
 // another fraction of a pixel than (x, y) falls on: make it again.
 bool draw_kept(int layer, double x, double y);

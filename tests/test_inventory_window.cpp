@@ -502,6 +502,19 @@ static void several_items(Game& g) {
   c.choosed_follow_cell = 0;
 }
 
+// The window opened over several_items, not yet drawn.
+static obj_UI_inventory* window_over_items(Game& g) {
+  several_items(g);
+  CTR().clickable_layer = kInventoryLayer;
+  return static_cast<obj_UI_inventory*>(g.e().instance_create(0, 0, 0, "obj_UI_inventory"));
+}
+
+// Where a cell of the open window stands.
+static std::pair<double, double> cell_at(Game& g, int type, int num) {
+  obj_Cell* c = cell(g, type, num);
+  return {c->x, c->y};
+}
+
 TEST(InvWindowLook, ScreenshotWithSeveralItems) {
   Game g;
   several_items(g);
@@ -544,9 +557,7 @@ using ondtest::expect_alike;
 // drawn from its kept picture or piece by piece.
 std::vector<pixels::Image> window_shots(bool layered, const std::vector<Shot>& shots) {
   Game g;
-  several_items(g);
-  CTR().clickable_layer = kInventoryLayer;
-  auto* w = static_cast<obj_UI_inventory*>(g.e().instance_create(0, 0, 0, "obj_UI_inventory"));
+  obj_UI_inventory* w = window_over_items(g);
   w->use_layer = layered;
   return photos(g, shots, [&](int n) {
     // Settled: drawn piece by piece, what is left of the ease would put
@@ -581,17 +592,12 @@ std::vector<pixels::Image> remark_shots(bool layered, const std::vector<Shot>& s
 std::vector<pixels::Image> changing_window_shots(bool by_parts, const std::vector<Shot>& shots,
                                                  long& area) {
   Game g;
-  several_items(g);
-  CTR().clickable_layer = kInventoryLayer;
-  auto* w = static_cast<obj_UI_inventory*>(g.e().instance_create(0, 0, 0, "obj_UI_inventory"));
+  obj_UI_inventory* w = window_over_items(g);
   w->by_parts = by_parts;
   g.frames(80);
   w->scale = obj_UI_inventory::kShownScale;
   const long made = gfx::kept_made_area();
-  auto at = [&](int type, int num) {
-    obj_Cell* c = cell(g, type, num);
-    return std::pair<double, double>(c->x, c->y);
-  };
+  auto at = [&](int type, int num) { return cell_at(g, type, num); };
   std::vector<pixels::Image> out = photos(g, shots, [&](int n) {
     auto [kx, ky] = at(0, 0);
     auto [qx, qy] = at(1, 3);
@@ -636,6 +642,64 @@ TEST(InvWindowLook, APartMadeAgainDrawsWhatTheWholeMadeAgainDraws) {
                changing_window_shots(false, shots, whole));
   EXPECT_GT(whole, 0);
   EXPECT_LT(parts * 2, whole) << "parts made again, not the whole window";
+}
+
+namespace {
+
+// The settled window, drawn every frame, through the same taps done twice:
+// each press starts the cells' pulse for a drag and chooses an item, each
+// release ends it. `first` and `again` get the pixels made in each round.
+std::vector<pixels::Image> tapped_twice_shots(bool by_parts, const std::vector<Shot>& shots,
+                                              long& first, long& again) {
+  ondtest::Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  obj_UI_inventory* w = window_over_items(g);
+  w->by_parts = by_parts;
+  g.frames(80);
+  w->scale = obj_UI_inventory::kShownScale;
+  g.frames(2);
+  long made = gfx::kept_made_area();
+  auto at = [&](int type, int num) { return cell_at(g, type, num); };
+  std::vector<pixels::Image> out = photos(g, shots, [&](int n) {
+    // The knife, then the fish, then a big item: pressed and let go.
+    const std::pair<int, int> cells[] = {{0, 0}, {0, 1}, {2, 0}};
+    const int k = (n % 60) / 20, step = n % 20;
+    auto [x, y] = at(cells[k].first, cells[k].second);
+    if (step == 0) g.e().pointer_down(x, y);
+    if (step == 3) g.e().pointer_up(x, y);
+    if (n == 60) {
+      first = gfx::kept_made_area() - made;
+      made = gfx::kept_made_area();
+    }
+  });
+  again = gfx::kept_made_area() - made;
+  return out;
+}
+
+}  // namespace
+
+TEST(InvWindowLook, ABoxShowingAgainWhatItShowedDrawsWhatMakingItAgainDraws) {
+  // Tapped again, the cells and the description show what they showed
+  // before: their boxes are put back as they were made, and every frame
+  // shows exactly what the window made again whole shows.
+  const std::vector<Shot> shots = {
+      {2, "the knife pressed, the cells pulsing", 0, 0, 0},
+      {12, "let go", 0, 0, 0},
+      {22, "another item pressed", 0, 0, 0},
+      {32, "let go", 0, 0, 0},
+      {42, "a big item pressed", 0, 0, 0},
+      {62, "the knife pressed again", 0, 0, 0},
+      {72, "let go", 0, 0, 0},
+      {82, "the other item again", 0, 0, 0},
+      {102, "the big item again", 0, 0, 0},
+      {118, "let go", 0, 0, 0},
+  };
+  long first = 0, again = 0, whole_first = 0, whole_again = 0;
+  expect_alike(shots, tapped_twice_shots(true, shots, first, again),
+               tapped_twice_shots(false, shots, whole_first, whole_again));
+  EXPECT_GT(first, 0);
+  EXPECT_LT(again * 4, first) << "the second round puts back what the first made";
 }
 
 TEST(InvWindowLook, TheKeptPictureDrawsWhatThePiecesDraw) {
@@ -753,9 +817,7 @@ TEST(InvWindowLook, EachFrameOfTheGrowAndFadeIsScaledWhileTheFrameBeforeShows) {
   ondtest::Boot b;
   b.draw_every_frame = true;
   Game g(b);
-  several_items(g);
-  CTR().clickable_layer = kInventoryLayer;
-  auto* w = static_cast<obj_UI_inventory*>(g.e().instance_create(0, 0, 0, "obj_UI_inventory"));
+  obj_UI_inventory* w = window_over_items(g);
   const long before = gfx::kept_scaled_ahead();
   int growing = 0;
   for (int n = 0; n < 40; ++n) {

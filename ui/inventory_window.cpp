@@ -587,13 +587,15 @@ std::string obj_Cell::what_shows() const {
   obj_UI_inventory* w = window();
   ctr* c = CTR_or_null();
   if (!w || !c) return "";
+  // A cell pulsing under a drag is drawn apart: nothing of it is in the
+  // picture, whatever it holds.
+  if (show_scale != 1) return "apart";
   std::string s;
   auto add = [&](long v) {
     s += std::to_string(v);
     s += ',';
   };
-  // A cell pulsing under a drag is drawn apart, not in the picture.
-  add(show_scale == 1 ? sprite_index : -1);
+  add(sprite_index);
   add(w->show_type == type && w->show_cell == num);
   if (type == inv_row_quick) {
     const int row = c->cell_follow_type[num], slot = c->cell_follow_index[num];
