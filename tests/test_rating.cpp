@@ -15,6 +15,7 @@
 #include "core/travel.h"
 #include "platform/analytics.h"
 #include "platform/draw.h"
+#include "platform/fonts.h"
 #include "platform/url.h"
 #include "tests/harness.h"
 #include "tests/look.h"
@@ -323,14 +324,18 @@ TEST(Rating, OnTheInformationScreenClosingOrSendingLetsTheKeyDoorOpen) {
 
 TEST(Rating, TheInformationScreenOpensBeforeTheRatingBoxMakesItsPicture) {
   // The frame the room opens has its picture to show; the box, faint in
-  // it, makes its kept picture in the next.
+  // it, makes its kept picture in the next. None of those frames writes
+  // text: the fade to the screen wrote the box's and its button's.
   Boot b;
   b.draw_every_frame = true;
   Game g(b);
   CTR().currentGlava = 0;
   CTR().currentLevel = 0;
-  const long made = gfx::kept_made();
-  g.e().room_goto("rm_roomInformation");
+  ondtest::rooms::go(g, "rm_ch1_10");
+  g.frames(5);
+  room_travel(room::kInformation);
+  ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_roomInformation"; }, 30));
+  const long made = gfx::kept_made(), written = fonts::cache_stats().written;
   // The room's first frame: the box's first step, and the first draw.
   ASSERT_TRUE(g.run_until([&] {
     auto* box = g.e().find<obj_feedback_ask>();
@@ -339,6 +344,8 @@ TEST(Rating, TheInformationScreenOpensBeforeTheRatingBoxMakesItsPicture) {
   EXPECT_EQ(gfx::kept_made(), made) << "a picture kept in the frame the room opens";
   g.frames(1);
   EXPECT_EQ(gfx::kept_made(), made + 1) << "the rating box's picture";
+  g.frames(3);
+  EXPECT_EQ(fonts::cache_stats().written, written);
 }
 
 TEST(Rating, LooksLikeARatingDialog) {

@@ -91,8 +91,14 @@ void rating_ahead(Engine& e, const std::string& room) {
     return;
   const int font = gfx::get_font();
   const PanelBox b = panel_box(spr);
-  gfx::set_font(font);
   gfx::kept_memory_ahead(b.pw, b.ph);
+  // And its texts are written, so the frame that makes its picture, and
+  // the Send button's first, write none.
+  txt* t = TXT_or_null();
+  gfx::write_text_lines(wrap_type(t ? t->feedbackStr : std::string(), 2200), 8);
+  gfx::write_text_lines(wrap_type(word("menu_word", 3), 909), 8);
+  gfx::write_text_lines({word("menu_word", 4)}, 1);
+  gfx::set_font(font);
 }
 const bool rating_ahead_known = (room_ahead_hooks().push_back(&rating_ahead), true);
 
