@@ -170,10 +170,33 @@ void obj_back::draw() {
   // Zoomed, the room is scaled on other threads a frame ahead, as the ease
   // of its next step is known, and kept while it stands still.
   gfx::draw_sprites_stacked({{location_image, x, y, scale, 1}});
+  double nx, ny, ns;
+  next_place(nx, ny, ns);
+  gfx::prepare_sprites_stacked({{location_image, nx, ny, ns, 1}});
+}
+
+void obj_back::next_place(double& nx, double& ny, double& ns) const {
   const ctr* c = CTR_or_null();
-  const double nx = engine().room_width() / 2.0 + zoom_x + sp_x;
-  const double ny = engine().room_height() / 2.0 + zoom_y + sp_y;
-  gfx::prepare_sprites_stacked({{location_image, nx, ny, next_scale(c ? c->c : 1), 1}});
+  nx = engine().room_width() / 2.0 + zoom_x + sp_x;
+  ny = engine().room_height() / 2.0 + zoom_y + sp_y;
+  ns = next_scale(c ? c->c : 1);
+}
+
+void obj_back::zoom_in_place(double& nx, double& ny, double& ns) const {
+  // This frame's step eases toward rest; the next one, zoomed, toward 1.6.
+  const ctr* c = CTR_or_null();
+  const double k = c ? c->c : 1;
+  const double rest = next_scale(k);
+  nx = engine().room_width() / 2.0 + zoom_x * (1 - 0.2 * k) + sp_x;
+  ny = engine().room_height() / 2.0 + zoom_y * (1 - 0.2 * k) + sp_y;
+  ns = rest + (1.6 - rest) * 0.2 * k;
+}
+
+void obj_back::prepare_zoom_in() const {
+  if (zoomIn != 0 || location_image < 0 || !gfx::sprite_exists(location_image)) return;
+  double nx, ny, ns;
+  zoom_in_place(nx, ny, ns);
+  gfx::prepare_sprites_stacked({{location_image, nx, ny, ns, 1}});
 }
 
 void obj_back::reload() {

@@ -26,6 +26,14 @@ class obj_back : public Instance {
   // Frees the picture and marks it unloaded: the next step loads the one
   // that the flags now choose.
   void reload();
+  // Where the next frame's draw places the picture (its centre and
+  // scale), as the zoom eases on.
+  void next_place(double& nx, double& ny, double& ns) const;
+  // Where the first frame of a zoom in places it, were the zoom to start
+  // at the next frame (the pointer is down on what starts it).
+  void zoom_in_place(double& nx, double& ny, double& ns) const;
+  // Has that frame made ahead, on other threads.
+  void prepare_zoom_in() const;
 
   std::string location = "noone";
   int location_image = -1;

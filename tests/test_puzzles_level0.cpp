@@ -779,6 +779,44 @@ TEST(DoorPad, KeysTypeOnlyOnTheZoomedPad) {
   EXPECT_EQ(back->zoomIn, 0);
 }
 
+TEST(DoorPad, TheZoomIsMadeAheadFromThePressOnAndLooksMadeOnTheSpot) {
+  // Where every frame is drawn, the room's first zoomed frame is made on
+  // other threads while the pointer is down on the pad, and each later
+  // frame's room and pad during the frame before. Those frames look as in
+  // a run drawing only the frames it reads, which makes them on the spot.
+  auto zoomed = [](bool every_frame, int after, long& stacks, long& pads) {
+    Boot b;
+    b.draw_every_frame = every_frame;
+    Game g(b);
+    go(g, "rm_ch1_10");
+    g.frames(5);
+    Instance* zoom = g.find("obj_room1_renderZoom1");
+    EXPECT_NE(zoom, nullptr);
+    const long s0 = gfx::stacks_made_ahead(), p0 = gfx::scaled_ahead_used();
+    if (zoom) g.tap(zoom->x, zoom->y);
+    for (int n = 0; n < after; ++n) {
+      EXPECT_TRUE(ondtest::wait_done(gfx::made_ahead_done));
+      g.frames(1);
+    }
+    stacks = gfx::stacks_made_ahead() - s0;
+    pads = gfx::scaled_ahead_used() - p0;
+    EXPECT_EQ(g.e().find<obj_back>()->zoomIn, 1);
+    return frame_shot(g, ondtest::temp_dir("pad-zoom") + "/zoomed.png");
+  };
+  for (int after : {0, 4}) {
+    long stacks = 0, pads = 0, lazy_stacks = 0, lazy_pads = 0;
+    const pixels::Image drawn = zoomed(true, after, stacks, pads);
+    const pixels::Image read = zoomed(false, after, lazy_stacks, lazy_pads);
+    EXPECT_EQ(stacks, after + 1) << after << ": the room, from the first zoomed frame on";
+    EXPECT_GE(pads, after) << after << ": the pad, from the second on";
+    ASSERT_EQ(drawn.rgba.size(), read.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < drawn.rgba.size(); ++i)
+      if (i % 4 != 3) worst = std::max(worst, std::abs(int(drawn.rgba[i]) - int(read.rgba[i])));
+    EXPECT_EQ(worst, 0) << after;
+  }
+}
+
 // ---------------------------------------------------------------- elevator pad
 
 TEST(ElevatorPad, DeadUntilTheKeyIsInThenTheCodeEndsLevelOne) {

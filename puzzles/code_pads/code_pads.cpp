@@ -170,6 +170,17 @@ void obj_room1_renderZoom1::create() {
   image_xscale = image_yscale = 1 / kArtZoom;
 }
 
+// The zoom's first frame is made while the pointer is down, so the tap
+// that starts it shows it at once.
+void obj_room1_renderZoom1::mouse_pressed() {
+  const obj_back* b = back();
+  if (!b || b->zoomIn != 0 || CTR().condition[0][5] != 0) return;
+  b->prepare_zoom_in();
+  double bx, by, bs;
+  b->zoom_in_place(bx, by, bs);
+  if (const auto* pad = engine().find<obj_room1_renderDrawB4_1>()) pad->prepare_on(bx, by, bs);
+}
+
 void obj_room1_renderZoom1::mouse_released() {
   obj_back* b = back();
   if (!b || b->zoomIn != 0 || CTR().condition[0][5] != 0) return;
@@ -193,11 +204,21 @@ void obj_room1_renderDrawB4_1::create() {
 }
 
 PadPlace obj_room1_renderDrawB4_1::place() const {
-  const Engine& e = engine();
   const obj_back* b = back();
   if (!b) return {x, y, 1};
-  const double s = b->scale;
-  return {b->x + (x - e.room_width() / 2.0) * s, b->y + (y - e.room_height() / 2.0) * s, s};
+  return place_on(b->x, b->y, b->scale);
+}
+
+PadPlace obj_room1_renderDrawB4_1::place_on(double bx, double by, double bs) const {
+  const Engine& e = engine();
+  return {bx + (x - e.room_width() / 2.0) * bs, by + (y - e.room_height() / 2.0) * bs, bs};
+}
+
+void obj_room1_renderDrawB4_1::prepare_on(double bx, double by, double bs) const {
+  const PadPlace p = place_on(bx, by, bs);
+  const double k = p.scale / kArtZoom;
+  const int spr = gfx::sprite_find("spr_door_pad");
+  if (spr >= 0) gfx::prepare_sprite_ext(spr, 0, p.x, p.y, k, k, 0, gfx::c_white, 1);
 }
 
 void obj_room1_renderDrawB4_1::step() {
@@ -239,6 +260,12 @@ void obj_room1_renderDrawB4_1::draw() {
   const PadPlace p = place();
   const double k = p.scale / kArtZoom;
   draw_art("spr_door_pad", 0, p.x, p.y, k);
+  // Through the zoom, the next frame's pad is scaled while this one shows.
+  if (const obj_back* b = back()) {
+    double bx, by, bs;
+    b->next_place(bx, by, bs);
+    if (bs != b->scale) prepare_on(bx, by, bs);
+  }
   if (hidden == 1) return;
   const double dx = p.x + kDoorDisplayRight * k, dy = p.y + kDoorDisplayY * k;
   seg::draw(dx, dy, "8888", kDoorDigitScale * k, seg::Align::Right, gfx::c_black, 0.06);

@@ -41,6 +41,7 @@ class obj_room1_renderZoom1 : public Instance {
   obj_room1_renderZoom1();
   void create() override;
   void draw() override {}
+  void mouse_pressed() override;
   void mouse_released() override;
 };
 
@@ -51,8 +52,13 @@ class obj_room1_renderDrawB4_1 : public Instance {
   void step() override;
   void draw() override;
 
-  // The pad's centre and size on screen this frame.
+  // The pad's centre and size on screen this frame, or with the room's
+  // picture at (bx, by) and scale bs.
   PadPlace place() const;
+  PadPlace place_on(double bx, double by, double bs) const;
+  // Has the pad drawn with the room's picture so made on other threads
+  // (the next frame of the zoom).
+  void prepare_on(double bx, double by, double bs) const;
 
   std::string input;
   int action = 0;  // 0 entry open, 1 wrong-code pause, 2 right code
