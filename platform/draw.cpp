@@ -375,10 +375,14 @@ struct KeptAhead {
   Uint8 a8 = 0;
   long version = 0;
   std::vector<Uint32> px;  // w×h, faded to a8
+  // Its pages touched on another thread before a window's first scaling.
+  std::future<void> memory;
+  size_t memory_px = 0;
   long used = 0;
   long taken = 0;
   bool made = false;
   void wait() {
+    if (memory.valid()) memory.get();
     if (!job.valid()) return;
     job.get();
     made = true;
@@ -1707,10 +1711,54 @@ void drop_copies(SDL_Texture* t) {
                                                                              : std::next(it);
 }
 
+// Copies a layer about to be made will draw scaled (a window's panel as it
+// opens): scaled on another thread, with the memory of their texture made
+// and touched there (prepare_layer_piece); the layer's draw takes them.
+struct PieceAhead {
+  SDL_Texture* t = nullptr;
+  int w = 0, h = 0;  // the size drawn
+  struct Made {
+    std::unique_ptr<Uint32[]> px;  // w×h
+    void* block = nullptr;         // for the texture holding it with its margin
+  };
+  std::future<Made> job;
+  long asked = 0;
+};
+std::vector<PieceAhead>& pieces_ahead() {
+  static std::vector<PieceAhead> v;
+  return v;
+}
+long g_pieces_ahead_taken = 0;
+bool g_pieces_ahead = true;  // set_pieces_ahead
+
+// A large buffer is given back by a thread of its own: unmapping its pages
+// costs the frame a millisecond.
+void free_apart(std::unique_ptr<Uint32[]>&& px) {
+  if (px) std::thread([gone = std::move(px)] {}).detach();
+}
+
+// Pieces made ahead from t (a texture about to go), or with t null, those
+// no layer took within a second: a window draws its first frame at once.
+void pieces_ahead_drop(SDL_Texture* t) {
+  constexpr long kPieceWaitFrames = 60;
+  auto& v = pieces_ahead();
+  for (auto it = v.begin(); it != v.end();) {
+    if (t ? it->t != t : S().frame_no - it->asked <= kPieceWaitFrames) {
+      ++it;
+      continue;
+    }
+    PieceAhead::Made m = it->job.get();
+    texture_memory::release(m.block);
+    free_apart(std::move(m.px));
+    it = v.erase(it);
+  }
+}
+
 // Drops what was made from t (a texture about to go), or with t null, what
 // has not been drawn for a while.
 void xcache_drop(SDL_Texture* t) {
   State& s = S();
+  pieces_ahead_drop(t);
   if (t) stack_ahead_drop(t);
   if (t) veilings_drop(t);
   drop_copies(t);
@@ -2254,7 +2302,19 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
   if (e.layer_piece && angle == 0 && flip == 0 && s.own && s.soft && s.lend && !s.direct &&
       SDL_GetTextureScaleMode(t, &mode) == 0 && mode != SDL_ScaleModeNearest) {
     if (std::shared_ptr<const Pixels> src = read_texture(t)) {
+      // Scaled ahead (the window's panel), with its texture's memory.
+      PieceAhead::Made ahead;
+      auto& pieces = pieces_ahead();
+      const bool whole = part.x == 0 && part.y == 0 && part.w == src->w && part.h == src->h;
+      for (auto p = pieces.begin(); p != pieces.end(); ++p)
+        if (whole && p->t == t && p->w == key.w && p->h == key.h) {
+          ahead = p->job.get();
+          pieces.erase(p);
+          break;
+        }
+      if (ahead.block) texture_memory::offer(ahead.block, static_cast<size_t>(e.tw) * e.th * 4);
       e.tex = readable_texture(e.tw, e.th);
+      if (ahead.block) texture_memory::withdraw();
       void* out = nullptr;
       int pitch = 0;
       if (e.tex && SDL_LockTexture(e.tex, nullptr, &out, &pitch) == 0) {
@@ -2265,10 +2325,17 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
           std::fill(row, row + (beside ? e.ox : e.tw), 0u);
           if (beside) std::fill(row + e.ox + key.w, row + e.tw, 0u);
         }
-        scale_smooth(src->px + static_cast<size_t>(part.y) * src->w + part.x, src->w, part.w, part.h,
-                     key.w / double(part.w), key.h / double(part.h),
-                     static_cast<Uint8*>(out) + static_cast<size_t>(e.oy) * pitch + e.ox * 4, pitch,
-                     key.w, key.h, 255);
+        Uint8* at = static_cast<Uint8*>(out) + static_cast<size_t>(e.oy) * pitch + e.ox * 4;
+        if (ahead.px) {
+          for (int y = 0; y < key.h; ++y)
+            std::memcpy(at + static_cast<size_t>(y) * pitch, ahead.px.get() + static_cast<size_t>(y) * key.w,
+                        static_cast<size_t>(key.w) * 4);
+          ++g_pieces_ahead_taken;
+        } else {
+          scale_smooth(src->px + static_cast<size_t>(part.y) * src->w + part.x, src->w, part.w, part.h,
+                       key.w / double(part.w), key.h / double(part.h), at, pitch, key.w, key.h, 255);
+        }
+        free_apart(std::move(ahead.px));
         SDL_UnlockTexture(e.tex);
         SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
@@ -3488,7 +3555,10 @@ static void release_idle_buffers() {
     std::vector<Uint32>().swap(s.band);
     std::vector<Uint32>().swap(s.faded_row);
   }
-  if (KeptAhead& a = kept_ahead(); !a.job.valid() && s.frame_no - a.used > kIdleFrames) {
+  if (KeptAhead& a = kept_ahead(); !a.job.valid() && s.frame_no - a.used > kIdleFrames &&
+                                   (!a.memory.valid() ||
+                                    a.memory.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+    if (a.memory.valid()) a.memory.get();
     std::vector<Uint32>().swap(a.px);
     a.made = false;
   }
@@ -3771,6 +3841,8 @@ MemoryUse memory_use() {
     m.surfaces += static_cast<size_t>(sp.first.w) * sp.first.h * 4 + sp.first.px.capacity() * 4;
   m.surfaces += static_cast<size_t>(K().acc_w) * K().acc_h * 4;
   for (const auto& a : K().memory) m.surfaces += a.bytes;
+  for (const auto& p : pieces_ahead())
+    m.transformed += (static_cast<size_t>(p.w) * p.h + static_cast<size_t>(p.w + 4) * (p.h + 4)) * 4;
   m.text = fonts::cache_bytes();
   m.working = static_cast<size_t>(s.dw) * s.dh * 4;  // the frame
   // SDL keeps the picture the window is shown beside its upload.
@@ -3789,7 +3861,10 @@ MemoryUse memory_use() {
   for (const std::vector<Uint32>& b : s.faded_bufs) m.working += b.capacity() * 4;
   // While being made, its buffer is not to be read.
   const KeptAhead& ka = kept_ahead();
-  m.working += (ka.job.valid() ? static_cast<size_t>(ka.w) * ka.h : ka.px.capacity()) * 4;
+  m.working += (ka.job.valid()      ? static_cast<size_t>(ka.w) * ka.h
+                 : ka.memory.valid() ? ka.memory_px
+                                     : ka.px.capacity()) *
+               4;
   return m;
 }
 
@@ -6247,7 +6322,7 @@ int kept_create(int w, int h) {
   return n;
 }
 
-void kept_memory_ahead(int w, int h) {
+void kept_memory_ahead(int w, int h, bool grows) {
   State& s = S();
   if (!s.ren || !s.soft || w <= 0 || h <= 0) return;
   Keeping& kp = K();
@@ -6258,6 +6333,14 @@ void kept_memory_ahead(int w, int h) {
     need.push_back(static_cast<size_t>(w) * h * 4);
   if (kp.acc_w < w || kp.acc_h < h)
     need.push_back(static_cast<size_t>(std::max(kp.acc_w, w)) * std::max(kp.acc_h, h) * 4);
+  // And the buffer the frames of its grow and fade are scaled in.
+  KeptAhead& a = kept_ahead();
+  if (grows && s.ahead && s.own && !a.job.valid() && !a.memory.valid() &&
+      a.px.capacity() < static_cast<size_t>(w) * h) {
+    a.used = s.frame_no;
+    a.memory_px = static_cast<size_t>(w) * h;
+    a.memory = std::async(std::launch::async, [&px = a.px, n = static_cast<size_t>(w) * h] { px.assign(n, 0); });
+  }
   // Asked again (every fade to the room), what is already coming serves.
   for (size_t i = 0; i < need.size(); ++i) {
     const auto same = [&](size_t b) { return b == need[i]; };
@@ -6665,16 +6748,68 @@ void prepare_kept_scaled(int n, double scale, double alpha) {
   if (w < 1 || h < 1 || (w == k.w && h == k.h) || a8 == 0 || kept_ahead_is(a, n, k, w, h, a8)) return;
   // One still being made is let be.
   if (a.job.valid() && a.job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  // Its buffer still being touched is waited for there.
+  std::future<void> memory = std::move(a.memory);
   kept_ahead_stand_for(a, n, k, w, h, a8, false);
   a.used = s.frame_no;
   // Its buffer is made there too: a fresh one's first touch is costly.
-  a.job = std::async(std::launch::async, [src = k.pix, sw = k.w, sh = k.h, w, h, a8, &px = a.px] {
+  a.job = std::async(std::launch::async, [src = k.pix, sw = k.w, sh = k.h, w, h, a8, &px = a.px,
+                                          memory = std::move(memory)]() mutable {
+    if (memory.valid()) memory.get();
     px.resize(static_cast<size_t>(w) * h);
     scale_kept(src, sw, sh, w, h, a8, px.data(), false);
   });
 }
 
 long kept_scaled_ahead() { return kept_ahead().taken; }
+
+void prepare_layer_piece(int spr, int sub, double xscale, double yscale) {
+  State& s = S();
+  // The draw it serves scales pieces here only so.
+  if (!s.ren || !s.ahead || !s.own || !s.soft || !s.lend || s.direct || xscale <= 0 || yscale <= 0)
+    return;
+  Sprite* sp = get_sprite(spr);
+  // Only a picture decoded already: one still to come is scaled when drawn.
+  if (!g_pieces_ahead || !sp || sp->tex.empty() || !sprite_ready(spr, sub)) return;
+  // Uploaded now if need be, as its draw in this frame would.
+  SDL_Texture* t = frame_tex(*sp, sub);
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (!t || SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest) return;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  // Its size as the layer's draw will take it (see place).
+  const int w = static_cast<int>(static_cast<float>(sp->info.width * xscale * s.room_tf.kx));
+  const int h = static_cast<int>(static_cast<float>(sp->info.height * yscale * s.room_tf.ky));
+  if (w < 1 || h < 1 || (w == tw && h == th)) return;
+  const XKey key{t, 0, 0, tw, th, w, h, 0.f, 0.f, 0.f, 0};
+  auto& pieces = pieces_ahead();
+  if (s.xcache.count(key) ||
+      std::any_of(pieces.begin(), pieces.end(), [&](const PieceAhead& p) { return p.t == t && p.w == w && p.h == h; }))
+    return;
+  std::shared_ptr<const Pixels> src = read_texture(t);
+  if (!src || src->w != tw || src->h != th) return;
+  PieceAhead p;
+  p.t = t;
+  p.w = w;
+  p.h = h;
+  p.asked = s.frame_no;
+  // The texture holds it with a margin of two pixels all round (xcache_get).
+  p.job = std::async(std::launch::async, [src, w, h] {
+    PieceAhead::Made m;
+    // The texture's fresh pages touched beside the scaling, which touches
+    // its own buffer's as it fills them, on a few threads.
+    auto block = std::async(std::launch::async, texture_memory::make, static_cast<size_t>(w + 4) * (h + 4) * 4);
+    m.px.reset(new Uint32[static_cast<size_t>(w) * h]);
+    scale_smooth(src->px, src->w, src->w, src->h, w / double(src->w), h / double(src->h),
+                 reinterpret_cast<Uint8*>(m.px.get()), w * 4, w, h, 255);
+    m.block = block.get();
+    return m;
+  });
+  pieces.push_back(std::move(p));
+}
+
+long layer_pieces_ahead_taken() { return g_pieces_ahead_taken; }
+void set_pieces_ahead(bool on) { g_pieces_ahead = on; }
 
 bool draw_kept_veiled_ext(int n, double x, double y, double scale, double alpha, double l, double t,
                           double r, double b, uint32_t colour, double veil_alpha) {

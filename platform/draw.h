@@ -365,8 +365,9 @@ void lowres_end();
 // drawn there directly.
 int kept_create(int w, int h);  // -1 on failure
 // A layer w×h is about to be made: the memory of its picture (and of what it
-// is drawn in) is made on another thread meanwhile.
-void kept_memory_ahead(int w, int h);
+// is drawn in) is made on another thread meanwhile; for one that `grows`
+// into its size, that of its scaled frames too.
+void kept_memory_ahead(int w, int h, bool grows = false);
 void kept_free(int layer);
 bool kept_begin(int layer, double x, double y);  // false: draw directly
 // Makes again only the box l, t, w×h (in the layer's pixels) of a layer
@@ -404,6 +405,12 @@ bool draw_kept_veiled_ext(int layer, double x, double y, double scale, double al
 // meanwhile, or drawn another way, it is scaled where drawn instead.
 void prepare_kept_scaled(int layer, double scale, double alpha);
 long kept_scaled_ahead();  // how many draws took a scaling made ahead (tests)
+// A picture a layer about to be made will draw scaled (a window's panel as
+// it opens): its scaled copy, and the memory it is kept in, are made on
+// another thread meanwhile, for that draw to take.
+void prepare_layer_piece(int spr, int sub, double xscale, double yscale);
+long layer_pieces_ahead_taken();  // how many draws took one (tests)
+void set_pieces_ahead(bool on);  // false: scaled where drawn (tests)
 // A box of the layer (in its own pixels) opaque throughout, where what it
 // is drawn over does not show; drawn, that box is copied, not blended.
 // False when it has none.

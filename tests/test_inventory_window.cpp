@@ -810,6 +810,45 @@ TEST(InvWindowLook, TheFirstOpeningMakesItsPictureOverMemoryMadeAsItOpens) {
   }
 }
 
+namespace {
+
+// The window's first opening, drawn every frame as in play, its large
+// pieces scaled on other threads as it is created or where its picture is
+// made; `taken` gets how many were taken made ahead.
+std::vector<pixels::Image> first_opening_shots(bool ahead, const std::vector<Shot>& shots, long& taken) {
+  ondtest::Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  several_items(g);
+  // The panel's picture decoded, as it is long before a player opens it.
+  const int back = gfx::sprite_find("spr_inventoryBack");
+  EXPECT_TRUE(ondtest::wait_done([&] {
+    return gfx::sprite_ready(back) && gfx::sprite_ready(gfx::sprite_find("spr_descriptionDesc"));
+  }));
+  gfx::set_pieces_ahead(ahead);
+  CTR().clickable_layer = kInventoryLayer;
+  const long before = gfx::layer_pieces_ahead_taken();
+  g.e().instance_create(0, 0, 0, "obj_UI_inventory");
+  std::vector<pixels::Image> out = photos(g, shots, [](int) {});
+  taken = gfx::layer_pieces_ahead_taken() - before;
+  gfx::set_pieces_ahead(true);
+  return out;
+}
+
+}  // namespace
+
+TEST(InvWindowLook, PiecesScaledAheadDrawWhatPiecesScaledAsThePictureIsMadeDraw) {
+  // The panel and the description's back, scaled while the room under the
+  // window is drawn, give the very pixels they give scaled where the
+  // window's picture is made.
+  const std::vector<Shot> shots = {
+      {2, "fading in", 0, 0, 0}, {6, "half faded in", 0, 0, 0}, {60, "settled", 0, 0, 0}};
+  long ahead = 0, plain = 0;
+  expect_alike(shots, first_opening_shots(true, shots, ahead), first_opening_shots(false, shots, plain));
+  EXPECT_EQ(ahead, 2) << "the panel's and the description's";
+  EXPECT_EQ(plain, 0);
+}
+
 TEST(InvWindowLook, EachFrameOfTheGrowAndFadeIsScaledWhileTheFrameBeforeShows) {
   // Drawn every frame, the window's picture is scaled and faded for the
   // next frame on another thread; only a frame whose picture was made

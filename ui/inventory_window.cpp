@@ -224,9 +224,12 @@ void obj_UI_inventory::create() {
   if (Instance* g = e.create<obj_preMouseDraw>(e.mouse_x(), e.mouse_y() - 30, kGhostDepth, {{"father", id}}))
     ghost_id = g->id;
   // Its picture is made in its first frame: the memory that takes is made
-  // on other threads meanwhile, while the room under it is drawn.
+  // on other threads meanwhile, while the room under it is drawn, and so
+  // are its large pieces scaled to the size it is made at.
   int w = 0, h = 0;
-  if (layer_size(w, h)) gfx::kept_memory_ahead(w, h);
+  if (layer_size(w, h)) gfx::kept_memory_ahead(w, h, true);
+  for (const char* piece : {"spr_inventoryBack", "spr_descriptionDesc"})
+    gfx::prepare_layer_piece(gfx::sprite_find(piece), 0, kShownScale, kShownScale);
 }
 
 bool obj_UI_inventory::layer_size(int& w, int& h) const {
