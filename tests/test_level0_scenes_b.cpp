@@ -14,6 +14,7 @@
 #include "platform/draw.h"
 #include "platform/engine.h"
 #include "platform/ini.h"
+#include "platform/preload.h"
 #include "platform/sound.h"
 #include "tests/harness.h"
 #include "text/txt.h"
@@ -169,6 +170,25 @@ TEST(Level0Power, TapedWiresShowAsTapedOnTheNextVisit) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->get_field("checked"), 2);
   EXPECT_TRUE(w->visible);
+}
+
+TEST(Level0Power, TheWiresNextLookIsDecodedWhileTheRoomShows) {
+  // Drawn every frame (so decoding ahead): the loose ends while the door is
+  // shut, the taped wires once it stands open; neither before it is needed.
+  for (double open : {0.0, 1.0}) {
+    SCOPED_TRACE(open);
+    Boot b;
+    b.draw_every_frame = true;
+    Game g(b);
+    enter(g, "rm_ch1_4");
+    ASSERT_TRUE(g.run_until(gfx::preload::idle, 3000));
+    flag(5) = open;
+    enter(g, "rm_ch1_10");
+    const int loose = gfx::sprite_find("spr_l0b_wires_loose"), taped = gfx::sprite_find("spr_l0b_wires_taped");
+    const int next = open ? taped : loose;
+    EXPECT_TRUE(ondtest::wait_done([&] { return gfx::sprite_ready(next); })) << "never decoded";
+    if (!open) EXPECT_FALSE(gfx::sprite_ready(taped)) << "not yet needed";
+  }
 }
 
 TEST(Level0Power, ThePowerPicturesFollowTheFlag) {

@@ -50,6 +50,13 @@ void obj_room1_render4_p1::begin_step() {
   // Taped, they show as taped; before that their loose ends hang in the
   // doorway once the door has opened.
   visible = checked == kTaped || door_open();
+  // Whichever look comes next is decoded while the room shows: the loose
+  // ends before the door opens, the taped ones while they hang loose.
+  if (checked != kTaped && asked_ahead_ < (visible ? 2 : 1)) {
+    if (loose_sprite_ < 0) loose_sprite_ = gfx::sprite_find("spr_l0b_wires_loose");
+    gfx::sprite_prepare(visible ? picture_sprite_ : loose_sprite_);
+    asked_ahead_ = visible ? 2 : 1;
+  }
 }
 
 void obj_room1_render4_p1::draw() {

@@ -19,6 +19,7 @@ class obj_room1_render4_p1 : public level0b_spot {
 
  private:
   int loose_sprite_ = -1;
+  int asked_ahead_ = 0;  // 1 the loose look decoded ahead, 2 the taped one too
 };
 
 // Shown while the power is on and the card is not yet in the reader.
