@@ -403,3 +403,30 @@ TEST(RatingLook, TheDescriptionAndTheRatingBoxFromKeptPicturesDrawWhatTheirPiece
     ondtest::expect_alike(c.shots, shots(true), shots(false));
   }
 }
+
+TEST(RatingLook, TheDescriptionsPhotoLaidIntoItsPictureShowsWhatThePictureMadeWholeShows) {
+  // Once shown, the photo is laid into the description's picture alone:
+  // every frame shows exactly what the picture made again whole shows, and
+  // far fewer pixels are made.
+  const std::vector<ondtest::Shot> shots = {
+      {20, "without its photo", 0, 0, 0}, {41, "its photo just laid in", 0, 0, 0}, {60, "with its photo", 0, 0, 0}};
+  auto shots_of = [&](bool by_parts, long& area) {
+    Game g;
+    go(g, "rm_LevelChooser");
+    g.frames(30);
+    CTR().currentLevel = 0;
+    CTR().clickable_layer = 1;
+    const long made = gfx::kept_made_area();
+    auto* d = static_cast<obj_LevelDescription*>(
+        g.e().instance_create(800, 450, 0, "obj_LevelDescription"));
+    d->by_parts = by_parts;
+    std::vector<pixels::Image> out = ondtest::photos(g, shots, [](int) {});
+    EXPECT_GE(d->alpha2, 1) << "the photo shown";
+    area = gfx::kept_made_area() - made;
+    return out;
+  };
+  long parts = 0, whole = 0;
+  std::vector<pixels::Image> by_parts = shots_of(true, parts);
+  ondtest::expect_alike(shots, by_parts, shots_of(false, whole));
+  EXPECT_LT(parts * 3, whole * 2) << "the photo's box made again, not the whole picture";
+}

@@ -399,13 +399,21 @@ bool obj_LevelDescription::waits() const {
          !gfx::sprite_ready(gfx::sprite_find("spr_LevelDescPanel"));
 }
 
-void obj_LevelDescription::draw_photo(double a) const {
-  if (LoadImage < 0) return;
+void obj_LevelDescription::photo_box(double& l, double& t, double& r, double& b) const {
   // A thin dark mount keeps the photo's edge readable on the panel.
   const double w = 1600 * 0.32, h = 900 * 0.32, cx = x, cy = y - 265;
-  gfx::draw_rectangle_colour(cx - w / 2 - 6, cy - h / 2 - 6, cx + w / 2 + 6, cy + h / 2 + 6,
-                             gfx::rgb(12, 10, 9), a * alpha2 * 0.9, false);
-  gfx::draw_sprite_ext(LoadImage, 0, cx, cy, 0.32, 0.32, 0, gfx::c_white, a * alpha2);
+  l = cx - w / 2 - 6;
+  t = cy - h / 2 - 6;
+  r = cx + w / 2 + 6;
+  b = cy + h / 2 + 6;
+}
+
+void obj_LevelDescription::draw_photo(double a) const {
+  if (LoadImage < 0) return;
+  double l, t, r, b;
+  photo_box(l, t, r, b);
+  gfx::draw_rectangle_colour(l, t, r, b, gfx::rgb(12, 10, 9), a * alpha2 * 0.9, false);
+  gfx::draw_sprite_ext(LoadImage, 0, x, y - 265, 0.32, 0.32, 0, gfx::c_white, a * alpha2);
 }
 
 void obj_LevelDescription::draw_panel(double a, bool photo) const {
@@ -428,11 +436,24 @@ void obj_LevelDescription::draw() {
   bool kept = false;
   if (use_layer && spr >= 0) {
     const gfx::SpriteInfo in = gfx::sprite_info(spr);
-    const std::string what = std::to_string(level) + '|' + std::to_string(photo ? LoadImage : -1) +
-                             '|' + std::to_string(main_font()) + '|' +
+    const std::string what = std::to_string(level) + '|' + std::to_string(main_font()) + '|' +
                              (valid_level(level) ? word("txtLevelDesc", level) : std::string());
-    kept = panel_.make(what, x - in.origin_x - 2, y - in.origin_y - 2, in.width + 4, in.height + 4,
-                       [&] { draw_panel(1, photo); });
+    const std::string shown = std::to_string(photo ? LoadImage : -1);
+    const double left = x - in.origin_x - 2, top = y - in.origin_y - 2;
+    const int w = in.width + 4, h = in.height + 4;
+    auto draw = [&] { draw_panel(1, photo); };
+    if (by_parts) {
+      // The photo's box, two pixels more each way, in the picture's pixels.
+      double l, t, r, b;
+      photo_box(l, t, r, b);
+      const KeptPart box{shown, std::max(0, static_cast<int>(std::floor(l - left)) - 2),
+                         std::max(0, static_cast<int>(std::floor(t - top)) - 2),
+                         std::min(w, static_cast<int>(std::ceil(r - left)) + 2),
+                         std::min(h, static_cast<int>(std::ceil(b - top)) + 2)};
+      kept = panel_.make(what, left, top, w, h, draw, {box});
+    } else {
+      kept = panel_.make(what + '|' + shown, left, top, w, h, draw);
+    }
   }
   Engine& e = engine();
   if (kept && panel_.draw_veiled(0, 0, e.room_width(), e.room_height(), gfx::c_black, 0.9 * alpha,

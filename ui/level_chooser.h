@@ -97,14 +97,18 @@ class obj_LevelDescription : public Instance {
   // Draws the panel and its text from one kept picture (tests turn it off
   // to compare with them drawn directly).
   bool use_layer = true;
+  // The photo, once shown, is laid into that picture alone (tests turn it
+  // off to compare with the picture made again whole).
+  bool by_parts = true;
 
  private:
   void free_preview();
   // The panel's picture is being decoded ahead: the description waits.
   bool waits() const;
   int waited_ = 0;
-  // The photo and its mount, faded a.
+  // The photo and its mount, faded a; and the box they cover.
   void draw_photo(double a) const;
+  void photo_box(double& l, double& t, double& r, double& b) const;
   // The panel, its text and (when asked) the photo, faded a.
   void draw_panel(double a, bool photo) const;
   KeptPanel panel_;
