@@ -1756,9 +1756,38 @@ void pieces_ahead_drop(SDL_Texture* t) {
 
 // Drops what was made from t (a texture about to go), or with t null, what
 // has not been drawn for a while.
+// Scaled copies of pictures drawn layered (a cell pulsing), by the size
+// SDL scales them to, a whole number of pixels: the few sizes a pulse goes
+// through come round again and again. Least lately used first.
+struct LayeredCopy {
+  SDL_Texture* t = nullptr;
+  SDL_Rect part{};
+  int w = 0, h = 0;
+  std::vector<Uint32> px;
+  long used = 0;
+};
+std::vector<LayeredCopy>& layered_copies() {
+  static std::vector<LayeredCopy> v;
+  return v;
+}
+constexpr size_t kLayeredBytes = 3u << 20;
+
+size_t layered_bytes() {
+  size_t n = 0;
+  for (const LayeredCopy& c : layered_copies()) n += c.px.capacity() * 4;
+  return n;
+}
+
+// Those of t, or (nullptr) those not drawn for a second.
+void layered_drop(SDL_Texture* t) {
+  const long now = S().frame_no;
+  std::erase_if(layered_copies(), [&](const LayeredCopy& c) { return t ? c.t == t : now - c.used > 60; });
+}
+
 void xcache_drop(SDL_Texture* t) {
   State& s = S();
   pieces_ahead_drop(t);
+  layered_drop(t);
   if (t) stack_ahead_drop(t);
   if (t) veilings_drop(t);
   drop_copies(t);
@@ -3857,7 +3886,7 @@ MemoryUse memory_use() {
   if (s.low)
     m.working += (static_cast<size_t>(s.low_w) * s.low_h * 2 + static_cast<size_t>(s.low_fw) * s.low_fh) * 4;
   m.working += (s.low_frame.capacity() + s.band.capacity() + s.faded_row.capacity()) * 4 +
-               stack_ahead_bytes() + over_bytes();
+               stack_ahead_bytes() + over_bytes() + layered_bytes();
   for (const std::vector<Uint32>& b : s.faded_bufs) m.working += b.capacity() * 4;
   // While being made, its buffer is not to be read.
   const KeptAhead& ka = kept_ahead();
@@ -6932,6 +6961,60 @@ bool kept_inside(int n, int& x, int& y, int& w, int& h) {
   w = r.w;
   h = r.h;
   return true;
+}
+
+void draw_sprite_layered(int spr, int sub, double x, double y, double scale,
+                         std::initializer_list<double> alphas) {
+  State& s = S();
+  Sprite* sp = get_sprite(spr);
+  SDL_Texture* t = sp && s.ren ? frame_tex(*sp, sub) : nullptr;
+  if (!t) return;
+  auto in_turn = [&] {
+    for (double a : alphas) draw_sprite_ext(spr, sub, x, y, scale, scale, 0, c_white, a);
+  };
+  low_to_renderer();
+  const Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
+                          sp->info.origin_y, x, y, scale, scale, 0);
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (!p.scaled || !inside_target(p.dst) || K().on != 0 || s.bright_on || !frame_here() ||
+      SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest) {
+    in_turn();
+    return;
+  }
+  const XKey key = faded_key(t, p, c_white, 255);
+  auto& copies = layered_copies();
+  auto copy = std::find_if(copies.begin(), copies.end(), [&](const LayeredCopy& c) {
+    return c.t == t && c.w == key.w && c.h == key.h && c.part.x == p.part.x && c.part.y == p.part.y &&
+           c.part.w == p.part.w && c.part.h == p.part.h;
+  });
+  if (copy == copies.end()) {
+    std::shared_ptr<const Pixels> src = read_texture(t);
+    Turned m;
+    if (src && key.w > 0 && key.h > 0) m = fade_scaled(key, *src, {});
+    if (!m.placed) {
+      in_turn();
+      return;
+    }
+    while (!copies.empty() && layered_bytes() + m.px.size() * 4 > kLayeredBytes) copies.erase(copies.begin());
+    copies.push_back({t, p.part, key.w, key.h, std::move(m.px), 0});
+    copy = copies.end() - 1;
+  }
+  copy->used = s.frame_no;
+  // Each row of the frame, read once, takes the scaled row once for each
+  // alpha in turn, in the sums SDL blends each draw with.
+  const SDL_Rect at{static_cast<int>(p.dst.x), static_cast<int>(p.dst.y), key.w, key.h};
+  const SDL_Rect on{at.x, at.y, std::min(at.w, s.target_w - at.x), std::min(at.h, s.target_h - at.y)};
+  const Uint32* px = copy->px.data();
+  std::rotate(copy, copy + 1, copies.end());  // used last, kept longest
+  if (!frame_rows(on, [&](int row, Uint32* o) {
+        const Uint32* from = px + static_cast<size_t>(row - at.y) * key.w;
+        for (double a : alphas) {
+          const Uint8 a8 = alpha8(a);
+          if (a8 == 255) blend_row(from, o + on.x, on.w);
+          else if (a8 > 0) blend_row_under(from, o + on.x, on.w, 255, 255, 255, a8);
+        }
+      }))
+    in_turn();
 }
 
 }  // namespace ond::gfx

@@ -4,6 +4,7 @@
 // surfaces use their own pixel coordinates.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,11 @@ bool pixels_ready(int spr, int sub);
 // The sprite's shape in one solid colour (an outline or glow drawn under it).
 void draw_sprite_flat(int spr, int sub, double x, double y, double xscale, double yscale,
                       double angle, uint32_t colour, double alpha);
+// The sprite scaled about its origin as if drawn over itself once for each
+// alpha in turn (a cell pulsing, its glow over it), in one blend: at a new
+// scale every frame, it is scaled here, not kept.
+void draw_sprite_layered(int spr, int sub, double x, double y, double scale,
+                         std::initializer_list<double> alphas);
 void draw_sprite_part(int spr, int sub, int left, int top, int w, int h, double x, double y);
 void draw_sprite_stretched(int spr, int sub, double x, double y, double w, double h);
 void draw_sprite_general(int spr, int sub, int left, int top, int w, int h, double x, double y,

@@ -812,6 +812,59 @@ TEST_F(DrawTest, PicturesScaledAndFadedHereLookAsSdlScalesAndFadesThem) {
   gfx::sprite_delete(twin);
 }
 
+TEST_F(DrawTest, APictureLayeredOverItselfInOneBlendLooksAsDrawnInTurn) {
+  // A cell pulsing under a drag, a new scale every frame, its glow over it
+  // and its mark when chosen: scaled here and blended once, it shows what
+  // it shows drawn by SDL once for each alpha in turn.
+  pixels::Image img = test_picture(116, 116, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      img.at(x, y)[3] = static_cast<uint8_t>(std::abs(x - 58) + std::abs(y - 58) > 70 ? 0 : 255 - (x * 2 + y) % 200);
+  const int spr = pixels::to_sprite(img, 58, 58);
+  const int ground = pixels::to_sprite(test_picture(400, 300, 255, false), 0, 0);
+  struct Case { const char* what; double scale; std::initializer_list<double> alphas; };
+  const Case cases[] = {
+      {"pulsing, its glow half on", 1.1763, {1, 0.5}},
+      {"pulsing and chosen", 1.2231, {1, 0.93, 1}},
+      {"faint, shrunk", 0.8437, {0.6, 0.05}},
+      {"its glow too faint to show", 1.0502, {1, 0.001}},
+  };
+  for (const Case& c : cases) {
+    auto draw = [&](bool layered) {
+      return frame([&] {
+        gfx::draw_sprite(ground, 0, 700, 350);
+        if (layered) {
+          gfx::draw_sprite_layered(spr, 0, 800.3, 450.6, c.scale, c.alphas);
+          return;
+        }
+        for (double a : c.alphas) gfx::draw_sprite_ext(spr, 0, 800.3, 450.6, c.scale, c.scale, 0, gfx::c_white, a);
+      });
+    };
+    const long read = gfx::frame_pixels_read();
+    const pixels::Image one = draw(true);
+    EXPECT_GT(gfx::frame_pixels_read(), read) << c.what << ": blended here";
+    EXPECT_EQ(worst(draw(true), one), 0) << c.what << ": drawn again from its scaled copy, the same";
+    const pixels::Image turn = draw(false);
+    EXPECT_GT(worst(one, frame([&] { gfx::draw_sprite(ground, 0, 700, 350); })), 20) << c.what << ": it shows";
+    // SDL rounds its scaling its own way, by a level or two, by three
+    // where its blends stack.
+    EXPECT_LE(worst(one, turn), 3) << c.what;
+  }
+  // A pulse goes through a few sizes again and again: their copies are
+  // kept, no more than a few megabytes of them.
+  const size_t before = gfx::memory_use().working;
+  for (int i = 0; i < 240; ++i) {
+    ViewDef v;
+    gfx::begin_frame(v);
+    const double k = 1.2 + 0.1 * std::sin(i / 18.0);
+    gfx::draw_sprite_layered(spr, 0, 800, 450, k, {1, 0.5});
+    gfx::end_frame();
+  }
+  EXPECT_LT(gfx::memory_use().working, before + (4u << 20)) << "a copy kept for every frame";
+  gfx::sprite_delete(spr);
+  gfx::sprite_delete(ground);
+}
+
 TEST_F(DrawTest, StackedPicturesDrawAsDrawnInTurn) {
   // A crossfade of full-screen stills, made in one pass over the frame (or
   // ahead, on other threads), against each picture drawn in turn.

@@ -619,12 +619,19 @@ void obj_Cell::paint(double x, double y, double s, double a) const {
   if (!w || !c) return;
   const double cs = s * my_scale * show_scale;
   if (sprite_index >= 0) {
-    gfx::draw_sprite_ext(sprite_index, 0, x, y, cs, cs, 0, gfx::c_white, a);
-    if (show_scale != 1)
-      gfx::draw_sprite_ext(sprite_index, 0, x, y, cs, cs, 0, gfx::c_white,
-                           a * std::clamp((show_scale - 1) * 10, 0.0, 1.0));
-    if (w->show_type == type && w->show_cell == num)
+    const bool chosen = w->show_type == type && w->show_cell == num;
+    if (show_scale != 1) {
+      // Pulsing, at a new scale every frame: the cell and its glow over it
+      // (and its mark when chosen) go in one blend.
+      const double glow = a * std::clamp((show_scale - 1) * 10, 0.0, 1.0);
+      if (chosen)
+        gfx::draw_sprite_layered(sprite_index, 0, x, y, cs, {a, glow, a});
+      else
+        gfx::draw_sprite_layered(sprite_index, 0, x, y, cs, {a, glow});
+    } else {
       gfx::draw_sprite_ext(sprite_index, 0, x, y, cs, cs, 0, gfx::c_white, a);
+      if (chosen) gfx::draw_sprite_ext(sprite_index, 0, x, y, cs, cs, 0, gfx::c_white, a);
+    }
   }
 
   if (type == inv_row_quick) {
