@@ -20,6 +20,7 @@
 #include "platform/draw.h"
 #include "platform/fonts.h"
 #include "platform/ini.h"
+#include "platform/pixels.h"
 #include "platform/texture_memory.h"
 #include "platform/url.h"
 #include "tests/harness.h"
@@ -236,22 +237,60 @@ TEST(FrontEndSplash, ThePrivacyPromptsLinesAreWrittenWhileTheSplashShows) {
     EXPECT_GE(on_splash, 6);
     // The frame it first shows in: its buttons' words at most are new, and
     // its picture is made over memory made while the frame before showed.
-    long in_first = -1;
+    long in_first = -1, made = 0;
     size_t blocks = 0;
     for (int n = 0; n < 120 && in_first < 0; ++n) {
-      const long before = fonts::cache_stats().written;
+      const long before = fonts::cache_stats().written, kept = gfx::kept_made();
       const size_t taken = gfx::texture_memory::blocks_taken();
       g.frames(1);
       const auto* p = g.e().find<obj_PP_back>();
       if (p && p->image_alpha * 255 >= 0.5) {
         in_first = fonts::cache_stats().written - before;
         blocks = gfx::texture_memory::blocks_taken() - taken;
+        made = gfx::kept_made() - kept;
       }
     }
     ASSERT_GE(in_first, 0) << "the prompt never showed";
     EXPECT_LE(in_first, 3);
-    EXPECT_GE(blocks, 1u) << "its picture's memory was made as it was drawn";
+    // Unless the splash made the picture already.
+    if (made > 0) EXPECT_GE(blocks, 1u) << "its picture's memory was made as it was drawn";
   }
+}
+
+TEST(FrontEndSplash, ThePrivacyPromptsPictureIsMadeWhileTheSplashShows) {
+  // Its first frame over the menu makes no picture: the splash made it, and
+  // the prompt shows the very pixels it shows making it itself.
+  std::vector<pixels::Image> shown[2];
+  for (const bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "made ahead" : "made by the prompt");
+    set_privacy_panel_ahead(ahead);
+    Boot b;
+    b.draw_every_frame = true;
+    Game g(b);
+    ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_logoShow"; }, 60));
+    g.frames(2);
+    // A splash shown at full speed outruns the decoding of the panel's picture.
+    const int panel = gfx::sprite_find("spr_PP_back");
+    EXPECT_TRUE(ondtest::wait_done([&] { return gfx::sprite_ready(panel); }));
+    ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_mainMenu"; }, 400));
+    const long made = gfx::kept_made();
+    ASSERT_TRUE(g.run_until([&] {
+      const auto* p = g.e().find<obj_PP_back>();
+      return p && p->image_alpha * 255 >= 0.5;
+    }, 120));
+    EXPECT_EQ(gfx::kept_made() - made, ahead ? 0 : 1);
+    const std::string dir = ondtest::temp_dir("pp-ahead");
+    for (int n = 0; n < 3; ++n) {
+      pixels::Image img;
+      ASSERT_TRUE(g.screenshot(dir + "/shot.png"));
+      ASSERT_TRUE(pixels::load(dir + "/shot.png", img));
+      shown[ahead].push_back(img);
+      g.frames(n == 0 ? 4 : 20);  // fading in, then standing
+    }
+    std::filesystem::remove_all(dir);
+  }
+  set_privacy_panel_ahead(true);
+  for (size_t n = 0; n < shown[0].size(); ++n) EXPECT_TRUE(shown[0][n].rgba == shown[1][n].rgba) << n;
 }
 
 // ---------------------------------------------------------------- menu

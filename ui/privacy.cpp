@@ -51,6 +51,31 @@ void store_answer(ctr& c) {
   consent_changed();
 }
 
+// The text a prompt of kind ttype shows (0 the form, 1 the notice).
+std::string prompt_text(int ttype) {
+  txt* t = TXT_or_null();
+  return !t ? std::string() : ttype == 0 ? t->gdr_text : t->get("pp_text", 0);
+}
+
+// The panel and its text at (x, y), faded a.
+void draw_prompt_panel(int spr, double x, double y, int ttype, const std::string& text, double a) {
+  if (spr >= 0) gfx::draw_sprite_ext(spr, 0, x, y, 1, 1, 0, gfx::c_white, a);
+  if (text.empty()) return;
+  draw_preset(main_font(), gfx::c_white, a, 1, 1);
+  draw_text_ext_transformed_type(x, y - 100, text, ttype == 0 ? 45 : 55, kTextWidth, 1, 1, 0);
+  draw_preset(main_font(), gfx::c_white, 1, 0, 0);
+}
+
+// Its picture, kept in p.
+bool make_prompt_panel(KeptPanel& p, int spr, double x, double y, int ttype, const std::string& text) {
+  if (spr < 0) return false;
+  const gfx::SpriteInfo info = gfx::sprite_info(spr);
+  return p.make(text, x - info.origin_x, y - info.origin_y, info.width, info.height,
+                [&] { draw_prompt_panel(spr, x, y, ttype, text, 1); });
+}
+
+bool g_panel_ahead = true;
+
 }  // namespace
 
 // ---------------------------------------------------------------- prompt
@@ -126,28 +151,18 @@ void obj_PP_back::close() {
 }
 
 void obj_PP_back::draw_panel(const std::string& text, double alpha) {
-  if (sprite_index >= 0) gfx::draw_sprite_ext(sprite_index, 0, x, y, 1, 1, 0, gfx::c_white, alpha);
-  if (text.empty()) return;
-  draw_preset(main_font(), gfx::c_white, alpha, 1, 1);
-  draw_text_ext_transformed_type(x, y - 100, text, ttype == 0 ? 45 : 55, kTextWidth, 1, 1, 0);
-  draw_preset(main_font(), gfx::c_white, 1, 0, 0);
+  draw_prompt_panel(sprite_index, x, y, ttype, text, alpha);
 }
 
 void obj_PP_back::draw() {
   // Not yet faded in at all: nothing shows, and its picture waits a frame.
   if (image_alpha * 255 < 0.5) return;
   const ViewDef& v = engine().view();
-  txt* t = TXT_or_null();
-  const std::string text = !t ? std::string() : ttype == 0 ? t->gdr_text : t->get("pp_text", 0);
+  const std::string text = prompt_text(ttype);
   // Faded as one picture: the panel and each of its lines faded on their
   // own would each need a copy in every new alpha of the fade.
   const double l = v.x, top = v.y, r = v.x + v.w, b = v.y + v.h, veil = 0.7 * image_alpha;
-  bool kept = false;
-  if (sprite_index >= 0) {
-    const gfx::SpriteInfo info = gfx::sprite_info(sprite_index);
-    kept = panel_.make(text, x - info.origin_x, y - info.origin_y, info.width, info.height,
-                       [&] { draw_panel(text, 1); });
-  }
+  const bool kept = make_prompt_panel(panel_, sprite_index, x, y, ttype, text);
   if (!kept) gfx::draw_rectangle_colour(l, top, r, b, gfx::c_black, veil, false);
   if (!(kept && panel_.draw_veiled(l, top, r, b, gfx::c_black, veil, x, y, 1, image_alpha)))
     draw_panel(text, image_alpha);
@@ -247,8 +262,33 @@ int write_privacy_lines_ahead(int most) {
   const int due = c ? c->privacy_prompt_due() : -1;
   if (due < 0 || !t) return 0;
   gfx::set_font(main_font());
-  return gfx::write_text_lines(wrap_type(due == 0 ? t->gdr_text : t->get("pp_text", 0), kTextWidth), most);
+  return gfx::write_text_lines(wrap_type(prompt_text(due), kTextWidth), most);
 }
+
+bool make_privacy_panel_ahead(bool make) {
+  ctr* c = CTR_or_null();
+  const int due = c ? c->privacy_prompt_due() : -1;
+  if (due < 0 || !g_panel_ahead) return true;
+  const int spr = gfx::sprite_find("spr_PP_back");
+  if (spr < 0) return true;
+  if (!gfx::sprite_ready(spr)) {
+    gfx::sprite_prepare(spr);
+    return false;
+  }
+  if (!make) {
+    // The memory its picture takes is made on other threads meanwhile.
+    const gfx::SpriteInfo info = gfx::sprite_info(spr);
+    gfx::kept_memory_ahead(info.width, info.height);
+    return false;
+  }
+  // Where the prompt stands: the middle of the view, as the menu's.
+  const ViewDef& v = engine().view();
+  KeptPanel ahead;
+  make_prompt_panel(ahead, spr, v.x + v.w / 2, v.y + v.h / 2, due, prompt_text(due));
+  return true;  // released here, its picture is left to the prompt
+}
+
+void set_privacy_panel_ahead(bool on) { g_panel_ahead = on; }
 
 void create_privacy_prompt(int type) {
   engine().instance_create(0, 0, kDepth, "obj_PP_back", {{"type", type}});

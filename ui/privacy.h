@@ -55,5 +55,12 @@ void create_privacy_prompt(int type);
 // start, if one, so its first frame only lays them into its picture;
 // returns how many it wrote.
 int write_privacy_lines_ahead(int most);
+// Makes that prompt's picture, if one opens, and leaves it to the prompt,
+// which takes it back as it was (within seconds); false while its panel's
+// picture is still being decoded (ask again a frame later), which is asked
+// for without `make`.
+bool make_privacy_panel_ahead(bool make);
+// Tests turn it off to compare with the picture made by the prompt itself.
+void set_privacy_panel_ahead(bool on);
 
 }  // namespace ond

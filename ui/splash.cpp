@@ -35,7 +35,15 @@ void obj_companyname::step() {
   // The menu's privacy prompt, if it opens, has its lines written a line a
   // frame while the splash shows, so its first frame writes none (not where
   // frames are drawn only when read, which gain nothing from it).
-  if (!prompt_written_ && gfx::decode_ahead_on()) prompt_written_ = write_privacy_lines_ahead(1) == 0;
+  // Then, in a frame of its own, its picture, its panel's asked for meanwhile.
+  if (gfx::decode_ahead_on() && !prompt_made_) {
+    if (!prompt_written_) {
+      prompt_written_ = write_privacy_lines_ahead(1) == 0;
+      make_privacy_panel_ahead(false);
+    } else {
+      prompt_made_ = make_privacy_panel_ahead(true);
+    }
+  }
 
   if (timer >= 10 - kEps && loading_complete == 1) {
     if (c.firstAd == 0) {

@@ -20,6 +20,7 @@ class obj_companyname : public Instance {
 
  private:
   bool prompt_written_ = false;  // the privacy prompt's lines written ahead
+  bool prompt_made_ = false;     // and its picture made ahead
 };
 
 }  // namespace ond
