@@ -4711,12 +4711,14 @@ void prepare_sprite_ext(int spr, int sub, double x, double y, double xs, double 
   xcache_prepare(xkey(t, p.part, dst, p.sdl_angle, c, p.flip), t);
 }
 
-void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys, double angle,
-                      uint32_t colour, double alpha) {
-  Sprite* sp = get_sprite(spr);
-  if (!sp || !S().ren) return;
+namespace {
+
+// The frame's picture in white, its alpha kept, or the picture itself for
+// one without a file (null without a picture).
+SDL_Texture* flat_tex(Sprite& sprite, int sub) {
+  Sprite* sp = &sprite;
   SDL_Texture* t = frame_tex(*sp, sub);
-  if (!t) return;
+  if (!t) return nullptr;
   const int n = static_cast<int>(sp->tex.size());
   const int f = frame_of(sub, n);
   if (sp->flat.empty()) sp->flat.assign(n, nullptr);
@@ -4739,8 +4741,18 @@ void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys
       SDL_FreeSurface(rgba);
     }
   }
-  blit(sp->flat[f] ? sp->flat[f] : t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
-       sp->info.origin_y, x, y, xs, ys, angle, colour, alpha, true);
+  return sp->flat[f] ? sp->flat[f] : t;
+}
+
+}  // namespace
+
+void draw_sprite_flat(int spr, int sub, double x, double y, double xs, double ys, double angle,
+                      uint32_t colour, double alpha) {
+  Sprite* sp = get_sprite(spr);
+  if (!sp || !S().ren) return;
+  if (SDL_Texture* t = flat_tex(*sp, sub))
+    blit(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x, sp->info.origin_y, x, y, xs,
+         ys, angle, colour, alpha, true);
 }
 
 void draw_sprite_part(int spr, int sub, int left, int top, int w, int h, double x, double y) {
@@ -6963,25 +6975,11 @@ bool kept_inside(int n, int& x, int& y, int& w, int& h) {
   return true;
 }
 
-void draw_sprite_layered(int spr, int sub, double x, double y, double scale,
-                         std::initializer_list<double> alphas) {
-  State& s = S();
-  Sprite* sp = get_sprite(spr);
-  SDL_Texture* t = sp && s.ren ? frame_tex(*sp, sub) : nullptr;
-  if (!t) return;
-  auto in_turn = [&] {
-    for (double a : alphas) draw_sprite_ext(spr, sub, x, y, scale, scale, 0, c_white, a);
-  };
-  low_to_renderer();
-  const Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
-                          sp->info.origin_y, x, y, scale, scale, 0);
-  SDL_ScaleMode mode = SDL_ScaleModeNearest;
-  if (!p.scaled || !inside_target(p.dst) || K().on != 0 || s.bright_on || !frame_here() ||
-      SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest) {
-    in_turn();
-    return;
-  }
-  const XKey key = faded_key(t, p, c_white, 255);
+namespace {
+
+// The scaled copy of t a layered draw placed at p takes; null when it
+// cannot be made.
+const LayeredCopy* layered_copy(SDL_Texture* t, const Placing& p, const XKey& key) {
   auto& copies = layered_copies();
   auto copy = std::find_if(copies.begin(), copies.end(), [&](const LayeredCopy& c) {
     return c.t == t && c.w == key.w && c.h == key.h && c.part.x == p.part.x && c.part.y == p.part.y &&
@@ -6991,30 +6989,102 @@ void draw_sprite_layered(int spr, int sub, double x, double y, double scale,
     std::shared_ptr<const Pixels> src = read_texture(t);
     Turned m;
     if (src && key.w > 0 && key.h > 0) m = fade_scaled(key, *src, {});
-    if (!m.placed) {
-      in_turn();
-      return;
-    }
-    while (!copies.empty() && layered_bytes() + m.px.size() * 4 > kLayeredBytes) copies.erase(copies.begin());
+    if (!m.placed) return nullptr;
+    // Not one this frame draws: its pixels are being laid.
+    while (!copies.empty() && copies.front().used != S().frame_no &&
+           layered_bytes() + m.px.size() * 4 > kLayeredBytes)
+      copies.erase(copies.begin());
     copies.push_back({t, p.part, key.w, key.h, std::move(m.px), 0});
     copy = copies.end() - 1;
   }
-  copy->used = s.frame_no;
-  // Each row of the frame, read once, takes the scaled row once for each
-  // alpha in turn, in the sums SDL blends each draw with.
-  const SDL_Rect at{static_cast<int>(p.dst.x), static_cast<int>(p.dst.y), key.w, key.h};
-  const SDL_Rect on{at.x, at.y, std::min(at.w, s.target_w - at.x), std::min(at.h, s.target_h - at.y)};
-  const Uint32* px = copy->px.data();
-  std::rotate(copy, copy + 1, copies.end());  // used last, kept longest
-  if (!frame_rows(on, [&](int row, Uint32* o) {
-        const Uint32* from = px + static_cast<size_t>(row - at.y) * key.w;
-        for (double a : alphas) {
-          const Uint8 a8 = alpha8(a);
-          if (a8 == 255) blend_row(from, o + on.x, on.w);
-          else if (a8 > 0) blend_row_under(from, o + on.x, on.w, 255, 255, 255, a8);
-        }
-      }))
-    in_turn();
+  copy->used = S().frame_no;
+  // Used last, kept longest (its pixels stay where they are).
+  std::rotate(copy, copy + 1, copies.end());
+  return &copies.back();
+}
+
+}  // namespace
+
+void draw_sprite_layers(int spr, int sub, double scale, const std::vector<SpriteLayer>& layers) {
+  State& s = S();
+  Sprite* sp = get_sprite(spr);
+  if (!sp || !s.ren) return;
+  auto in_turn = [&] {
+    for (const SpriteLayer& l : layers) {
+      if (l.flat)
+        draw_sprite_flat(spr, sub, l.x, l.y, scale, scale, 0, l.colour, l.alpha);
+      else
+        draw_sprite_ext(spr, sub, l.x, l.y, scale, scale, 0, l.colour, l.alpha);
+    }
+  };
+  low_to_renderer();
+  struct Laid {
+    const Uint32* px;
+    int stride;
+    SDL_Rect at;
+    Uint32 r, g, b;
+    Uint8 a8;
+  };
+  std::vector<Laid> laid;
+  SDL_Rect box{0, 0, 0, 0};
+  for (const SpriteLayer& l : layers) {
+    SDL_Texture* t = l.flat ? flat_tex(*sp, sub) : frame_tex(*sp, sub);
+    if (!t) {
+      in_turn();
+      return;
+    }
+    const Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
+                            sp->info.origin_y, l.x, l.y, scale, scale, 0);
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (!p.scaled || !inside_target(p.dst) || K().on != 0 || s.bright_on || !frame_here() ||
+        SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest) {
+      in_turn();
+      return;
+    }
+    const XKey key = faded_key(t, p, c_white, 255);
+    const LayeredCopy* c = layered_copy(t, p, key);
+    if (!c) {
+      in_turn();
+      return;
+    }
+    const SDL_Rect at{static_cast<int>(p.dst.x), static_cast<int>(p.dst.y),
+                      std::min(key.w, s.target_w - static_cast<int>(p.dst.x)),
+                      std::min(key.h, s.target_h - static_cast<int>(p.dst.y))};
+    laid.push_back({c->px.data(), key.w, at, (l.colour >> 16) & 255, (l.colour >> 8) & 255, l.colour & 255,
+                    alpha8(l.alpha)});
+    if (box.w == 0) box = at;
+    else SDL_UnionRect(&box, &at, &box);
+  }
+  // Each row of the frame, read once, takes each layer's row in turn, in
+  // the sums SDL blends each draw with. The copies stay put meanwhile:
+  // none is made or dropped from here on.
+  // A tinted draw blends its tinted copy, a faint one as SDL blends under
+  // a colour and alpha (blit).
+  std::vector<Uint32>& tinted_row = s.faded_row;
+  auto row_of = [&](int row, Uint32* o) {
+    for (const Laid& l : laid) {
+      if (row < l.at.y || row >= l.at.y + l.at.h || l.a8 == 0) continue;
+      const Uint32* from = l.px + static_cast<size_t>(row - l.at.y) * l.stride;
+      const uint32_t colour = l.r << 16 | l.g << 8 | l.b;
+      if (tinted(colour, l.a8)) {
+        if (tinted_row.size() < static_cast<size_t>(l.at.w)) tinted_row.resize(static_cast<size_t>(l.at.w));
+        tint_row(from, tinted_row.data(), l.at.w, l.r, l.g, l.b, l.a8);
+        blend_row(tinted_row.data(), o + l.at.x, l.at.w);
+      } else if (l.a8 == 255 && colour == c_white) {
+        blend_row(from, o + l.at.x, l.at.w);
+      } else {
+        blend_row_under(from, o + l.at.x, l.at.w, l.r, l.g, l.b, l.a8);
+      }
+    }
+  };
+  if (!frame_rows(box, row_of)) in_turn();
+}
+
+void draw_sprite_layered(int spr, int sub, double x, double y, double scale,
+                         std::initializer_list<double> alphas) {
+  std::vector<SpriteLayer> layers;
+  for (double a : alphas) layers.push_back({x, y, c_white, a, false});
+  draw_sprite_layers(spr, sub, scale, layers);
 }
 
 }  // namespace ond::gfx

@@ -267,6 +267,16 @@ void draw_sprite_flat(int spr, int sub, double x, double y, double xscale, doubl
 // scale every frame, it is scaled here, not kept.
 void draw_sprite_layered(int spr, int sub, double x, double y, double scale,
                          std::initializer_list<double> alphas);
+// The sprite at one scale drawn once for each layer in turn (a drag's
+// ghost over its glow of flat copies around it), in one pass over the
+// frame as draw_sprite_layered.
+struct SpriteLayer {
+  double x = 0, y = 0;
+  uint32_t colour = 0xFFFFFF;
+  double alpha = 1;
+  bool flat = false;  // drawn as draw_sprite_flat draws it
+};
+void draw_sprite_layers(int spr, int sub, double scale, const std::vector<SpriteLayer>& layers);
 void draw_sprite_part(int spr, int sub, int left, int top, int w, int h, double x, double y);
 void draw_sprite_stretched(int spr, int sub, double x, double y, double w, double h);
 void draw_sprite_general(int spr, int sub, int left, int top, int w, int h, double x, double y,

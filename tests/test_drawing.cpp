@@ -814,8 +814,9 @@ TEST_F(DrawTest, PicturesScaledAndFadedHereLookAsSdlScalesAndFadesThem) {
 
 TEST_F(DrawTest, APictureLayeredOverItselfInOneBlendLooksAsDrawnInTurn) {
   // A cell pulsing under a drag, a new scale every frame, its glow over it
-  // and its mark when chosen: scaled here and blended once, it shows what
-  // it shows drawn by SDL once for each alpha in turn.
+  // and its mark when chosen; a drag's ghost over its glow: scaled here and
+  // laid in one pass over the frame, they show what they show drawn by SDL
+  // once for each in turn.
   pixels::Image img = test_picture(116, 116, 255);
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x)
@@ -849,6 +850,32 @@ TEST_F(DrawTest, APictureLayeredOverItselfInOneBlendLooksAsDrawnInTurn) {
     // SDL rounds its scaling its own way, by a level or two, by three
     // where its blends stack.
     EXPECT_LE(worst(one, turn), 3) << c.what;
+  }
+  // A drag's ghost: eight copies in one colour around it, a fraction of a
+  // pixel apart, and the item over them.
+  for (double alpha : {1.0, 0.93}) {
+    std::vector<gfx::SpriteLayer> ghost;
+    for (int k = 0; k < 8; ++k)
+      ghost.push_back({640.5 + 4 * std::cos(k * M_PI / 4), 380.25 + 4 * std::sin(k * M_PI / 4), 0xF2D14A, alpha, true});
+    ghost.push_back({640.5, 380.25, gfx::c_white, alpha, false});
+    auto draw = [&](bool layered) {
+      return frame([&] {
+        gfx::draw_sprite(ground, 0, 500, 250);
+        if (layered) {
+          gfx::draw_sprite_layers(spr, 0, 0.8, ghost);
+          return;
+        }
+        for (const gfx::SpriteLayer& l : ghost) {
+          if (l.flat) gfx::draw_sprite_flat(spr, 0, l.x, l.y, 0.8, 0.8, 0, l.colour, l.alpha);
+          else gfx::draw_sprite_ext(spr, 0, l.x, l.y, 0.8, 0.8, 0, l.colour, l.alpha);
+        }
+      });
+    };
+    const long read = gfx::frame_pixels_read();
+    const pixels::Image one = draw(true);
+    EXPECT_GT(gfx::frame_pixels_read(), read) << "the ghost at " << alpha << ": blended here";
+    EXPECT_GT(worst(one, frame([&] { gfx::draw_sprite(ground, 0, 500, 250); })), 20) << "it shows";
+    EXPECT_LE(worst(one, draw(false)), 3) << "the ghost at " << alpha;
   }
   // A pulse goes through a few sizes again and again: their copies are
   // kept, no more than a few megabytes of them.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/asker.h"
 #include "core/ctr.h"
@@ -722,14 +723,16 @@ void obj_preMouseDraw::draw() {
   if (!w || !w->visible || sprite_index < 0 || !gfx::sprite_exists(sprite_index) || alpha < 0.01)
     return;
   const double s = image_xscale;
-  if (alpha >= 0.9) {
+  // Its glow, eight flat copies around it, and the item over them go in
+  // one pass.
+  std::vector<gfx::SpriteLayer> layers;
+  if (alpha >= 0.9)
     for (int k = 0; k < 8; ++k) {
       const double an = k * 3.14159265358979 / 4;
-      gfx::draw_sprite_flat(sprite_index, 0, x + 4 * std::cos(an), y + 4 * std::sin(an), s, s, 0,
-                            kGlow, alpha);
+      layers.push_back({x + 4 * std::cos(an), y + 4 * std::sin(an), kGlow, alpha, true});
     }
-  }
-  gfx::draw_sprite_ext(sprite_index, 0, x, y, s, s, 0, gfx::c_white, alpha);
+  layers.push_back({x, y, gfx::c_white, alpha, false});
+  gfx::draw_sprite_layers(sprite_index, 0, s, layers);
 }
 
 }  // namespace ond
