@@ -484,6 +484,22 @@ TEST(InvWindowLayer, TheHudButtonOpensTheWindowAndTheSameTapDoesNotCloseIt) {
 // ------------------------------------------------------------------ description and look
 
 // A lit room of level 1 and several items, a link to each kind of cell.
+TEST(InvWindowLayer, TheWindowsTitlesAreWrittenWhileTheBagShows) {
+  // A line a frame while the bag shows: the window opened first finds its
+  // titles written, and its first frame writes none of them.
+  Game g;
+  CTR().currentLevel = 1;
+  g.e().room_goto("rm_ch2_2");
+  g.frames(2);
+  ASSERT_TRUE(g.e().exists<obj_UI_inv>());
+  g.frames(6);
+  txt& t = TXT();
+  std::vector<std::string> titles;
+  for (int k = 0; k < 4; ++k) titles.push_back(t.get("inv_word", k));
+  gfx::set_font(t.mainFont);
+  EXPECT_EQ(gfx::write_text_lines(titles, 4), 0);
+}
+
 static void several_items(Game& g) {
   ctr& c = CTR();
   c.currentGlava = 0;

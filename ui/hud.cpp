@@ -229,6 +229,7 @@ void obj_UI_inv::step() {
   }
 
   place(*this, "spr_UI_inv", pos_x(), pos_y(), scale * scale2);
+  if (visible) inventory_titles_ahead();
   obj_teaching1* t = tutor();
   if (visible && C.clickable_layer == 0 && !movement_lesson_locks() && !fading() &&
       pressed_on(*this)) {

@@ -356,6 +356,15 @@ void obj_UI_inventory::draw_pieces(double cx, double cy, double s, double a) con
   draw_preset(font, gfx::c_white, 1, 0, 0);
 }
 
+void inventory_titles_ahead() {
+  txt* t = TXT_or_null();
+  if (!t) return;
+  std::vector<std::string> titles;
+  for (int k = 0; k < 4; ++k) titles.push_back(t->get("inv_word", k));
+  gfx::set_font(t->mainFont);
+  gfx::write_text_lines(titles, 1);
+}
+
 // What the kept picture of the window shows outside its parts: made again
 // whole when it changes.
 std::string obj_UI_inventory::what_shows() const {

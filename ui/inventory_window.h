@@ -120,6 +120,10 @@ class obj_preMouseDraw : public Instance {
   int father = -1;
 };
 
+// Writes ahead, a line a frame, the window's titles, so its first opening
+// writes none (the bag calls it while it shows).
+void inventory_titles_ahead();
+
 // Where a cell's centre stands relative to the window's centre, unscaled.
 struct CellPlace {
   double dx = 0, dy = 0;
