@@ -3081,6 +3081,8 @@ bool clear_mostly_scaled(SDL_Texture* t, const Placing& p, uint32_t colour, Uint
       s.blend != Blend::Normal || !s.own || s.direct || texture_opaque(t) ||
       static_cast<long>(p.dst.w) * static_cast<long>(p.dst.h) < kScaleHereArea)
     return false;
+  // Over the frame only: a kept layer made again keeps its pieces' copies.
+  if (K().on != 0 || s.current_target != s.frame) return false;
   // Only one whose pixels are lent: another's would be read back.
   if (!(marks_of(t) & kReadableMark)) return false;
   const auto src = read_texture(t);
