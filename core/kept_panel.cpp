@@ -73,9 +73,10 @@ bool KeptPanel::make(const std::string& what, double x, double y, int w, int h,
       b.r = std::min(b.r, w);
       b.b = std::min(b.b, h);
       if (b.r <= b.l || b.b <= b.t) continue;
-      gfx::kept_keep_part(layer_, box_key(b, parts_), b.l, b.t, b.r - b.l, b.b - b.t);
-      const std::string now = box_key(b, parts);
-      if (gfx::kept_put_part(layer_, x, y, now)) continue;
+      if (keep_looks) {
+        gfx::kept_keep_part(layer_, box_key(b, parts_), b.l, b.t, b.r - b.l, b.b - b.t);
+        if (gfx::kept_put_part(layer_, x, y, box_key(b, parts))) continue;
+      }
       if (!gfx::kept_begin_part(layer_, x, y, b.l, b.t, b.r - b.l, b.b - b.t)) {
         made = false;
         break;

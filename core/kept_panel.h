@@ -50,6 +50,9 @@ class KeptPanel {
   void prepare(double f, double alpha) const;
   void release();
   bool ready() const { return !shows_.empty(); }
+  // Keeps the looks of parts made again, to put them back when they show
+  // that again (a window whose cells go back and forth) instead of drawing.
+  bool keep_looks = false;
 
  private:
   // A layer just made that holds the picture of a panel freed lately: as

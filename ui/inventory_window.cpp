@@ -194,6 +194,8 @@ bool inventory_drop(int s_row, int s_slot, int t_row, int t_slot, obj_UI_invento
 
 obj_UI_inventory::obj_UI_inventory() {
   depth = kWindowDepth;
+  // Its cells go back and forth between a few looks as items are dragged.
+  panel_.keep_looks = true;
   expose("alpha", &alpha);
   // Told to die by name (as the HUD does), the window closes the proper way.
   expose("death", FieldRef{[this] { return nlohmann::json(death); },
