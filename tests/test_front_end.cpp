@@ -472,6 +472,27 @@ TEST(FrontEndChooser, TheDescriptionOfACardShownAWhileOpensWithItsLinesWritten) 
   }
 }
 
+TEST(FrontEndChooser, TheDescriptionsPictureIsMadeOverMemoryMadeWhileItsPanelDecodes) {
+  // Opened, it takes the memory made for its picture and for what that is
+  // drawn in (two blocks) beyond what it takes drawn piece by piece.
+  size_t taken[2] = {0, 0};
+  for (const bool layered : {false, true}) {
+    Boot b;
+    b.draw_every_frame = true;
+    Game g(b);
+    go(g, "rm_LevelChooser");
+    g.frames(40);
+    const size_t before = gfx::texture_memory::blocks_taken();
+    tap_card(g, 0);
+    ASSERT_NE(description(g), nullptr);
+    description(g)->use_layer = layered;
+    ASSERT_TRUE(ondtest::wait_done([] { return gfx::sprite_ready(gfx::sprite_find("spr_LevelDescPanel")); }));
+    g.frames(20);
+    taken[layered] = gfx::texture_memory::blocks_taken() - before;
+  }
+  EXPECT_GE(taken[1], taken[0] + 2);
+}
+
 TEST(FrontEndChooser, ADragMovesTheStripAndOpensNoCard) {
   Game g(quick());
   go(g, "rm_LevelChooser");

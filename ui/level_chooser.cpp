@@ -344,7 +344,13 @@ void obj_LevelDescription::create() {
   level = c.currentLevel;
   // Decoded while the panel opens, so showing it waits for nothing.
   if (valid_level(level)) gfx::decode_ahead_file(level_preview_file(level));
-  gfx::sprite_prepare(gfx::sprite_find("spr_LevelDescPanel"));
+  const int panel = gfx::sprite_find("spr_LevelDescPanel");
+  gfx::sprite_prepare(panel);
+  // And the memory of its kept picture is made on other threads meanwhile.
+  if (panel >= 0) {
+    const gfx::SpriteInfo in = gfx::sprite_info(panel);
+    gfx::kept_memory_ahead(in.width + 4, in.height + 4);
+  }
   x = e.room_width() / 2.0;
   y = e.room_height() / 2.0 + 100;
   Instance* b = e.instance_create(x, y + 130, -60, "obj_Chooser_Button", {{"father", id}});
