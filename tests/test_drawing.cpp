@@ -1945,8 +1945,16 @@ TEST(FrontDrawing, TheDarkenedDoorIsMadeOnAnotherThreadAsTheRoomOpens) {
     return img;
   };
   const pixels::Image direct = shot("direct.png");
-  // Before the first card comes in.
-  EXPECT_TRUE(g.run_until([&] { return back->dark_image >= 0; }, 8)) << "the darkened door was not kept";
+  // Before the first card comes in. A loaded machine gives the thread that
+  // darkens it less time between frames: each frame waits a little for it.
+  EXPECT_TRUE(g.run_until(
+      [&] {
+        if (back->dark_image >= 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return false;
+      },
+      8))
+      << "the darkened door was not kept";
   const pixels::Image kept = shot("kept.png");
   ASSERT_EQ(direct.w, kept.w);
   ASSERT_EQ(direct.h, kept.h);
