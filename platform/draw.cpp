@@ -1231,6 +1231,8 @@ SDL_Texture* upload_keeping(const std::string& full, Decoded d) {
   return t;
 }
 
+bool lit_found_ahead(SDL_Texture* t, SDL_Rect& lit);
+
 std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
   auto& m = source_pixels();
   source_used()[t] = S().frame_no;
@@ -1238,7 +1240,8 @@ std::shared_ptr<const Pixels> read_texture(SDL_Texture* t) {
   if (it != m.end()) return it->second;
   Pixels p;
   if (!pixels_of(t, p)) return nullptr;
-  p.lit = lit_bounds(p);
+  // Lent, its pixels are those the worker that decoded it looked through.
+  if (!p.own.empty() || !lit_found_ahead(t, p.lit)) p.lit = lit_bounds(p);
   auto made = m.emplace(t, std::make_shared<const Pixels>(std::move(p))).first->second;
   drop_sources_over(kSourceBudgetPixels, t);
   return made;
@@ -1309,10 +1312,12 @@ std::shared_ptr<const Runs> find_runs(const Pixels& p) {
   return r;
 }
 
-// Runs found where the picture was decoded, handed over at its first draw.
+// Runs found where the picture was decoded, handed over at its first draw;
+// and the box its lit pixels lie in, for its first scaled draw.
 struct RunsAhead {
   std::mutex m;
   std::unordered_map<SDL_Texture*, std::shared_ptr<const Runs>> of;
+  std::unordered_map<SDL_Texture*, SDL_Rect> lit;
 };
 RunsAhead& runs_ahead() {
   static RunsAhead r;
@@ -1322,10 +1327,23 @@ RunsAhead& runs_ahead() {
 void forget_runs_ahead(SDL_Texture* t) {
   RunsAhead& r = runs_ahead();
   std::lock_guard<std::mutex> lock(r.m);
-  if (t)
+  if (t) {
     r.of.erase(t);
-  else
+    r.lit.erase(t);
+  } else {
     r.of.clear();
+    r.lit.clear();
+  }
+}
+
+bool lit_found_ahead(SDL_Texture* t, SDL_Rect& lit) {
+  RunsAhead& r = runs_ahead();
+  std::lock_guard<std::mutex> lock(r.m);
+  auto it = r.lit.find(t);
+  if (it == r.lit.end()) return false;
+  lit = it->second;
+  r.lit.erase(it);
+  return true;
 }
 
 void find_runs_ahead(SDL_Texture* t, const Uint32* px, int w, int h) {
@@ -1335,9 +1353,11 @@ void find_runs_ahead(SDL_Texture* t, const Uint32* px, int w, int h) {
   p.h = h;
   p.px = px;
   std::shared_ptr<const Runs> runs = find_runs(p);
+  const SDL_Rect lit = lit_bounds(p);
   RunsAhead& r = runs_ahead();
   std::lock_guard<std::mutex> lock(r.m);
   r.of[t] = std::move(runs);
+  r.lit[t] = lit;
 }
 
 std::shared_ptr<const Runs> runs_of(SDL_Texture* t) {
@@ -3083,8 +3103,7 @@ bool clear_mostly_scaled(SDL_Texture* t, const Placing& p, uint32_t colour, Uint
     return false;
   // Over the frame only: a kept layer made again keeps its pieces' copies.
   if (K().on != 0 || s.current_target != s.frame) return false;
-  // Only one whose pixels are lent: another's would be read back.
-  if (!(marks_of(t) & kReadableMark)) return false;
+  // Read back once if not lent, as the scaling here reads them anyway.
   const auto src = read_texture(t);
   return src && 2 * static_cast<size_t>(src->lit.w) * src->lit.h < static_cast<size_t>(src->w) * src->h;
 }

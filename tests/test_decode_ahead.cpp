@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,29 @@ bool asked_ahead(const std::string& file, int* width = nullptr) {
   if (width && d.tex) SDL_QueryTexture(d.tex, nullptr, nullptr, width, nullptr);
   gfx::release(d);
   return true;
+}
+
+// A frame on grey with what draw draws, as read from its screenshot.
+pixels::Image grey_frame(Game& g, const std::string& name, const std::function<void()>& draw) {
+  ViewDef v;
+  gfx::begin_frame(v);
+  gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::rgb(90, 100, 110), 1, false);
+  draw();
+  gfx::end_frame();
+  const std::string path = g.save_dir() + "/" + name + ".png";
+  pixels::Image img;
+  EXPECT_TRUE(gfx::screenshot(path));
+  EXPECT_TRUE(pixels::load(path, img));
+  return img;
+}
+
+// The room's own pictures arrive first: decoded and not yet taken, they
+// would hold the worker back while no frame runs to take them.
+bool room_pictures_arrived(Game& g) {
+  return ondtest::wait_done([&] {
+    g.frames(1);
+    return gfx::preload::idle();
+  });
 }
 
 }  // namespace
@@ -429,30 +453,18 @@ TEST(TextureMemory, ALargePictureDecodedAheadDrawsInRunsFoundWhereItWasDecoded) 
   // opaque and left out where it is clear by runs found on the worker: the
   // pixels SDL's blend of the whole gives.
   auto g = drawn_every_frame_in("rm_ch1_1", 2);
-  // The room's own pictures arrive first: decoded and not yet taken, they
-  // would hold the worker back while no frame runs to take them.
-  ASSERT_TRUE(ondtest::wait_done([&] {
-    g->frames(1);
-    return gfx::preload::idle();
-  })) << "the room's pictures never arrived";
+  ASSERT_TRUE(room_pictures_arrived(*g)) << "the room's pictures never arrived";
   const int spr = gfx::sprite_find("spr_valves_pipes");
   ASSERT_GE(spr, 0);
   ASSERT_FALSE(gfx::sprite_ready(spr)) << "the test needs a picture not loaded yet";
   gfx::sprite_prepare(spr);
   ASSERT_TRUE(ondtest::wait_done([&] { return gfx::sprite_ready(spr); })) << "never decoded";
   auto shot = [&](const char* name) {
-    ViewDef v;
-    gfx::begin_frame(v);
-    gfx::draw_rectangle_colour(0, 0, 1600, 900, gfx::rgb(90, 100, 110), 1, false);
-    // Not laid with the frame's first copies, which go whole.
-    gfx::draw_rectangle_colour(10, 10, 40, 40, gfx::rgb(200, 30, 30), 0.5, false);
-    gfx::draw_sprite(spr, 0, 800, 470);
-    gfx::end_frame();
-    const std::string path = g->save_dir() + "/" + name + ".png";
-    pixels::Image img;
-    EXPECT_TRUE(gfx::screenshot(path));
-    EXPECT_TRUE(pixels::load(path, img));
-    return img;
+    return grey_frame(*g, name, [&] {
+      // Not laid with the frame's first copies, which go whole.
+      gfx::draw_rectangle_colour(10, 10, 40, 40, gfx::rgb(200, 30, 30), 0.5, false);
+      gfx::draw_sprite(spr, 0, 800, 470);
+    });
   };
   const pixels::Image runs = shot("runs");
   gfx::set_own_drawing(false);
@@ -460,6 +472,36 @@ TEST(TextureMemory, ALargePictureDecodedAheadDrawsInRunsFoundWhereItWasDecoded) 
   gfx::set_own_drawing(true);
   ASSERT_EQ(runs.rgba.size(), plain.rgba.size());
   EXPECT_TRUE(runs.rgba == plain.rgba);
+}
+
+TEST(TextureMemory, AStillDecodedAheadIsScaledWhereItsDoorIsFoundOnTheWorker) {
+  // A film's still of one door, clear around it, first drawn scaled (its
+  // room easing out of a zoom): the box its door lies in was found where it
+  // was decoded, and only there is it scaled, as SDL scales the whole.
+  auto g = drawn_every_frame_in("rm_ch1_1", 2);
+  ASSERT_TRUE(room_pictures_arrived(*g)) << "the room's pictures never arrived";
+  const std::string file = "films/Room2/anim_2.png";
+  ASSERT_FALSE(gfx::picture_ready(file)) << "the test needs a picture not loaded yet";
+  gfx::decode_ahead_file(file);
+  ASSERT_TRUE(ondtest::wait_done([&] { return gfx::picture_ready(file); })) << "never decoded";
+  g->frames(2);  // uploaded
+  const int spr = gfx::sprite_add(file, 1, 800, 450);
+  ASSERT_GE(spr, 0);
+  auto shot = [&](const char* name, double k) {
+    return grey_frame(*g, name, [&] { gfx::draw_sprite_ext(spr, 0, 800, 450, k, k, 0, gfx::c_white, 1); });
+  };
+  for (double k : {1.0443, 1.12}) {
+    const pixels::Image here = shot("here", k);
+    gfx::set_own_drawing(false);
+    const pixels::Image sdl = shot("sdl", k);
+    gfx::set_own_drawing(true);
+    ASSERT_EQ(here.rgba.size(), sdl.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < here.rgba.size(); ++i)
+      if (i % 4 != 3) worst = std::max(worst, std::abs(int(here.rgba[i]) - int(sdl.rgba[i])));
+    EXPECT_LE(worst, 2) << k;
+  }
+  gfx::sprite_delete(spr);
 }
 
 TEST(DecodeAhead, TheLevelDescriptionWaitsForItsPanelInsteadOfDecodingIt) {
