@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <limits>
 #include <map>
 #include <memory>
 #include <condition_variable>
@@ -4485,11 +4486,28 @@ struct Over {
   SDL_Rect box{0, 0, 0, 0};  // of the frame
   Uint32* px = nullptr;  // box's pixels, their pages touched on the thread that made them
   long used = 0;         // the frame that last drew or asked for it
-  void wait() {
-    if (job.valid()) job.get();
+  // The box is made a few rows at a time by whichever thread takes them,
+  // the drawing thread too when its frame comes first: a worker held up on
+  // a busy machine then costs the frame only the rows it is making.
+  std::atomic<bool> ready{false};  // px made (or failed): rows may be taken
+  std::atomic<int> next{0};        // the first row nobody has taken
+  std::atomic<int> done{0};        // rows made
+  std::function<int()> rows;       // takes and makes rows until none are left; how many it made
+  // Waits for the box to be made; true if this thread made some of it.
+  bool wait() {
+    if (!job.valid()) return false;
+    ready.wait(false);
+    if (!px) {
+      job.get();
+      return false;
+    }
+    const bool helped = rows() > 0;
+    for (int d = done.load(); d < box.h; d = done.load()) done.wait(d);
+    return helped;
   }
   ~Over() {
-    wait();
+    next.store(std::numeric_limits<int>::max() / 2);
+    if (job.valid()) job.get();
     texture_memory::release(px);
   }
 };
@@ -4498,6 +4516,7 @@ void blend_row(const Uint32* src, Uint32* dst, int n);
 struct Overs {
   std::vector<std::unique_ptr<Over>> made;
   long taken = 0;
+  long helped = 0;  // draws that made part of theirs
 };
 Overs& overs() {
   static Overs o;
@@ -4571,16 +4590,19 @@ Over* over_start(SDL_Texture* g, SDL_Texture* t, const Placing& p) {
   made->used = s.frame_no;
   made->box = box;
   Over* m = made.get();
-  m->job = std::async(std::launch::async, [m, key, part, src, lit, e, gpx = ground.px, ax, ay, w = s.target_w] {
+  m->rows = [m, key, part, src, lit, e, gpx = ground.px, ax, ay, w = s.target_w] {
+    constexpr int kRowsTaken = 8;
     const SDL_Rect& box = m->box;
-    m->px = static_cast<Uint32*>(texture_memory::make(static_cast<size_t>(box.w) * box.h * 4));
-    if (!m->px) return;
     // Each row of the ground with the row of the picture turned over it,
     // blended as it is turned: no turned picture is held whole.
     const Turner turner(*src, part, lit, key.w, key.h, key.angle, {key.cx, key.cy}, key.flip, e.ox,
                         e.oy, e.tw);
-    in_bands(box.h, static_cast<size_t>(box.w) * box.h, 1u << 16, [&](int first, int last) {
-      std::vector<Uint32> turned(static_cast<size_t>(e.tw));
+    std::vector<Uint32> turned;
+    int made = 0;
+    for (int first = m->next.fetch_add(kRowsTaken); first < box.h;
+         first = m->next.fetch_add(kRowsTaken)) {
+      turned.resize(static_cast<size_t>(e.tw));
+      const int last = std::min(first + kRowsTaken, box.h);
       for (int r = first; r < last; ++r) {
         const int y = box.y + r;
         Uint32* row = m->px + static_cast<size_t>(r) * box.w;
@@ -4589,7 +4611,25 @@ Over* over_start(SDL_Texture* g, SDL_Texture* t, const Placing& p) {
         turner.row(y - ay, turned.data());
         blend_row(&turned[box.x - ax], row, box.w);
       }
-    });
+      m->done.fetch_add(last - first);
+      m->done.notify_all();
+      made += last - first;
+    }
+    return made;
+  };
+  m->job = std::async(std::launch::async, [m] {
+    const SDL_Rect& box = m->box;
+    m->px = static_cast<Uint32*>(texture_memory::make(static_cast<size_t>(box.w) * box.h * 4));
+    m->ready.store(true);
+    m->ready.notify_all();
+    if (!m->px) return;
+    {
+      TurnHold& h = turn_hold();
+      std::unique_lock<std::mutex> lock(h.m);
+      h.cv.wait_for(lock, std::chrono::seconds(2), [&] { return !h.held; });
+    }
+    const size_t area = static_cast<size_t>(box.w) * box.h;
+    ond::bands::run(area < (1u << 16) ? 1 : ond::bands::parts(), [m](int) { m->rows(); });
   });
   o.made.push_back(std::move(made));
   return m;
@@ -4627,7 +4667,7 @@ void draw_sprite_over(int ground, double gx, double gy, int spr, double x, doubl
   Placing p;
   const bool fits = over_parts(ground, gx, gy, spr, x, y, scale, angle, g, t, p);
   Over* m = fits ? over_find(g, xkey(t, p.part, p.dst, p.sdl_angle, p.c, p.flip)) : nullptr;
-  if (m) m->wait();
+  if (m && m->wait()) ++overs().helped;
   if (!m || !m->px) {
     draw_sprite(ground, 0, gx, gy);
     draw_sprite_ext(spr, 0, x, y, scale, scale, angle, c_white, 1);
@@ -4654,6 +4694,7 @@ void draw_sprite_over(int ground, double gx, double gy, int spr, double x, doubl
 }
 
 long overs_made_ahead() { return overs().taken; }
+long overs_finished_here() { return overs().helped; }
 
 long turned_ahead_used() { return S().turned_ahead_used; }
 

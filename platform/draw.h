@@ -231,8 +231,10 @@ void draw_sprite_over(int ground, double gx, double gy, int spr, double x, doubl
                       double angle);
 void prepare_sprite_over(int ground, double gx, double gy, int spr, double x, double y,
                          double scale, double angle);
-// How many such draws found theirs made (tests).
+// How many such draws found theirs made (tests), and how many of those
+// made the rest of it themselves, its threads being held up.
 long overs_made_ahead();
+long overs_finished_here();
 // Starts making, away from the drawing thread, the turned picture a later
 // draw_sprite_ext with the same values (and view) draws from, so a slowly
 // turning large picture changes step without a hitch; or, for a large one

@@ -2120,6 +2120,22 @@ TEST_F(DrawTest, APictureTurnedOverItsGroundAndMadeAsOneIsTheTwoDrawnInTurn) {
     EXPECT_EQ(worst(ahead, in_turn), 0) << at.angle;
     EXPECT_GT(worst(ahead, frame([] {})), 40) << at.angle << ": it shows";
   }
+  // Its threads held up (a busy machine): the frame makes what they have
+  // not, and shows the same.
+  {
+    const Pose at{810.3, 440.6, 0.912, 7.41};
+    const long here = gfx::overs_finished_here();
+    gfx::hold_turnings_ahead(true);
+    frame([&] { gfx::prepare_sprite_over(desk, 0, 0, spr, at.x, at.y, at.scale, at.angle); });
+    const pixels::Image held = frame([&] { gfx::draw_sprite_over(desk, 0, 0, spr, at.x, at.y, at.scale, at.angle); });
+    gfx::hold_turnings_ahead(false);
+    EXPECT_EQ(gfx::overs_finished_here(), here + 1) << "made by the frame";
+    const pixels::Image in_turn = frame([&] {
+      gfx::draw_sprite(desk_twin, 0, 0, 0);
+      gfx::draw_sprite_ext(twin, 0, at.x, at.y, at.scale, at.scale, at.angle, gfx::c_white, 1);
+    });
+    EXPECT_EQ(worst(held, in_turn), 0);
+  }
   // Not asked ahead: drawn in turn, and made for the next frame.
   const long made = gfx::overs_made_ahead();
   const pixels::Image first = frame([&] { gfx::draw_sprite_over(desk, 0, 0, spr, 700, 400, 0.9, 4.5); });
