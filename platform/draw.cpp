@@ -1739,8 +1739,8 @@ struct PieceAhead {
   SDL_Texture* t = nullptr;
   int w = 0, h = 0;  // the size drawn
   struct Made {
-    std::unique_ptr<Uint32[]> px;  // w×h
-    void* block = nullptr;         // for the texture holding it with its margin
+    Uint32* px = nullptr;   // w×h, from texture_memory (freed off the frame's thread)
+    void* block = nullptr;  // for the texture holding it with its margin
   };
   std::future<Made> job;
   long asked = 0;
@@ -1751,12 +1751,6 @@ std::vector<PieceAhead>& pieces_ahead() {
 }
 long g_pieces_ahead_taken = 0;
 bool g_pieces_ahead = true;  // set_pieces_ahead
-
-// A large buffer is given back by a thread of its own: unmapping its pages
-// costs the frame a millisecond.
-void free_apart(std::unique_ptr<Uint32[]>&& px) {
-  if (px) std::thread([gone = std::move(px)] {}).detach();
-}
 
 // Pieces made ahead from t (a texture about to go), or with t null, those
 // no layer took within a second: a window draws its first frame at once.
@@ -1770,7 +1764,7 @@ void pieces_ahead_drop(SDL_Texture* t) {
     }
     PieceAhead::Made m = it->job.get();
     texture_memory::release(m.block);
-    free_apart(std::move(m.px));
+    texture_memory::release(m.px);
     it = v.erase(it);
   }
 }
@@ -2378,14 +2372,14 @@ const XEntry* xcache_get(SDL_Texture* t, const SDL_Rect& part, const SDL_FRect& 
         Uint8* at = static_cast<Uint8*>(out) + static_cast<size_t>(e.oy) * pitch + e.ox * 4;
         if (ahead.px) {
           for (int y = 0; y < key.h; ++y)
-            std::memcpy(at + static_cast<size_t>(y) * pitch, ahead.px.get() + static_cast<size_t>(y) * key.w,
+            std::memcpy(at + static_cast<size_t>(y) * pitch, ahead.px + static_cast<size_t>(y) * key.w,
                         static_cast<size_t>(key.w) * 4);
           ++g_pieces_ahead_taken;
         } else {
           scale_smooth(src->px + static_cast<size_t>(part.y) * src->w + part.x, src->w, part.w, part.h,
                        key.w / double(part.w), key.h / double(part.h), at, pitch, key.w, key.h, 255);
         }
-        free_apart(std::move(ahead.px));
+        texture_memory::release(ahead.px);
         SDL_UnlockTexture(e.tex);
         SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
@@ -6899,12 +6893,13 @@ void prepare_layer_piece(int spr, int sub, double xscale, double yscale) {
   // The texture holds it with a margin of two pixels all round (xcache_get).
   p.job = std::async(std::launch::async, [src, w, h] {
     PieceAhead::Made m;
-    // The texture's fresh pages touched beside the scaling, which touches
-    // its own buffer's as it fills them, on a few threads.
+    // The texture's fresh pages touched beside the scaling, on two threads;
+    // both blocks are freed by texture_memory's own thread when done with.
     auto block = std::async(std::launch::async, texture_memory::make, static_cast<size_t>(w + 4) * (h + 4) * 4);
-    m.px.reset(new Uint32[static_cast<size_t>(w) * h]);
-    scale_smooth(src->px, src->w, src->w, src->h, w / double(src->w), h / double(src->h),
-                 reinterpret_cast<Uint8*>(m.px.get()), w * 4, w, h, 255);
+    m.px = static_cast<Uint32*>(texture_memory::make(static_cast<size_t>(w) * h * 4));
+    if (m.px)
+      scale_smooth(src->px, src->w, src->w, src->h, w / double(src->w), h / double(src->h),
+                   reinterpret_cast<Uint8*>(m.px), w * 4, w, h, 255);
     m.block = block.get();
     return m;
   });
