@@ -1780,6 +1780,7 @@ struct LayeredCopy {
   int w = 0, h = 0;
   std::vector<Uint32> px;
   long used = 0;
+  int flip = 0;  // mirrored as SDL mirrors its scaled copy
 };
 std::vector<LayeredCopy>& layered_copies() {
   static std::vector<LayeredCopy> v;
@@ -7034,24 +7035,41 @@ bool kept_inside(int n, int& x, int& y, int& w, int& h) {
 
 namespace {
 
+// Whether a draw of t placed at p may be laid from a scaled copy kept by
+// size, into the frame's pixels.
+bool layered_here(SDL_Texture* t, const Placing& p) {
+  const State& s = S();
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  return p.scaled && inside_target(p.dst) && K().on == 0 && !s.bright_on && frame_here() &&
+         SDL_GetTextureScaleMode(t, &mode) == 0 && mode != SDL_ScaleModeNearest;
+}
+
 // The scaled copy of t a layered draw placed at p takes; null when it
 // cannot be made.
 const LayeredCopy* layered_copy(SDL_Texture* t, const Placing& p, const XKey& key) {
   auto& copies = layered_copies();
   auto copy = std::find_if(copies.begin(), copies.end(), [&](const LayeredCopy& c) {
     return c.t == t && c.w == key.w && c.h == key.h && c.part.x == p.part.x && c.part.y == p.part.y &&
-           c.part.w == p.part.w && c.part.h == p.part.h;
+           c.part.w == p.part.w && c.part.h == p.part.h && c.flip == p.flip;
   });
   if (copy == copies.end()) {
     std::shared_ptr<const Pixels> src = read_texture(t);
     Turned m;
     if (src && key.w > 0 && key.h > 0) m = fade_scaled(key, *src, {});
     if (!m.placed) return nullptr;
+    // SDL mirrors a picture after scaling it, pixel for pixel.
+    if (p.flip & SDL_FLIP_HORIZONTAL)
+      for (int y = 0; y < key.h; ++y)
+        std::reverse(m.px.begin() + static_cast<size_t>(y) * key.w, m.px.begin() + static_cast<size_t>(y + 1) * key.w);
+    if (p.flip & SDL_FLIP_VERTICAL)
+      for (int y = 0; y < key.h / 2; ++y)
+        std::swap_ranges(m.px.begin() + static_cast<size_t>(y) * key.w, m.px.begin() + static_cast<size_t>(y + 1) * key.w,
+                         m.px.begin() + static_cast<size_t>(key.h - 1 - y) * key.w);
     // Not one this frame draws: its pixels are being laid.
     while (!copies.empty() && copies.front().used != S().frame_no &&
            layered_bytes() + m.px.size() * 4 > kLayeredBytes)
       copies.erase(copies.begin());
-    copies.push_back({t, p.part, key.w, key.h, std::move(m.px), 0});
+    copies.push_back({t, p.part, key.w, key.h, std::move(m.px), 0, p.flip});
     copy = copies.end() - 1;
   }
   copy->used = S().frame_no;
@@ -7092,9 +7110,7 @@ void draw_sprite_layers(int spr, int sub, double scale, const std::vector<Sprite
     }
     const Placing p = place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
                             sp->info.origin_y, l.x, l.y, scale, scale, 0);
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    if (!p.scaled || !inside_target(p.dst) || K().on != 0 || s.bright_on || !frame_here() ||
-        SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest) {
+    if (!layered_here(t, p)) {
       in_turn();
       return;
     }
@@ -7135,6 +7151,32 @@ void draw_sprite_layers(int spr, int sub, double scale, const std::vector<Sprite
     }
   };
   if (!frame_rows(box, row_of)) in_turn();
+}
+
+void draw_sprite_pulsing(int spr, int sub, double x, double y, double xs, double ys) {
+  State& s = S();
+  Sprite* sp = get_sprite(spr);
+  if (!sp || !s.ren) return;
+  SDL_Texture* t = frame_tex(*sp, sub);
+  low_to_renderer();
+  const Placing p = t ? place(t, nullptr, sp->info.width, sp->info.height, sp->info.origin_x,
+                              sp->info.origin_y, x, y, xs, ys, 0)
+                      : Placing{};
+  const LayeredCopy* c = t && s.blend == Blend::Normal && layered_here(t, p)
+                             ? layered_copy(t, p, faded_key(t, p, c_white, 255))
+                             : nullptr;
+  if (c) {
+    const SDL_Rect at{static_cast<int>(p.dst.x), static_cast<int>(p.dst.y),
+                      std::min(c->w, s.target_w - static_cast<int>(p.dst.x)),
+                      std::min(c->h, s.target_h - static_cast<int>(p.dst.y))};
+    const Uint32* px = c->px.data();
+    const int stride = c->w;
+    if (frame_rows(at, [&](int row, Uint32* o) {
+          blend_row(px + static_cast<size_t>(row - at.y) * stride, o + at.x, at.w);
+        }))
+      return;
+  }
+  draw_sprite_ext(spr, sub, x, y, xs, ys, 0, c_white, 1);
 }
 
 void draw_sprite_layered(int spr, int sub, double x, double y, double scale,

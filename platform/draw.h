@@ -269,6 +269,11 @@ void draw_sprite_flat(int spr, int sub, double x, double y, double xscale, doubl
 // scale every frame, it is scaled here, not kept.
 void draw_sprite_layered(int spr, int sub, double x, double y, double scale,
                          std::initializer_list<double> alphas);
+// A small sprite at a size that changes a little every frame (a pointing
+// hand pulsing), mirrored by a negative scale: laid into the frame from
+// scaled copies kept by the whole-pixel size SDL scales it to, as
+// draw_sprite_ext draws it.
+void draw_sprite_pulsing(int spr, int sub, double x, double y, double xs, double ys);
 // The sprite at one scale drawn once for each layer in turn (a drag's
 // ghost over its glow of flat copies around it), in one pass over the
 // frame as draw_sprite_layered.

@@ -892,6 +892,44 @@ TEST_F(DrawTest, APictureLayeredOverItselfInOneBlendLooksAsDrawnInTurn) {
   gfx::sprite_delete(ground);
 }
 
+TEST_F(DrawTest, APointerPulsingAndMirroredLooksAsSdlDrawsIt) {
+  // The tutorial's hand and arrows, a new size every frame, mirrored near
+  // the view's edges: laid from copies kept by size, they show what SDL's
+  // scaled (and, mirrored, turned) draw shows.
+  pixels::Image img = test_picture(150, 170, 255);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      img.at(x, y)[3] = static_cast<uint8_t>(x > 2 * y + 20 || x + y > 260 ? 0 : 255 - (x + 3 * y) % 180);
+  const int spr = pixels::to_sprite(img, 30, 14);
+  const int ground = pixels::to_sprite(test_picture(400, 300, 255, false), 0, 0);
+  struct Case { const char* what; double xs, ys; };
+  const Case cases[] = {
+      {"grown", 1.0437, 1.0437},
+      {"shrunk", 0.8293, 0.8293},
+      {"mirrored left to right", -1.0445, 1.0445},
+      {"mirrored upside down", 0.9713, -0.9713},
+      {"mirrored both ways", -0.7611, -0.7611},
+      {"an arrow squeezed", 0.7824, -0.3912},
+  };
+  for (const Case& c : cases) {
+    auto draw = [&](bool pulsing) {
+      return frame([&] {
+        gfx::draw_sprite(ground, 0, 650, 300);
+        if (pulsing) gfx::draw_sprite_pulsing(spr, 0, 800.4, 450.7, c.xs, c.ys);
+        else gfx::draw_sprite_ext(spr, 0, 800.4, 450.7, c.xs, c.ys, 0, gfx::c_white, 1);
+      });
+    };
+    const long read = gfx::frame_pixels_read();
+    const pixels::Image one = draw(true);
+    EXPECT_GT(gfx::frame_pixels_read(), read) << c.what << ": laid here";
+    EXPECT_EQ(worst(draw(true), one), 0) << c.what << ": drawn again from its copy, the same";
+    EXPECT_GT(worst(one, frame([&] { gfx::draw_sprite(ground, 0, 650, 300); })), 20) << c.what << ": it shows";
+    EXPECT_LE(worst(one, draw(false)), 2) << c.what;
+  }
+  gfx::sprite_delete(spr);
+  gfx::sprite_delete(ground);
+}
+
 TEST_F(DrawTest, StackedPicturesDrawAsDrawnInTurn) {
   // A crossfade of full-screen stills, made in one pass over the frame (or
   // ahead, on other threads), against each picture drawn in turn.

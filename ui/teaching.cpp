@@ -144,7 +144,9 @@ void render(const Sign& s) {
     case Sign::pointer:
     case Sign::arrow: {
       int spr = gfx::sprite_find(s.kind == Sign::pointer ? "spr_UI_help_point" : "spr_UI_help_arrow");
-      if (spr >= 0) gfx::draw_sprite_ext(spr, 0, s.x, s.y, s.xscale, s.yscale, s.angle, gfx::c_white, 1);
+      // They pulse, a new size every frame, and are mirrored near the edges.
+      if (spr >= 0 && s.angle == 0) gfx::draw_sprite_pulsing(spr, 0, s.x, s.y, s.xscale, s.yscale);
+      else if (spr >= 0) gfx::draw_sprite_ext(spr, 0, s.x, s.y, s.xscale, s.yscale, s.angle, gfx::c_white, 1);
       break;
     }
     case Sign::caption: {
