@@ -1,5 +1,6 @@
 #include "scenes/back.h"
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -106,6 +107,17 @@ void back_ahead(Engine&, const std::string& room) {
 const bool back_ahead_known = (room_ahead_hooks().push_back(&back_ahead), true);
 }  // namespace
 
+namespace {
+
+// A zoom ends once the picture lies within a hundredth of a pixel of its
+// place: on whole pixels again, it and what follows it are copied as they
+// are, not blended or scaled for a step nobody could see, over thousands
+// of frames of an ease that never quite arrives.
+constexpr double kSettledPx = 0.01;
+double settled(double v, double to, double within) { return std::fabs(v - to) < within ? to : v; }
+
+}  // namespace
+
 obj_back::obj_back() {
   expose("location", &location);
   expose("location_image", &location_image);
@@ -136,8 +148,8 @@ void obj_back::step() {
   const double to_x = zoomIn == 1 ? zoom_xtrav : 0.0;
   const double to_y = zoomIn == 1 ? zoom_ytrav : 0.0;
   scale = next_scale(k);
-  zoom_x += (to_x - zoom_x) * 0.2 * k;
-  zoom_y += (to_y - zoom_y) * 0.2 * k;
+  zoom_x = settled(zoom_x + (to_x - zoom_x) * 0.2 * k, to_x, kSettledPx);
+  zoom_y = settled(zoom_y + (to_y - zoom_y) * 0.2 * k, to_y, kSettledPx);
   image_xscale = image_yscale = scale;
 
   // A zoom anywhere would move the picture under hotspots that stay put:
@@ -157,7 +169,8 @@ void obj_back::step() {
 
 double obj_back::next_scale(double k) const {
   const double to_scale = zoomIn == 1 ? 1.6 : 1.0;
-  return scale + (to_scale - scale) * 0.2 * k;
+  // Its edges lie within 1600 px of where the zoom is held still.
+  return settled(scale + (to_scale - scale) * 0.2 * k, to_scale, kSettledPx / 1600);
 }
 
 void obj_back::draw() {

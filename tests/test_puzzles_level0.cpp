@@ -817,6 +817,48 @@ TEST(DoorPad, TheZoomIsMadeAheadFromThePressOnAndLooksMadeOnTheSpot) {
   }
 }
 
+TEST(DoorPad, TheZoomOutEndsOnWholePixelsLookingAsTheRoomEnteredAnew) {
+  // The ease back from the pad never quite arrives on its own: ended within
+  // a hundredth of a pixel, the room and the open door's still lie on whole
+  // pixels again and are copied as they are, not blended through thousands
+  // of frames of steps nobody sees; they look as the room entered anew.
+  const std::string dir = ondtest::temp_dir("pad-zoom-out");
+  pixels::Image solved, anew;
+  {
+    Game g;
+    go(g, "rm_ch1_10");
+    g.frames(5);
+    Instance* zoom = g.find("obj_room1_renderZoom1");
+    ASSERT_NE(zoom, nullptr);
+    g.tap(zoom->x, zoom->y);
+    auto* back = g.e().find<obj_back>();
+    ASSERT_TRUE(g.run_until([&] { return back->zoom_y < -195; }, 120));
+    type_code(g, "obj_room1_renderButton4", "5926");
+    ASSERT_TRUE(g.run_until([] { return CTR().condition[0][5] == 1; }, 240)) << "the door opens";
+    ASSERT_TRUE(g.run_until([&] { return back->scale == 1 && back->zoom_x == 0 && back->zoom_y == 0; }, 200))
+        << "still " << back->scale - 1 << " off in scale, " << back->zoom_x << ", " << back->zoom_y << " px";
+    g.frames(2);
+    solved = frame_shot(g, dir + "/solved.png");
+  }
+  {
+    Game g;
+    go(g, "rm_ch1_10");
+    CTR().condition[0][5] = 1;
+    g.e().room_goto("rm_ch1_10");
+    g.frames(30);
+    anew = frame_shot(g, dir + "/anew.png");
+  }
+  ASSERT_EQ(solved.rgba.size(), anew.rgba.size());
+  // The open door and its doorway; the pad beside it shows its display
+  // hidden once solved.
+  int worst = 0;
+  for (int y = 140; y < 780; ++y)
+    for (int x = 220; x < 660; ++x)
+      for (int ch = 0; ch < 3; ++ch)
+        worst = std::max(worst, std::abs(int(solved.at(x, y)[ch]) - int(anew.at(x, y)[ch])));
+  EXPECT_LE(worst, 1);
+}
+
 // ---------------------------------------------------------------- elevator pad
 
 TEST(ElevatorPad, DeadUntilTheKeyIsInThenTheCodeEndsLevelOne) {
