@@ -447,6 +447,23 @@ Holding& H() {
   return h;
 }
 
+// A copy held back, drawn by the renderer now under the colour, alpha and
+// blending it came with; the picture's own are left as they were.
+void send_copy(const Held& e) {
+  SDL_BlendMode tm;
+  Uint8 cr, cg, cb, ca;
+  SDL_GetTextureBlendMode(e.tex, &tm);
+  SDL_GetTextureColorMod(e.tex, &cr, &cg, &cb);
+  SDL_GetTextureAlphaMod(e.tex, &ca);
+  SDL_SetTextureColorMod(e.tex, e.r, e.g, e.b);
+  SDL_SetTextureAlphaMod(e.tex, e.a);
+  SDL_SetTextureBlendMode(e.tex, e.mode);
+  SDL_RenderCopyF(S().ren, e.tex, &e.src, &e.dst);
+  SDL_SetTextureBlendMode(e.tex, tm);
+  SDL_SetTextureColorMod(e.tex, cr, cg, cb);
+  SDL_SetTextureAlphaMod(e.tex, ca);
+}
+
 // The held draws sent to the renderer, leaving its state as the caller set
 // it for its own draw.
 void send_held() {
@@ -478,20 +495,7 @@ void send_held() {
     SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
     SDL_RenderClear(s.ren);
   }
-  for (const Held& e : list) {
-    SDL_BlendMode tm;
-    Uint8 cr, cg, cb, ca;
-    SDL_GetTextureBlendMode(e.tex, &tm);
-    SDL_GetTextureColorMod(e.tex, &cr, &cg, &cb);
-    SDL_GetTextureAlphaMod(e.tex, &ca);
-    SDL_SetTextureColorMod(e.tex, e.r, e.g, e.b);
-    SDL_SetTextureAlphaMod(e.tex, e.a);
-    SDL_SetTextureBlendMode(e.tex, e.mode);
-    SDL_RenderCopyF(s.ren, e.tex, &e.src, &e.dst);
-    SDL_SetTextureBlendMode(e.tex, tm);
-    SDL_SetTextureColorMod(e.tex, cr, cg, cb);
-    SDL_SetTextureAlphaMod(e.tex, ca);
-  }
+  for (const Held& e : list) send_copy(e);
   if (was != s.frame) SDL_SetRenderTarget(s.ren, was);
   if (clipped) SDL_RenderSetClipRect(s.ren, &clip);
   if (kx != 1 || ky != 1) SDL_RenderSetScale(s.ren, kx, ky);
@@ -540,6 +544,131 @@ double ty(double y) { return (y - S().tf.oy) * S().tf.ky; }
 // Targets and pictures share ARGB8888, the layout SDL's fast blitters take;
 // any other pairing goes through its slow per-pixel path.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// A kept layer's making whose draws are all plain copies of pictures whose
+// pixels lie here (the inventory window's panel, cells and titles) is laid
+// here at its end instead of by the renderer: each copy laid row by row in
+// SDL's own sums into the layer's own pixels, on a few threads, with the
+// layers' target neither cleared, drawn into nor read back. Anything else
+// drawn into it, or a change to a picture laid, first sends what was kept
+// to the renderer, as it came, after the clearing left out.
+struct Laying {
+  bool on = true;     // set_lay_kept
+  bool open = false;  // the making in hand is kept here so far
+  bool sending = false;
+  SDL_Rect box{0, 0, 0, 0};  // what the making clears and covers, in the target
+  std::vector<Held> list;
+  long laid = 0;
+  bool holds(SDL_Texture* t) const {
+    for (const Held& e : list)
+      if (e.tex == t) return true;
+    return false;
+  }
+};
+Laying& L() {
+  static Laying l;
+  return l;
+}
+
+void send_laid() {
+  Laying& l = L();
+  State& s = S();
+  if (!l.open || l.sending || !s.ren) return;
+  l.open = false;
+  l.sending = true;
+  SDL_Texture* was = SDL_GetRenderTarget(s.ren);
+  const bool clipped = SDL_RenderIsClipEnabled(s.ren);
+  SDL_Rect clip{0, 0, 0, 0};
+  SDL_RenderGetClipRect(s.ren, &clip);
+  Uint8 r, g, b, a;
+  SDL_GetRenderDrawColor(s.ren, &r, &g, &b, &a);
+  SDL_BlendMode mode;
+  SDL_GetRenderDrawBlendMode(s.ren, &mode);
+  if (was != K().acc) SDL_SetRenderTarget(s.ren, K().acc);
+  SDL_RenderSetClipRect(s.ren, &l.box);
+  SDL_SetRenderDrawBlendMode(s.ren, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 0);
+  SDL_RenderFillRect(s.ren, &l.box);
+  for (const Held& e : l.list) send_copy(e);
+  l.list.clear();
+  if (was != K().acc) SDL_SetRenderTarget(s.ren, was);
+  SDL_RenderSetClipRect(s.ren, clipped ? &clip : nullptr);
+  SDL_SetRenderDrawColor(s.ren, r, g, b, a);
+  SDL_SetRenderDrawBlendMode(s.ren, mode);
+  l.sending = false;
+}
+
+void blend_row(const Uint32* src, Uint32* dst, int n);
+void blend_row_under(const Uint32* src, Uint32* dst, int n, Uint32 mr, Uint32 mg, Uint32 mb, Uint32 ma);
+
+// Keeps a copy into the layer being made, to be laid at its end; false
+// when it is not one to keep (what was kept is sent then).
+bool lay_copy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a, const SDL_FRect* b) {
+  Laying& l = L();
+  State& s = S();
+  if (!l.open || l.sending || r != s.ren || SDL_GetRenderTarget(r) != K().acc) return false;
+  SDL_BlendMode mode;
+  Uint8 cr, cg, cb, ca;
+  Uint32 format;
+  int access, w, h;
+  void* at = nullptr;
+  int pitch = 0;
+  float kx = 1, ky = 1;
+  SDL_RenderGetScale(r, &kx, &ky);
+  bool ok = t && b && kx == 1 && ky == 1 && SDL_GetTextureBlendMode(t, &mode) == 0 &&
+            SDL_QueryTexture(t, &format, &access, &w, &h) == 0 && format == kPixelFormat &&
+            access == SDL_TEXTUREACCESS_STREAMING;
+  if (ok) {
+    SDL_GetTextureColorMod(t, &cr, &cg, &cb);
+    SDL_GetTextureAlphaMod(t, &ca);
+    ok = mode == SDL_BLENDMODE_BLEND || (mode == SDL_BLENDMODE_NONE && (cr & cg & cb & ca) == 255);
+  }
+  const SDL_Rect src = a ? *a : SDL_Rect{0, 0, w, h};
+  // On whole pixels, one to one, as SDL blits it.
+  ok = ok && src.x >= 0 && src.y >= 0 && src.w > 0 && src.h > 0 && src.x + src.w <= w &&
+       src.y + src.h <= h && b->x == std::floor(b->x) && b->y == std::floor(b->y) && b->w == src.w &&
+       b->h == src.h && held_calls::LockTextureNow(t, &at, &pitch) == 0;
+  if (ok) {
+    SDL_UnlockTexture(t);
+    ok = pitch == w * 4;
+  }
+  if (!ok) {
+    send_laid();
+    return false;
+  }
+  const SDL_Rect to{static_cast<int>(b->x), static_cast<int>(b->y), src.w, src.h};
+  Held e;
+  if (!SDL_IntersectRect(&to, &l.box, &e.at)) return true;  // nothing of it shows
+  e.tex = t;
+  e.src = src;
+  e.dst = *b;
+  e.mode = mode;
+  e.r = cr;
+  e.g = cg;
+  e.b = cb;
+  e.a = ca;
+  e.stride = w;
+  e.px = static_cast<const Uint32*>(at) + static_cast<size_t>(src.y + e.at.y - to.y) * w + src.x +
+         (e.at.x - to.x);
+  e.copied = mode == SDL_BLENDMODE_NONE;
+  l.list.push_back(e);
+  return true;
+}
+
+// Row y of a layer as the copies kept for it lay it over a clear ground,
+// its pixels x0..x0+n at o.
+void lay_kept_row(const std::vector<Held>& list, int y, int x0, Uint32* o, int n) {
+  std::fill(o, o + n, 0u);
+  for (const Held& e : list) {
+    if (y < e.at.y || y >= e.at.y + e.at.h) continue;
+    const Uint32* src = e.px + static_cast<size_t>(y - e.at.y) * e.stride;
+    Uint32* d = o + (e.at.x - x0);
+    if (e.copied) std::memcpy(d, src, static_cast<size_t>(e.at.w) * 4);
+    else if ((e.r & e.g & e.b & e.a) == 255) blend_row(src, d, e.at.w);
+    else blend_row_under(src, d, e.at.w, e.r, e.g, e.b, e.a);
+  }
+}
+
 
 SDL_Texture* make_target(int w, int h) {
   SDL_Texture* t = SDL_CreateTexture(S().ren, kPixelFormat, SDL_TEXTUREACCESS_TARGET,
@@ -3396,6 +3525,8 @@ void window_to_design(int wx, int wy, double& gx, double& gy) {
 }
 void set_draws_into_window(bool on) { S().direct = on && S().ren && !S().shown.on(); }
 void set_own_drawing(bool on) { S().own = on; }
+void set_lay_kept(bool on) { L().on = on; }
+long kept_laid() { return L().laid; }
 void set_leave_out_hidden(bool on) { S().leave_out = on; }
 void set_hold_back(bool on) {
   send_held();
@@ -3406,6 +3537,8 @@ long frames_laid_with_veil() { return H().veiled; }
 long frame_pixels_read() { return S().rows_read; }
 
 void held_out(SDL_Renderer* r, SDL_Texture* t) {
+  const Laying& l = L();
+  if (l.open && !l.sending && (t == K().acc || SDL_GetRenderTarget(r) == K().acc)) send_laid();
   const Holding& h = H();
   if (!h.waiting() || h.sending) return;
   const State& s = S();
@@ -3413,6 +3546,11 @@ void held_out(SDL_Renderer* r, SDL_Texture* t) {
 }
 
 void held_out(SDL_Texture* t) {
+  const Laying& l = L();
+  if (l.open && !l.sending && (t == K().acc || l.holds(t))) {
+    send_laid();
+    SDL_RenderFlush(S().ren);
+  }
   const Holding& h = H();
   if (!h.waiting() || h.sending) return;
   if (t != S().frame && !h.holds(t)) return;
@@ -3422,6 +3560,7 @@ void held_out(SDL_Texture* t) {
 }
 
 bool held_copy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a, const SDL_FRect* b) {
+  if (lay_copy(r, t, a, b)) return true;
   Holding& h = H();
   State& s = S();
   if (!h.open || h.sending || !t || r != s.ren || !frame_plain()) return false;
@@ -6508,7 +6647,14 @@ bool begin_kept(int n, double x, double y, const SDL_Rect* part) {
   // Made again in part, every draw is cut to the box, which starts clear:
   // each pixel in it comes out as the whole layer made again would have it.
   if (part) SDL_RenderSetClipRect(s.ren, &box);
-  SDL_RenderFillRect(s.ren, &box);
+  // Its clearing waits for a draw that is not one to lay here.
+  Laying& l = L();
+  float kx = 1, ky = 1;
+  SDL_RenderGetScale(s.ren, &kx, &ky);
+  l.list.clear();
+  l.box = box;
+  l.open = l.on && s.soft && s.own && kx == 1 && ky == 1;
+  if (!l.open) SDL_RenderFillRect(s.ren, &box);
   // Moved by whole target pixels only, so every draw lands on the pixels
   // it would have covered in the target itself.
   s.tf.ox += px / s.tf.kx;
@@ -6630,10 +6776,30 @@ void kept_end() {
   k.part = {0, 0, 0, 0};
   const bool part = p.w > 0;
   const SDL_Rect r = part ? p : SDL_Rect{0, 0, k.w, k.h};
-  // Read back after every draw queued so far is done, the shown picture's
-  // among them, so pixels lent by it may be written over.
   Uint32* at = k.pix + static_cast<size_t>(r.y) * k.w + r.x;
-  k.ready = SDL_RenderReadPixels(s.ren, &r, kPixelFormat, at, k.w * 4) == 0;
+  Laying& l = L();
+  const bool laid = l.open;
+  l.open = false;
+  if (laid) {
+    // Laid here, after every draw queued so far is done, the shown
+    // picture's among them, so pixels lent by it may be written over.
+    SDL_RenderFlush(s.ren);
+    const std::vector<Held> list = std::move(l.list);
+    l.list.clear();
+    in_bands(r.h, static_cast<size_t>(r.w) * r.h, 1 << 18, [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        Uint32* row = at + static_cast<size_t>(y) * k.w;
+        lay_kept_row(list, r.y + y, r.x, row, r.w);
+        straighten(row, static_cast<size_t>(r.w));
+      }
+    });
+    ++l.laid;
+    k.ready = true;
+  } else {
+    // Read back after every draw queued so far is done, the shown
+    // picture's among them, so pixels lent by it may be written over.
+    k.ready = SDL_RenderReadPixels(s.ren, &r, kPixelFormat, at, k.w * 4) == 0;
+  }
   SDL_RenderSetClipRect(s.ren, nullptr);
   set_target(K().back);
   s.tf = K().back_tf;
@@ -6646,13 +6812,14 @@ void kept_end() {
   k.serial = next_serial();
   s.kept_area += static_cast<long>(r.w) * r.h;
   if (part) {
-    for (int y = 0; y < p.h; ++y) straighten(at + static_cast<size_t>(y) * k.w, static_cast<size_t>(p.w));
+    if (!laid)
+      for (int y = 0; y < p.h; ++y) straighten(at + static_cast<size_t>(y) * k.w, static_cast<size_t>(p.w));
     part_made(k, p);
     return;
   }
   k.lit_whole = true;
   k.boxes.clear();
-  straighten(k.pix, static_cast<size_t>(k.w) * k.h);
+  if (!laid) straighten(k.pix, static_cast<size_t>(k.w) * k.h);
   k.inside = opaque_inside(k);
   if (!k.px.empty()) SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);
 }

@@ -74,6 +74,11 @@ long frames_drawn_again();
 void set_hold_back(bool on);
 long frames_laid_with_haze();
 long frames_laid_with_veil();
+// Off, a kept layer's making is always drawn by the renderer and read back,
+// not laid here from its plain copies (tests comparing the two);
+// kept_laid counts the makings laid here.
+void set_lay_kept(bool on);
+long kept_laid();
 // How many of the frame's pixels were read back to be changed in place (tests).
 long frame_pixels_read();
 // Off, pictures uploaded from now on keep their pixels to themselves and

@@ -569,6 +569,77 @@ TEST_F(DrawTest, KeptLayersLookAsTheirDrawingDoneDirectly) {
   gfx::kept_free(layer);
 }
 
+TEST_F(DrawTest, ALayerLaidFromItsCopiesShowsWhatTheRendererMakes) {
+  // A layer whose drawing is all plain copies (a window's panel, cells and
+  // titles) is laid from them here, its target neither cleared, drawn into
+  // nor read back. It must show the very pixels the renderer's making
+  // shows: translucent edges over its clear ground, faded and tinted
+  // copies, a box made again, and a draw that is not a copy coming between,
+  // when what was kept goes to the renderer first, in its order.
+  const int back = gfx::sprite_find("spr_inventoryBack"), cell = gfx::sprite_find("spr_cell_small");
+  const int eye = gfx::sprite_find("spr_UI_eye_cell");
+  ASSERT_GE(back, 0);
+  ASSERT_GE(cell, 0);
+  ASSERT_GE(eye, 0);
+  const double x = 180.4, y = 120.7;
+  const int w = 1240, h = 664;
+  auto panel = [&] { gfx::draw_sprite_ext(back, 0, x + 620, y + 332, 0.8, 0.8, 0, gfx::c_white, 1); };
+  auto cells = [&](double a) {
+    for (int i = 0; i < 6; ++i)
+      gfx::draw_sprite_ext(cell, 0, x + 150.3 + 160 * i, y + 250.6, 0.8, 0.8, 0, gfx::c_white, a);
+  };
+  auto faint = [&] {
+    for (int i = 0; i < 5; ++i)
+      gfx::draw_sprite_ext(eye, i % 2, 380 + 90 * i, 600, 1, 1, 0, gfx::rgb(250, 200 - 30 * i, 90),
+                           0.2 + 0.15 * i);
+    gfx::set_font(0);
+    gfx::draw_text_ext_transformed(x + 300, y + 90, "Inventory", -1, -1, 0.8, 0.8, 0);
+  };
+  auto fill = [&] {
+    gfx::draw_rectangle_colour(x + 400, y + 200, x + 700, y + 300, gfx::rgb(200, 40, 30), 0.6, false);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    bool laid;
+    SDL_Rect part;  // made again there with cells() at another alpha, when w > 0
+  };
+  const Case cases[] = {
+      {"a panel and its cells", [&] { panel(); cells(1); }, true, {0, 0, 0, 0}},
+      {"faded and tinted pictures, a title", [&] { panel(); cells(0.5); faint(); }, true, {0, 0, 0, 0}},
+      {"a fill between the pictures", [&] { panel(); fill(); cells(1); }, false, {0, 0, 0, 0}},
+      {"a box made again", [&] { panel(); cells(1); }, true, {300, 150, 420, 260}},
+  };
+  for (const Case& c : cases) {
+    pixels::Image shown[2];
+    long laid[2] = {0, 0};
+    for (int lay = 0; lay < 2; ++lay) {
+      gfx::set_lay_kept(lay == 1);
+      const int layer = gfx::kept_create(w, h);
+      ASSERT_GE(layer, 0) << c.what;
+      const long before = gfx::kept_laid();
+      shown[lay] = frame([&] {
+        ASSERT_TRUE(gfx::kept_begin(layer, x, y)) << c.what;
+        c.draw();
+        gfx::kept_end();
+        if (c.part.w > 0) {
+          ASSERT_TRUE(gfx::kept_begin_part(layer, x, y, c.part.x, c.part.y, c.part.w, c.part.h)) << c.what;
+          c.draw();
+          cells(0.4);
+          gfx::kept_end();
+        }
+        EXPECT_TRUE(gfx::draw_kept(layer, x, y)) << c.what;
+      });
+      laid[lay] = gfx::kept_laid() - before;
+      gfx::kept_free(layer);
+    }
+    gfx::set_lay_kept(true);
+    EXPECT_EQ(laid[0], 0) << c.what;
+    EXPECT_EQ(laid[1], c.laid ? (c.part.w > 0 ? 2 : 1) : 0) << c.what;
+    EXPECT_EQ(worst(shown[0], shown[1]), 0) << c.what;
+  }
+}
+
 TEST_F(DrawTest, ALayerMadeWhereOneWasFreedShowsOnlyItsOwnDrawing) {
   // A window opened again takes the textures its last opening left: what
   // that one held (an opaque panel) must not show through the new one.
