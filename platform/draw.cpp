@@ -331,6 +331,7 @@ struct Kept {
     std::vector<Uint32> px;
   };
   std::vector<Box> boxes;
+  std::vector<std::vector<Uint32>> spare_px;  // buffers of looks no longer kept
 };
 struct Keeping {
   std::map<int, Kept> layers;
@@ -6675,19 +6676,25 @@ long next_serial() {
 // clear spans and its picture follow.
 void part_made(Kept& k, const SDL_Rect& p) {
   k.lit_parts.push_back(p);
-  // The opaque box stands while what was made again within it is opaque.
+  // The opaque box stands while what was made again within it is opaque
+  // (alpha 240 or more: its top four bits all set, so one AND of the rows
+  // tells), and is made so; looked through without a branch a pixel, as
+  // the layer's whole making does.
   SDL_Rect over;
   bool still = true;
-  if (SDL_IntersectRect(&p, &k.inside, &over))
-    for (int y = over.y; y < over.y + over.h && still; ++y)
-      for (int x = over.x; x < over.x + over.w; ++x) {
-        Uint32& px = k.pix[static_cast<size_t>(y) * k.w + x];
-        if ((px >> 24) < 240) {
-          still = false;
-          break;
-        }
-        px |= 0xFF000000u;
+  if (SDL_IntersectRect(&p, &k.inside, &over)) {
+    Uint32 all = 0xFFFFFFFFu;
+    for (int y = over.y; y < over.y + over.h; ++y) {
+      const Uint32* row = k.pix + static_cast<size_t>(y) * k.w + over.x;
+      for (int x = 0; x < over.w; ++x) all &= row[x];
+    }
+    still = (all & 0xF0000000u) == 0xF0000000u;
+    if (still)
+      for (int y = over.y; y < over.y + over.h; ++y) {
+        Uint32* row = k.pix + static_cast<size_t>(y) * k.w + over.x;
+        for (int x = 0; x < over.w; ++x) row[x] |= 0xFF000000u;
       }
+  }
   if (!still) k.inside = opaque_inside(k);
   if (!k.px.empty())
     SDL_UpdateTexture(k.show, &p, k.pix + static_cast<size_t>(p.y) * k.w + p.x, k.w * 4);
@@ -6708,29 +6715,50 @@ void kept_keep_part(int n, const std::string& key, int l, int t, int w, int h) {
   const SDL_Rect at{l, t, w, h};
   if (l < 0 || t < 0 || w <= 0 || h <= 0 || l + w > k.w || t + h > k.h) return;
   auto& boxes = k.boxes;
-  // The buffer of the look it replaces, or of the one kept longest, is
-  // taken again: fresh memory costs more to touch than the copy.
-  Kept::Box b{key, at, {}};
+  auto& spare = k.spare_px;
+  const size_t n_px = static_cast<size_t>(w) * h;
+  // Buffers are taken again, fresh memory costing more to touch (and to
+  // give back) than the copy: the look it replaces goes to the spares,
+  // and over the budget the looks kept longest do, until a spare holds it.
+  auto bytes = [&] {
+    size_t b = 0;
+    for (const Kept::Box& x : boxes) b += x.px.capacity() * 4;
+    for (const auto& x : spare) b += x.capacity() * 4;
+    return b;
+  };
+  auto retire = [&](std::vector<Kept::Box>::iterator it) {
+    spare.push_back(std::move(it->px));
+    boxes.erase(it);
+  };
   auto same = std::find_if(boxes.begin(), boxes.end(), [&](const Kept::Box& x) { return x.key == key; });
-  size_t bytes = 0;
-  for (const Kept::Box& x : boxes) bytes += x.px.size() * 4;
-  if (same == boxes.end() && !boxes.empty() && bytes + static_cast<size_t>(w) * h * 4 > kKeptBoxBytes)
-    same = boxes.begin();
-  if (same != boxes.end()) {
-    b.px = std::move(same->px);
-    boxes.erase(same);
+  if (same != boxes.end()) retire(same);
+  auto fits = [&] {
+    auto best = spare.end();
+    for (auto s = spare.begin(); s != spare.end(); ++s)
+      if (s->capacity() >= n_px && (best == spare.end() || s->capacity() < best->capacity())) best = s;
+    return best;
+  };
+  auto fit = fits();
+  while (fit == spare.end() && !boxes.empty() && bytes() + n_px * 4 > kKeptBoxBytes) {
+    retire(boxes.begin());
+    fit = fits();
   }
-  b.px.resize(static_cast<size_t>(w) * h);
+  Kept::Box b{key, at, {}};
+  if (fit != spare.end()) {
+    b.px = std::move(*fit);
+    spare.erase(fit);
+  }
+  b.px.resize(n_px);
   kept_ahead_done_with(k.pix);
   for (int y = 0; y < h; ++y)
     std::memcpy(b.px.data() + static_cast<size_t>(y) * w, k.pix + static_cast<size_t>(t + y) * k.w + l,
                 static_cast<size_t>(w) * 4);
   boxes.push_back(std::move(b));
-  bytes = 0;
-  for (const Kept::Box& x : boxes) bytes += x.px.size() * 4;
-  while (bytes > kKeptBoxBytes && boxes.size() > 1) {
-    bytes -= boxes.front().px.size() * 4;
-    boxes.erase(boxes.begin());
+  while (bytes() > kKeptBoxBytes && (!spare.empty() || boxes.size() > 1)) {
+    if (!spare.empty())
+      spare.erase(spare.begin());
+    else
+      boxes.erase(boxes.begin());
   }
 }
 
@@ -6819,6 +6847,7 @@ void kept_end() {
   }
   k.lit_whole = true;
   k.boxes.clear();
+  k.spare_px.clear();
   if (!laid) straighten(k.pix, static_cast<size_t>(k.w) * k.h);
   k.inside = opaque_inside(k);
   if (!k.px.empty()) SDL_UpdateTexture(k.show, nullptr, k.px.data(), k.w * 4);

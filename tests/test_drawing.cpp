@@ -2578,6 +2578,80 @@ TEST_F(DrawTest, APanelMadeAgainInPartsOverAVeilLooksAsDrawnInTurn) {
   for (int spr : {ground, text, word}) gfx::sprite_delete(spr);
 }
 
+TEST_F(DrawTest, BoxesPutBackFromTheirKeptLooksShowWhatTheLayerMadeWholeShows) {
+  // A window whose boxes go back and forth between looks: two large ones
+  // whose kept looks pass the budget, so the oldest give their buffers up
+  // to the next, and a cell over a hole in the panel whose look is once
+  // translucent, so the layer's opaque middle no longer holds. Each box
+  // made again only where it changed, a look shown before put back, the
+  // layer over a veil shows what one made whole shows.
+  const int W = 1200, H = 700;
+  auto look = [](int w, int h, int seed, uint8_t alpha) {
+    pixels::Image img = test_picture(w, h, alpha, seed % 2 == 0);
+    for (size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = static_cast<uint8_t>(img.rgba[i] + 70 * seed);
+    return pixels::to_sprite(img, 0, 0);
+  };
+  struct Box { int l, t, w, h, inset; std::vector<int> looks; };
+  std::vector<Box> boxes = {{20, 20, 560, 380, 10, {}}, {600, 20, 560, 380, 10, {}},
+                            {100, 450, 120, 100, 10, {}}, {520, 450, 120, 100, 0, {}}};
+  pixels::Image back = test_picture(W, H, 255);
+  const Box& hole = boxes[3];
+  for (int yy = hole.t; yy < hole.t + hole.h; ++yy)
+    for (int xx = hole.l; xx < hole.l + hole.w; ++xx) back.at(xx, yy)[3] = 0;
+  const int ground = pixels::to_sprite(test_picture(1600, 900, 255, false), 0, 0);
+  const int panel = pixels::to_sprite(back, 0, 0);
+  for (Box& b : boxes)
+    for (int k = 0; k < 3; ++k)
+      b.looks.push_back(look(b.w - 2 * b.inset, b.h - 2 * b.inset, k + 1, b.inset == 0 && k == 2 ? 120 : 255));
+  std::vector<int> shows(boxes.size(), 0);
+  auto draw_look = [&](size_t i, double x, double y) {
+    const Box& b = boxes[i];
+    gfx::draw_sprite(b.looks[shows[i]], 0, x + b.l + b.inset, y + b.t + b.inset);
+  };
+  auto key = [&](size_t i, int k) { return std::to_string(i) + ":" + std::to_string(k); };
+  const int parts = gfx::kept_create(W, H), whole = gfx::kept_create(W, H);
+  ASSERT_GE(parts, 0);
+  ASSERT_GE(whole, 0);
+  const double x = 200, y = 100;
+  auto make_whole = [&](int layer) {
+    ASSERT_TRUE(gfx::kept_begin(layer, x, y));
+    gfx::draw_sprite(panel, 0, x, y);
+    for (size_t i = 0; i < boxes.size(); ++i) draw_look(i, x, y);
+    gfx::kept_end();
+  };
+  make_whole(parts);
+  struct Step { size_t box; int look; };
+  const Step steps[] = {{0, 1}, {1, 1}, {0, 2}, {1, 2}, {2, 1}, {0, 0}, {1, 0}, {3, 2}, {2, 2},
+                        {3, 0}, {0, 1}, {2, 0}, {1, 1}, {3, 2}, {0, 2}, {2, 2}, {1, 2}, {0, 0},
+                        {2, 1}, {3, 0}, {2, 0}, {3, 1}, {2, 2}, {3, 2}};
+  int n = 0;
+  for (const Step& st : steps) {
+    const Box& b = boxes[st.box];
+    gfx::kept_keep_part(parts, key(st.box, shows[st.box]), b.l, b.t, b.w, b.h);
+    shows[st.box] = st.look;
+    if (!gfx::kept_put_part(parts, x, y, key(st.box, st.look))) {
+      ASSERT_TRUE(gfx::kept_begin_part(parts, x, y, b.l, b.t, b.w, b.h));
+      gfx::draw_sprite(panel, 0, x, y);
+      draw_look(st.box, x, y);
+      gfx::kept_end();
+    }
+    make_whole(whole);
+    auto veiled = [&](int layer) {
+      return frame([&] {
+        gfx::draw_sprite(ground, 0, 0, 0);
+        EXPECT_TRUE(gfx::draw_kept_veiled(layer, x, y, 1, 0, 0, 1600, 900, gfx::c_black, 0.7));
+      });
+    };
+    EXPECT_LE(worst(veiled(parts), veiled(whole)), 1) << "step " << n << ": box " << st.box << " look " << st.look;
+    ++n;
+  }
+  gfx::kept_free(parts);
+  gfx::kept_free(whole);
+  for (const Box& b : boxes)
+    for (int s : b.looks) gfx::sprite_delete(s);
+  for (int s : {ground, panel}) gfx::sprite_delete(s);
+}
+
 TEST_F(DrawTest, AVeilAndAPanelScaledInOnePassLookAsDrawnInTurn) {
   // A window growing into its size and fading: its kept picture scaled and
   // faded over a veil in one pass (scaled there, or on another thread the
