@@ -506,13 +506,12 @@ void write_geo_answered() {
 // ---------------------------------------------------------------- resets
 
 void restore_room_saves(ctr& c) {
-  for (int n = 0; n <= 49; ++n) {
-    files::file_delete("rm_ch1_" + S(n) + ".ini");
-    files::file_delete("rm_ch2_" + S(n) + ".ini");
-    files::file_delete("rm_ch3_" + S(n) + ".ini");
-    files::file_delete("rm_ch3_" + S(n) + "_2.ini");
-  }
-  files::file_delete("rm_ch1_location4.ini");
+  std::vector<std::string> rooms;
+  for (int n = 0; n <= 49; ++n)
+    for (const std::string& name : {"rm_ch1_" + S(n), "rm_ch2_" + S(n), "rm_ch3_" + S(n), "rm_ch3_" + S(n) + "_2"})
+      rooms.push_back(name + ".ini");
+  rooms.push_back("rm_ch1_location4.ini");
+  files::files_delete(rooms);
 
   c.current_plane = 1;
   c.savedLevel = "empty";

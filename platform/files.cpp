@@ -78,17 +78,19 @@ bool write_now(const std::string& path, const std::string& data);
 // Saves written by a thread of their own: syncing a file to the disk takes
 // the main thread from a few to tens of milliseconds. Writes go in the
 // order asked; a file asked again before its turn is written once, with
-// the latest text.
+// the latest text. A delete asked goes the same way, in its turn.
 class Writer {
  public:
   Writer() { std::thread([this] { work(); }).detach(); }
-  void later(const std::string& path, std::string data) {
+  void later(const std::string& path, std::string data, bool remove = false) {
     std::lock_guard<std::mutex> l(m_);
-    auto same = std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == path; });
-    if (same != queue_.end())
-      same->second = std::move(data);
-    else
-      queue_.emplace_back(path, std::move(data));
+    auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Job& q) { return q.path == path; });
+    if (same != queue_.end()) {
+      same->data = std::move(data);
+      same->remove = remove;
+    } else {
+      queue_.push_back({path, std::move(data), remove});
+    }
     go_.notify_one();
   }
   // Waits for the writes asked to path ("": every write).
@@ -96,26 +98,29 @@ class Writer {
     std::unique_lock<std::mutex> l(m_);
     idle_.wait(l, [&] {
       if (path.empty()) return queue_.empty() && !writing_;
-      const bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == path; });
-      return !queued && !(writing_ && current_.first == path);
+      const bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const Job& q) { return q.path == path; });
+      return !queued && !(writing_ && current_.path == path);
     });
   }
-  // The text a write not yet done will leave in path.
-  bool pending(const std::string& path, std::string& out) {
+  // The text a write not yet done will leave in path; gone: a delete
+  // not yet done will leave no file there.
+  bool pending(const std::string& path, std::string& out, bool* gone = nullptr) {
     std::lock_guard<std::mutex> l(m_);
-    for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
-      if (it->first == path) {
-        out = it->second;
-        return true;
-      }
-    if (writing_ && current_.first == path) {
-      out = current_.second;
-      return true;
-    }
-    return false;
+    const Job* job = nullptr;
+    for (auto it = queue_.rbegin(); it != queue_.rend() && !job; ++it)
+      if (it->path == path) job = &*it;
+    if (!job && writing_ && current_.path == path) job = &current_;
+    if (!job) return false;
+    out = job->remove ? std::string() : job->data;
+    if (gone) *gone = job->remove;
+    return true;
   }
 
  private:
+  struct Job {
+    std::string path, data;
+    bool remove = false;
+  };
   void work() {
     std::unique_lock<std::mutex> l(m_);
     for (;;) {
@@ -124,7 +129,13 @@ class Writer {
       queue_.pop_front();
       writing_ = true;
       l.unlock();
-      write_now(current_.first, current_.second);  // logs its own failure
+      if (current_.remove) {
+        std::error_code ec;
+        fs::remove(current_.path, ec);
+        if (ec) log_warn("cannot delete " + current_.path + ": " + ec.message());
+      } else {
+        write_now(current_.path, current_.data);  // logs its own failure
+      }
       l.lock();
       writing_ = false;
       current_ = {};
@@ -133,8 +144,8 @@ class Writer {
   }
   std::mutex m_;
   std::condition_variable go_, idle_;
-  std::deque<std::pair<std::string, std::string>> queue_;
-  std::pair<std::string, std::string> current_;
+  std::deque<Job> queue_;
+  Job current_;
   bool writing_ = false;
 };
 
@@ -202,7 +213,8 @@ bool file_exists(const std::string& name) {
   std::string path = save_path(name);
   if (path.empty()) return false;
   std::string text;
-  if (pending_text(path, text)) return true;
+  bool gone = false;
+  if (g_background && writer().pending(path, text, &gone)) return !gone;
   std::error_code ec;
   return fs::is_regular_file(path, ec);
 }
@@ -216,6 +228,61 @@ bool file_delete(const std::string& name) {
   if (ec) {
     log_warn("cannot delete " + path + ": " + ec.message());
     return false;
+  }
+  return removed;
+}
+
+int files_delete(const std::vector<std::string>& names) {
+  const std::string dir = save_dir();
+  std::vector<std::string> wanted;
+  int pending = 0;
+  for (const std::string& name : names) {
+    if (!plain_name(name)) {
+      save_path(name);  // says why
+      continue;
+    }
+    if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) continue;
+    std::string text;
+    bool gone = false;
+    if (g_background && writer().pending((fs::path(dir) / name).string(), text, &gone)) {
+      // Its write not made yet: the delete goes after it, in the queue.
+      if (!gone) {
+        writer().later((fs::path(dir) / name).string(), {}, true);
+        ++pending;
+      }
+      continue;
+    }
+    finish_writes_to((fs::path(dir) / name).string());  // or a write still to come would bring it back
+    wanted.push_back(name);
+  }
+  std::sort(wanted.begin(), wanted.end());
+  // Most of a long list is usually missing: one look through the area
+  // costs less than a failed delete for each.
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec), end;
+  std::vector<fs::path> there;
+  for (; !ec && it != end; it.increment(ec))
+    if (std::binary_search(wanted.begin(), wanted.end(), it->path().filename().string()))
+      there.push_back(it->path());
+  if (ec) {
+    // Unlisted, each is deleted by name.
+    int removed = pending;
+    for (const std::string& name : wanted) removed += file_delete(name) ? 1 : 0;
+    return removed;
+  }
+  int removed = pending;
+  for (const fs::path& p : there) {
+    // Deleting takes the disk's time too: in the background, it waits its turn.
+    if (g_background) {
+      writer().later(p.string(), {}, true);
+      ++removed;
+      continue;
+    }
+    std::error_code gone;
+    if (fs::remove(p, gone))
+      ++removed;
+    else if (gone)
+      log_warn("cannot delete " + p.string() + ": " + gone.message());
   }
   return removed;
 }

@@ -2,6 +2,7 @@
 // The save area and safe whole-file writes. Everything the game keeps between
 // starts lives in one directory; game code names files in it by plain names.
 #include <string>
+#include <vector>
 
 namespace ond::files {
 
@@ -18,6 +19,12 @@ std::string save_path(const std::string& name);
 bool file_exists(const std::string& name);
 // True if the file was there and is gone. A missing file is not an error.
 bool file_delete(const std::string& name);
+// Deletes every one of the named files that is there, as file_delete each,
+// looking through the save area once instead of asking for each name. With
+// background writes on, the deletes are made by the writing thread in their
+// turn, and the files are gone at once for file_exists and ini_open.
+// Returns how many were there.
+int files_delete(const std::vector<std::string>& names);
 
 // Whole-file read of an absolute path; out is left alone on failure.
 bool read_file(const std::string& path, std::string& out);
@@ -37,7 +44,8 @@ void set_background_writes(bool on);
 // Waits until every write asked is made (at exit), or those to path.
 void finish_writes();
 void finish_writes_to(const std::string& path);
-// The text a write asked and not yet made will leave at path.
+// The text a write asked and not yet made will leave at path ("" for a
+// delete asked and not yet made).
 bool pending_text(const std::string& path, std::string& out);
 
 // Removes the temp files that a write cut short (the game killed between

@@ -458,6 +458,65 @@ TEST_F(IniTest, SavesWrittenInTheBackgroundLandInOrderAndReadsSeeTheLatest) {
   ond::files::set_background_writes(false);
 }
 
+TEST_F(IniTest, ManyFilesDeletedAtOnceGoAsEachDeletedAlone) {
+  ond::files::set_background_writes(true);
+  enum Before { on_disk, write_waiting, rewritten_waiting, missing, not_named };
+  struct Case {
+    std::string name;
+    Before before;
+  };
+  const std::vector<Case> cases = {
+      {"rm_ch1_3.ini", on_disk},          {"rm_ch3_7_2.ini", on_disk},
+      {"rm_ch1_5.ini", write_waiting},    {"rm_ch2_0.ini", rewritten_waiting},
+      {"rm_ch1_49.ini", missing},         {"rm_ch1_4.ini", not_named},
+      {"savedata.ini", not_named},        {"rm_ch1_3.ini.bak", not_named},
+  };
+  std::vector<std::string> named = {"../rm_ch1_4.ini", "", "rm_ch1_3.ini"};  // a hostile name, a blank one, one twice
+  // Writes queued ahead keep the waiting ones below waiting while the delete runs.
+  for (int k = 0; k < 30; ++k) ond::files::write_file_later(save_path("filler" + std::to_string(k)), "x");
+  int there = 0;
+  for (const Case& c : cases) {
+    if (c.before == on_disk || c.before == not_named || c.before == rewritten_waiting)
+      ond::files::write_file_atomic(save_path(c.name), "[section1]\nkey=\"old\"\n");
+    if (c.before == write_waiting || c.before == rewritten_waiting)
+      ond::files::write_file_later(save_path(c.name), "[section1]\nkey=\"new\"\n");
+    if (c.before != not_named) named.push_back(c.name);
+    if (c.before != missing && c.before != not_named) ++there;
+  }
+  EXPECT_EQ(ond::files::files_delete(named), there);
+  // Gone at once for whoever looks, their deletes made in the background.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ond::files::file_exists(c.name), c.before == not_named);
+    if (c.before != not_named) {
+      ASSERT_TRUE(ini_open(c.name));  // opens empty, as a missing file does
+      EXPECT_FALSE(ini_section_exists("section1"));
+      ini_close();
+    }
+  }
+  // A room saved again right after, as a new run saves it, keeps its save.
+  ond::files::write_file_later(save_path("rm_ch1_3.ini"), "again");
+  ond::files::finish_writes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ond::files::file_exists(c.name), c.before == not_named || c.name == "rm_ch1_3.ini");
+    EXPECT_EQ(disk(c.name), c.before == not_named     ? "[section1]\nkey=\"old\"\n"
+                            : c.name == "rm_ch1_3.ini" ? "again"
+                                                       : "");
+  }
+  EXPECT_EQ(ond::files::files_delete(named), 1);
+  ond::files::finish_writes();
+  EXPECT_FALSE(ond::files::file_exists("rm_ch1_3.ini"));
+  ond::files::set_background_writes(false);
+  // Deleted at once, as tests run.
+  for (const char* name : {"rm_ch1_3.ini", "rm_ch2_0.ini"}) ond::files::write_file_atomic(save_path(name), "old");
+  EXPECT_EQ(ond::files::files_delete(named), 2);
+  EXPECT_FALSE(ond::files::file_exists("rm_ch1_3.ini"));
+  EXPECT_FALSE(ond::files::file_exists("rm_ch2_0.ini"));
+  EXPECT_TRUE(ond::files::file_exists("rm_ch1_4.ini"));
+  ond::files::set_background_writes(false);
+}
+
 TEST(BackgroundSaves, LeavingTheScreenWritesTheQueuedSavesAtOnce) {
   // A phone may end the game soon after it leaves the screen: what was saved
   // must be on the disk by the time the game is told.
