@@ -718,6 +718,44 @@ TEST(InvWindowLook, ABoxShowingAgainWhatItShowedDrawsWhatMakingItAgainDraws) {
   EXPECT_LT(again * 4, first) << "the second round puts back what the first made";
 }
 
+TEST(InvWindowLook, AnItemMovedKeepsItsDescriptionAsItWas) {
+  // Dropped elsewhere, the item pressed is still the one described: only
+  // the cells it left and landed in are made again, not the description.
+  ondtest::Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  obj_UI_inventory* w = window_over_items(g);
+  g.frames(80);
+  w->scale = obj_UI_inventory::kShownScale;
+  g.frames(2);
+  const gfx::SpriteInfo desc = gfx::sprite_info(gfx::sprite_find("spr_descriptionDesc"));
+  const long desc_area = static_cast<long>(desc.width * obj_UI_inventory::kShownScale) *
+                         static_cast<long>(desc.height * obj_UI_inventory::kShownScale);
+  struct Case { const char* what; int fr, fs, tr, ts; };
+  const Case cases[] = {
+      {"moved to an empty cell", 0, 1, 0, 3},
+      {"swapped with another", 0, 3, 0, 2},
+      {"taken out of the craft cells", 3, 0, 0, 4},
+      {"put in to be combined", 0, 4, 3, 0},
+  };
+  for (const Case& c : cases) {
+    const int id = CTR().cell_index[c.fr][c.fs];
+    ASSERT_NE(id, 0) << c.what;
+    auto [sx, sy] = cell_at(g, c.fr, c.fs);
+    auto [tx, ty] = cell_at(g, c.tr, c.ts);
+    g.e().pointer_down(sx, sy);
+    g.frames(3);
+    const long made = gfx::kept_made_area();
+    g.e().pointer_move(tx, ty);
+    g.frames(2);
+    g.e().pointer_up(tx, ty);
+    g.frames(10);
+    EXPECT_EQ(CTR().cell_index[c.tr][c.ts], id) << c.what;
+    EXPECT_EQ(CTR().cell_index[w->show_type][w->show_cell], id) << c.what;
+    EXPECT_LT(gfx::kept_made_area() - made, desc_area) << c.what << ": the description made again";
+  }
+}
+
 TEST(InvWindowLook, TheKeptPictureDrawsWhatThePiecesDraw) {
   // Growing, the kept picture is scaled a second time (a little softer, its
   // pieces placed within a pixel); fading, it fades as one picture, so the

@@ -412,13 +412,14 @@ std::vector<KeptPart> obj_UI_inventory::parts(double ox, double oy) const {
   };
   std::vector<KeptPart> out;
   ctr* c = CTR_or_null();
-  std::string desc = std::to_string(show_type) + ',' + std::to_string(show_cell) + ',';
+  // The description shows an item, wherever it lies: an item moved keeps
+  // it as it was.
+  std::string desc;
   if (c && valid_cell(show_type, show_cell)) {
     const int id = c->cell_index[show_type][show_cell];
-    desc += std::to_string(id) + '|' + item_name(id);
     if (txt* t = TXT_or_null(); t && id != 0) {
       const ItemInfo* info = item_info(id);
-      desc += '|' + t->get("inv_desc", info ? info->text : id);
+      desc = std::to_string(id) + '|' + item_name(id) + '|' + t->get("inv_desc", info ? info->text : id);
     }
   }
   out.push_back(part(desc, [&](KeptPart& p) {
