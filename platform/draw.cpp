@@ -559,6 +559,7 @@ struct Laying {
   bool sending = false;
   SDL_Rect box{0, 0, 0, 0};  // what the making clears and covers, in the target
   std::vector<Held> list;
+  std::vector<std::vector<Uint32>> read;  // pixels of small targets copied from
   long laid = 0;
   bool holds(SDL_Texture* t) const {
     for (const Held& e : list)
@@ -592,6 +593,7 @@ void send_laid() {
   SDL_RenderFillRect(s.ren, &l.box);
   for (const Held& e : l.list) send_copy(e);
   l.list.clear();
+  l.read.clear();
   if (was != K().acc) SDL_SetRenderTarget(s.ren, was);
   SDL_RenderSetClipRect(s.ren, clipped ? &clip : nullptr);
   SDL_SetRenderDrawColor(s.ren, r, g, b, a);
@@ -601,6 +603,8 @@ void send_laid() {
 
 void blend_row(const Uint32* src, Uint32* dst, int n);
 void blend_row_under(const Uint32* src, Uint32* dst, int n, Uint32 mr, Uint32 mg, Uint32 mb, Uint32 ma);
+
+constexpr int kReadTarget = 256 * 256;
 
 // Keeps a copy into the layer being made, to be laid at its end; false
 // when it is not one to keep (what was kept is sent then).
@@ -618,7 +622,8 @@ bool lay_copy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a, const SDL_FRec
   SDL_RenderGetScale(r, &kx, &ky);
   bool ok = t && b && kx == 1 && ky == 1 && SDL_GetTextureBlendMode(t, &mode) == 0 &&
             SDL_QueryTexture(t, &format, &access, &w, &h) == 0 && format == kPixelFormat &&
-            access == SDL_TEXTUREACCESS_STREAMING;
+            (access == SDL_TEXTUREACCESS_STREAMING ||
+             (access == SDL_TEXTUREACCESS_TARGET && w * h <= kReadTarget));
   if (ok) {
     SDL_GetTextureColorMod(t, &cr, &cg, &cb);
     SDL_GetTextureAlphaMod(t, &ca);
@@ -628,10 +633,24 @@ bool lay_copy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a, const SDL_FRec
   // On whole pixels, one to one, as SDL blits it.
   ok = ok && src.x >= 0 && src.y >= 0 && src.w > 0 && src.h > 0 && src.x + src.w <= w &&
        src.y + src.h <= h && b->x == std::floor(b->x) && b->y == std::floor(b->y) && b->w == src.w &&
-       b->h == src.h && held_calls::LockTextureNow(t, &at, &pitch) == 0;
-  if (ok) {
-    SDL_UnlockTexture(t);
-    ok = pitch == w * 4;
+       b->h == src.h;
+  if (ok && access == SDL_TEXTUREACCESS_TARGET) {
+    // A copy SDL scaled into a target of its own (from a picture whose
+    // pixels it keeps): read once, as it stands after what is queued.
+    l.read.emplace_back(static_cast<size_t>(w) * h);
+    at = l.read.back().data();
+    pitch = w * 4;
+    const bool clipped = SDL_RenderIsClipEnabled(r);
+    SDL_Rect clip{0, 0, 0, 0};
+    SDL_RenderGetClipRect(r, &clip);
+    SDL_SetRenderTarget(r, t);
+    ok = SDL_RenderReadPixels(r, nullptr, kPixelFormat, at, pitch) == 0;
+    SDL_SetRenderTarget(r, K().acc);
+    SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+  } else if (ok) {
+    ok = held_calls::LockTextureNow(t, &at, &pitch) == 0;
+    if (ok) SDL_UnlockTexture(t);
+    ok = ok && pitch == w * 4;
   }
   if (!ok) {
     send_laid();
@@ -6653,6 +6672,7 @@ bool begin_kept(int n, double x, double y, const SDL_Rect* part) {
   float kx = 1, ky = 1;
   SDL_RenderGetScale(s.ren, &kx, &ky);
   l.list.clear();
+  l.read.clear();
   l.box = box;
   l.open = l.on && s.soft && s.own && kx == 1 && ky == 1;
   if (!l.open) SDL_RenderFillRect(s.ren, &box);
@@ -6821,6 +6841,7 @@ void kept_end() {
         straighten(row, static_cast<size_t>(r.w));
       }
     });
+    l.read.clear();
     ++l.laid;
     k.ready = true;
   } else {

@@ -598,6 +598,16 @@ TEST_F(DrawTest, ALayerLaidFromItsCopiesShowsWhatTheRendererMakes) {
   auto fill = [&] {
     gfx::draw_rectangle_colour(x + 400, y + 200, x + 700, y + 300, gfx::rgb(200, 40, 30), 0.6, false);
   };
+  // A picture SDL keeps in a target of its own (as its scaled copy of a
+  // picture whose pixels it keeps to itself).
+  const int surf = gfx::surface_create(120, 90);
+  ASSERT_GE(surf, 0);
+  ASSERT_TRUE(gfx::surface_set_target(surf));
+  gfx::surface_clear(surf, gfx::c_black, 0);
+  gfx::draw_rectangle_colour(10, 10, 100, 70, gfx::rgb(40, 200, 120), 0.7, false);
+  gfx::draw_rectangle_colour(50, 30, 119, 89, gfx::rgb(240, 220, 60), 0.4, false);
+  gfx::surface_reset_target();
+  auto own_target = [&] { gfx::draw_surface_ext(surf, 700, 500, 1, 1, 0, gfx::c_white, 1); };
   struct Case {
     const char* what;
     std::function<void()> draw;
@@ -608,6 +618,7 @@ TEST_F(DrawTest, ALayerLaidFromItsCopiesShowsWhatTheRendererMakes) {
       {"a panel and its cells", [&] { panel(); cells(1); }, true, {0, 0, 0, 0}},
       {"faded and tinted pictures, a title", [&] { panel(); cells(0.5); faint(); }, true, {0, 0, 0, 0}},
       {"a fill between the pictures", [&] { panel(); fill(); cells(1); }, false, {0, 0, 0, 0}},
+      {"a picture of a target of its own", [&] { panel(); own_target(); cells(0.5); }, true, {0, 0, 0, 0}},
       {"a box made again", [&] { panel(); cells(1); }, true, {300, 150, 420, 260}},
   };
   for (const Case& c : cases) {
@@ -638,6 +649,7 @@ TEST_F(DrawTest, ALayerLaidFromItsCopiesShowsWhatTheRendererMakes) {
     EXPECT_EQ(laid[1], c.laid ? (c.part.w > 0 ? 2 : 1) : 0) << c.what;
     EXPECT_EQ(worst(shown[0], shown[1]), 0) << c.what;
   }
+  gfx::surface_free(surf);
 }
 
 TEST_F(DrawTest, ALayerMadeWhereOneWasFreedShowsOnlyItsOwnDrawing) {
