@@ -14,6 +14,7 @@
 #include "platform/draw.h"
 #include "platform/sound.h"
 #include "tests/harness.h"
+#include "tests/look.h"
 #include "text/txt.h"
 #include "ui/hud.h"
 #include "ui/teaching.h"
@@ -566,4 +567,52 @@ TEST(HudPicture, PlayRoomShowsButtonQuickCellsEyeAndCog) {
   EXPECT_GT(int(lit >> 16), 150) << "the charge glows amber";
   Instance* cog = g.find("obj_inGameSettings");
   EXPECT_TRUE(differs(cog->x + 20, cog->y)) << "the cog";
+}
+
+namespace {
+
+// The eye's charge growing a cell a frame, then by many at once, closing
+// the ring and spent, photographed; its ring made again in parts or whole.
+std::vector<pixels::Image> ring_shots(bool by_parts, const std::vector<ondtest::Shot>& shots, long& area) {
+  ondtest::Boot b;
+  b.draw_every_frame = true;
+  Game g(b);
+  play_room(g, 1);
+  ctr& c = CTR();
+  c.eye_look = 0;
+  c.open_eyes = 0;
+  c.eye_open = 100;
+  g.frames(80);
+  obj_UI_eye* eye = g.e().find<obj_UI_eye>();
+  EXPECT_NE(eye, nullptr);
+  if (!eye) return {};
+  eye->ring_by_parts = by_parts;
+  const long made = gfx::kept_made_area();
+  std::vector<pixels::Image> out = ondtest::photos(g, shots, [&](int n) {
+    if (n < 20) c.eye_open = 100 + n;
+    if (n == 20) c.eye_open = 230;
+    if (n >= 25 && n < 32) c.eye_open = 353 + (n - 25);
+    if (n == 35) c.eye_open = 40;
+    if (n > 35) c.eye_open = 40 + (n - 35);
+  });
+  area = gfx::kept_made_area() - made;
+  return out;
+}
+
+}  // namespace
+
+TEST(HudPicture, TheRingGrownACellAtATimeLooksAsTheRingMadeWhole) {
+  // Each cell gained is laid into the kept ring alone, with the cells
+  // reaching into its box: the ring shows exactly what it shows made
+  // again whole, and far fewer pixels are made.
+  const std::vector<ondtest::Shot> shots = {
+      {3, "a cell gained", 0, 0, 0},          {12, "ten cells gained", 0, 0, 0},
+      {22, "many at once", 0, 0, 0},          {30, "nearly closed", 0, 0, 0},
+      {33, "closed on its start", 0, 0, 0},   {37, "spent", 0, 0, 0},
+      {42, "growing again", 0, 0, 0},
+  };
+  long parts = 0, whole = 0;
+  ondtest::expect_alike(shots, ring_shots(true, shots, parts), ring_shots(false, shots, whole));
+  EXPECT_GT(whole, 0);
+  EXPECT_LT(parts * 4, whole) << "the cells gained made again, not the ring";
 }

@@ -440,12 +440,18 @@ void obj_UI_eye::draw() {
 void obj_UI_eye::draw_ring(int n, bool hint, double s) {
   int cell = spr("spr_UI_eye_cell");
   if (cell < 0) return;
+  auto centre = [&](int i, double& cx, double& cy) {
+    const double a = 90.0 - i;
+    cx = x + kEyeRing * s * std::cos(a * kDeg);
+    cy = y - kEyeRing * s * std::sin(a * kDeg);
+  };
+  auto one = [&](int i) {
+    double cx, cy;
+    centre(i, cx, cy);
+    gfx::draw_sprite_ext(cell, hint ? 1 : 0, cx, cy, s, s, -i, gfx::c_white, 1);
+  };
   auto cells = [&] {
-    for (int i = 0; i < n; ++i) {
-      double a = 90.0 - i;
-      gfx::draw_sprite_ext(cell, hint ? 1 : 0, x + kEyeRing * s * std::cos(a * kDeg),
-                           y - kEyeRing * s * std::sin(a * kDeg), s, s, a - 90, gfx::c_white, 1);
-    }
+    for (int i = 0; i < n; ++i) one(i);
   };
   // Hundreds of small turned cells: while the charge grows slowly and the
   // eye is at rest they are drawn once into a layer and that is copied. The
@@ -457,12 +463,52 @@ void obj_UI_eye::draw_ring(int n, bool hint, double s) {
   const double left = x - kRingReach, top = y - kRingReach;
   if (ring_n == n && gfx::draw_kept(ring_layer, left, top)) return;
   if (ring_layer < 0) ring_layer = gfx::kept_create(2 * kRingReach, 2 * kRingReach);
-  if (!gfx::kept_begin(ring_layer, left, top)) {
-    cells();
-    return;
+  // Grown where it was made, only the box of the cells gained is made
+  // again, with every cell reaching into it drawn in turn there.
+  const gfx::SpriteInfo in = gfx::sprite_info(cell);
+  const double reach = std::hypot(std::max(in.origin_x, in.width - in.origin_x),
+                                  std::max(in.origin_y, in.height - in.origin_y)) + 2;
+  auto box_of = [&](int i, double& l, double& t, double& r, double& b) {
+    double cx, cy;
+    centre(i, cx, cy);
+    l = cx - reach - left;
+    t = cy - reach - top;
+    r = cx + reach - left;
+    b = cy + reach - top;
+  };
+  bool made = false;
+  if (ring_by_parts && ring_n > 0 && n > ring_n && left == ring_left && top == ring_top) {
+    double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+    for (int i = ring_n; i < n; ++i) {
+      double cl, ct, cr, cb;
+      box_of(i, cl, ct, cr, cb);
+      l = std::min(l, cl);
+      t = std::min(t, ct);
+      r = std::max(r, cr);
+      b = std::max(b, cb);
+    }
+    const int bl = static_cast<int>(std::floor(l)), bt = static_cast<int>(std::floor(t));
+    const int br = static_cast<int>(std::ceil(r)), bb = static_cast<int>(std::ceil(b));
+    if (gfx::kept_begin_part(ring_layer, left, top, bl, bt, br - bl, bb - bt)) {
+      for (int i = 0; i < n; ++i) {
+        double cl, ct, cr, cb;
+        box_of(i, cl, ct, cr, cb);
+        if (cr > bl && cl < br && cb > bt && ct < bb) one(i);
+      }
+      gfx::kept_end();
+      made = true;
+    }
   }
-  cells();
-  gfx::kept_end();
+  if (!made) {
+    if (!gfx::kept_begin(ring_layer, left, top)) {
+      cells();
+      return;
+    }
+    cells();
+    gfx::kept_end();
+  }
+  ring_left = left;
+  ring_top = top;
   ring_n = gfx::draw_kept(ring_layer, left, top) ? n : -1;
   if (ring_n < 0) cells();
 }

@@ -80,6 +80,9 @@ class obj_UI_eye : public unit_UI {
   double an1 = 0, an2 = 0, ti2 = 0;
 
   void cleanup() override;
+  // The ring grown by a cell has only that cell's box made again (tests
+  // turn it off to compare with the ring made again whole).
+  bool ring_by_parts = true;
 
  private:
   void use();
@@ -87,6 +90,7 @@ class obj_UI_eye : public unit_UI {
   // The charge ring at rest, drawn once while the charge stays the same.
   int ring_layer = -1;
   int ring_n = -1;
+  double ring_left = 0, ring_top = 0;  // where it was made
 };
 
 // The settings cog.
