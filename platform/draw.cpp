@@ -4941,6 +4941,28 @@ SDL_Texture* flat_tex(Sprite& sprite, int sub) {
   if (!sp->flat[f] && f < static_cast<int>(sp->paths.size()) && !sp->placeholder) {
     // The frame's own pixels turned white, alpha kept; the colour mod then
     // gives any solid colour. Pictures without a file keep their colours.
+    // Taken from the frame's picture where its pixels can be read (a drag's
+    // first frame decoded the file again before).
+    Pixels p;
+    if (pixels_of(t, p)) {
+      SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, kPixelFormat);
+      if (white && SDL_LockSurface(white) == 0) {
+        for (int yy = 0; yy < p.h; ++yy) {
+          const Uint32* from = p.px + static_cast<size_t>(yy) * p.w;
+          Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(white->pixels) + yy * white->pitch);
+          for (int xx = 0; xx < p.w; ++xx) to[xx] = from[xx] | 0x00FFFFFFu;
+        }
+        SDL_UnlockSurface(white);
+        Decoded d;
+        d.surf = white;
+        d.opaque = surface_opaque(white);
+        sp->flat[f] = upload_picture(d);
+        if (sp->flat[f]) count_picture(*sp, sp->flat[f]);
+      } else if (white) {
+        SDL_FreeSurface(white);
+      }
+      return sp->flat[f] ? sp->flat[f] : t;
+    }
     SDL_Surface* raw = IMG_Load(resolve_path(sp->paths[f]).c_str());
     SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);

@@ -895,6 +895,38 @@ TEST_F(DrawTest, PicturesScaledAndFadedHereLookAsSdlScalesAndFadesThem) {
   gfx::sprite_delete(twin);
 }
 
+TEST_F(DrawTest, AFlatPictureIsTheFramesOwnPixelsInWhite) {
+  // An item's glow under a drag: its picture in one colour, made from the
+  // frame's pixels (lent, or read back), shows what the file turned white
+  // and drawn in that colour shows.
+  const std::string file = "items/item_03.png";
+  pixels::Image white;
+  ASSERT_TRUE(pixels::load(std::string(ONDREL_ASSET_DIR) + "/" + file, white));
+  for (size_t i = 0; i < white.rgba.size(); i += 4) white.rgba[i] = white.rgba[i + 1] = white.rgba[i + 2] = 255;
+  const int by_hand = pixels::to_sprite(white, 60, 60);
+  const int ground = pixels::to_sprite(test_picture(400, 300, 255, false), 0, 0);
+  for (bool lent : {true, false}) {
+    gfx::set_pixels_lent(lent);
+    const int item = gfx::sprite_add(file, 1, 60, 60);
+    ASSERT_GE(item, 0);
+    for (double alpha : {1.0, 0.55}) {
+      const pixels::Image flat = frame([&] {
+        gfx::draw_sprite(ground, 0, 600, 300);
+        gfx::draw_sprite_flat(item, 0, 800.5, 450.25, 0.8, 0.8, 0, 0xF2D14A, alpha);
+      });
+      const pixels::Image hand = frame([&] {
+        gfx::draw_sprite(ground, 0, 600, 300);
+        gfx::draw_sprite_ext(by_hand, 0, 800.5, 450.25, 0.8, 0.8, 0, 0xF2D14A, alpha);
+      });
+      EXPECT_GT(worst(flat, frame([&] { gfx::draw_sprite(ground, 0, 600, 300); })), 40) << "it shows";
+      EXPECT_LE(worst(flat, hand), 2) << (lent ? "lent" : "read back") << " at alpha " << alpha;
+    }
+    gfx::sprite_delete(item);
+  }
+  gfx::set_pixels_lent(true);
+  for (int spr : {by_hand, ground}) gfx::sprite_delete(spr);
+}
+
 TEST_F(DrawTest, APictureLayeredOverItselfInOneBlendLooksAsDrawnInTurn) {
   // A cell pulsing under a drag, a new scale every frame, its glow over it
   // and its mark when chosen; a drag's ghost over its glow: scaled here and
