@@ -350,6 +350,7 @@ struct Keeping {
   // target, as large as the largest: a layer holds only its picture.
   SDL_Texture* acc = nullptr;
   int acc_w = 0, acc_h = 0;
+  SDL_Texture* retired = nullptr;  // the one it grew from during a making
   // The memory of a layer or of this target about to be made (kept_ahead),
   // made and its pages touched on another thread: SDL makes the texture of
   // that size over it, without a fresh block's first touch in the frame.
@@ -523,6 +524,7 @@ void kept_clear() {
   for (auto& sp : K().spares) destroy_kept(sp.first);
   if (K().scratch) SDL_DestroyTexture(K().scratch);
   if (K().acc) SDL_DestroyTexture(K().acc);
+  if (K().retired) SDL_DestroyTexture(K().retired);
   for (auto& m : K().memory) texture_memory::release(m.block.get());
   K() = Keeping{};
 }
@@ -558,6 +560,7 @@ struct Laying {
   bool open = false;  // the making in hand is kept here so far
   bool sending = false;
   SDL_Rect box{0, 0, 0, 0};  // what the making clears and covers, in the target
+  int need_w = 0, need_h = 0;  // the target's room the layer takes
   std::vector<Held> list;
   std::vector<std::vector<Uint32>> read;  // pixels of small targets copied from
   long laid = 0;
@@ -572,12 +575,15 @@ Laying& L() {
   return l;
 }
 
+bool grow_acc(int w, int h);
+
 void send_laid() {
   Laying& l = L();
   State& s = S();
   if (!l.open || l.sending || !s.ren) return;
   l.open = false;
   l.sending = true;
+  grow_acc(l.need_w, l.need_h);
   SDL_Texture* was = SDL_GetRenderTarget(s.ren);
   const bool clipped = SDL_RenderIsClipEnabled(s.ren);
   SDL_Rect clip{0, 0, 0, 0};
@@ -720,6 +726,7 @@ SDL_Texture* frame_target() { return S().direct ? nullptr : S().frame; }
 
 void set_target(SDL_Texture* t) {
   State& s = S();
+  if (t && t == K().retired) t = K().acc;
   s.current_target = t;
   SDL_SetRenderTarget(s.ren, t);
   s.target_w = s.dw;
@@ -6610,7 +6617,8 @@ void kept_memory_ahead(int w, int h, bool grows) {
   if (std::none_of(kp.spares.begin(), kp.spares.end(),
                    [&](const auto& sp) { return sp.first.w == w && sp.first.h == h; }))
     need.push_back(static_cast<size_t>(w) * h * 4);
-  if (kp.acc_w < w || kp.acc_h < h)
+  // The layers' target grows only for a making the renderer draws.
+  if ((kp.acc_w < w || kp.acc_h < h) && !(L().on && s.own))
     need.push_back(static_cast<size_t>(std::max(kp.acc_w, w)) * std::max(kp.acc_h, h) * 4);
   // And the buffer the frames of its grow and fade are scaled in.
   KeptAhead& a = kept_ahead();
@@ -6649,6 +6657,37 @@ void kept_free(int n) {
 
 namespace {
 
+// The layers' target made at least w×h, its drawing state kept. One grown
+// while a layer is being made is let go of once that making ends.
+bool grow_acc(int w, int h) {
+  Keeping& kp = K();
+  State& s = S();
+  if (kp.acc && kp.acc_w >= w && kp.acc_h >= h) return true;
+  const int nw = std::max(kp.acc_w, w), nh = std::max(kp.acc_h, h);
+  SDL_Texture* acc = make_kept_texture(SDL_TEXTUREACCESS_TARGET, nw, nh);
+  if (!acc) return false;
+  SDL_Texture* old = kp.acc;
+  kp.acc = acc;
+  kp.acc_w = nw;
+  kp.acc_h = nh;
+  if (old && kp.on != 0) {
+    SDL_Texture* was = SDL_GetRenderTarget(s.ren);
+    const bool clipped = SDL_RenderIsClipEnabled(s.ren);
+    SDL_Rect clip{0, 0, 0, 0};
+    SDL_RenderGetClipRect(s.ren, &clip);
+    if (s.current_target == old) s.current_target = acc;
+    if (was == old) {
+      SDL_SetRenderTarget(s.ren, acc);
+      SDL_RenderSetClipRect(s.ren, clipped ? &clip : nullptr);
+    }
+    if (kp.retired) SDL_DestroyTexture(kp.retired);
+    kp.retired = old;
+  } else if (old) {
+    SDL_DestroyTexture(old);
+  }
+  return true;
+}
+
 bool begin_kept(int n, double x, double y, const SDL_Rect* part) {
   low_to_renderer();
   State& s = S();
@@ -6658,15 +6697,11 @@ bool begin_kept(int n, double x, double y, const SDL_Rect* part) {
   held_out(k.show);  // its pixels are about to change
   Keeping& kp = K();
   kept_ahead_done_with(k.pix);
-  if (!kp.acc || kp.acc_w < k.w || kp.acc_h < k.h) {
-    const int w = std::max(kp.acc_w, k.w), h = std::max(kp.acc_h, k.h);
-    SDL_Texture* acc = make_kept_texture(SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!acc) return false;
-    if (kp.acc) SDL_DestroyTexture(kp.acc);
-    kp.acc = acc;
-    kp.acc_w = w;
-    kp.acc_h = h;
-  }
+  // A making laid here needs no room in the target: it grows only once a
+  // draw goes to the renderer after all.
+  Laying& l = L();
+  const bool lay = l.on && s.soft && s.own;
+  if (!grow_acc(lay ? 1 : k.w, lay ? 1 : k.h)) return false;
   int px, py;
   double fx, fy;
   corner(x, y, px, py, fx, fy);
@@ -6690,14 +6725,23 @@ bool begin_kept(int n, double x, double y, const SDL_Rect* part) {
   // each pixel in it comes out as the whole layer made again would have it.
   if (part) SDL_RenderSetClipRect(s.ren, &box);
   // Its clearing waits for a draw that is not one to lay here.
-  Laying& l = L();
   float kx = 1, ky = 1;
   SDL_RenderGetScale(s.ren, &kx, &ky);
   l.list.clear();
   l.read.clear();
   l.box = box;
-  l.open = l.on && s.soft && s.own && kx == 1 && ky == 1;
-  if (!l.open) SDL_RenderFillRect(s.ren, &box);
+  l.need_w = k.w;
+  l.need_h = k.h;
+  l.open = lay && kx == 1 && ky == 1;
+  if (!l.open) {
+    if (!grow_acc(k.w, k.h)) {
+      set_target(kp.back);
+      s.tf = kp.back_tf;
+      kp.on = 0;
+      return false;
+    }
+    SDL_RenderFillRect(s.ren, &box);
+  }
   // Moved by whole target pixels only, so every draw lands on the pixels
   // it would have covered in the target itself.
   s.tf.ox += px / s.tf.kx;
@@ -6869,11 +6913,13 @@ void kept_end() {
   } else {
     // Read back after every draw queued so far is done, the shown
     // picture's among them, so pixels lent by it may be written over.
-    k.ready = SDL_RenderReadPixels(s.ren, &r, kPixelFormat, at, k.w * 4) == 0;
+    k.ready = K().acc_w >= k.w && K().acc_h >= k.h &&
+              SDL_RenderReadPixels(s.ren, &r, kPixelFormat, at, k.w * 4) == 0;
   }
   SDL_RenderSetClipRect(s.ren, nullptr);
   set_target(K().back);
   s.tf = K().back_tf;
+  if (K().retired) SDL_DestroyTexture(std::exchange(K().retired, nullptr));
   if (!k.ready) {
     k.made = k.serial = 0;  // its pixels come from no making now
     k.lit_whole = true;

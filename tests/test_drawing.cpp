@@ -624,11 +624,12 @@ TEST_F(DrawTest, ALayerLaidFromItsCopiesShowsWhatTheRendererMakes) {
   for (const Case& c : cases) {
     pixels::Image shown[2];
     long laid[2] = {0, 0};
-    for (int lay = 0; lay < 2; ++lay) {
+    for (int lay : {1, 0}) {
       gfx::set_lay_kept(lay == 1);
       const int layer = gfx::kept_create(w, h);
       ASSERT_GE(layer, 0) << c.what;
       const long before = gfx::kept_laid();
+      const size_t held = gfx::memory_use().surfaces;
       shown[lay] = frame([&] {
         ASSERT_TRUE(gfx::kept_begin(layer, x, y)) << c.what;
         c.draw();
@@ -642,6 +643,8 @@ TEST_F(DrawTest, ALayerLaidFromItsCopiesShowsWhatTheRendererMakes) {
         EXPECT_TRUE(gfx::draw_kept(layer, x, y)) << c.what;
       });
       laid[lay] = gfx::kept_laid() - before;
+      // Laid, it takes no room in the target layers are drawn in.
+      if (lay == 1 && c.laid && &c == &cases[0]) EXPECT_LT(gfx::memory_use().surfaces - held, 1024u);
       gfx::kept_free(layer);
     }
     gfx::set_lay_kept(true);
@@ -698,7 +701,9 @@ TEST_F(DrawTest, ALayerMadeWhereOneWasFreedShowsOnlyItsOwnDrawing) {
 
 TEST_F(DrawTest, ALayerMadeOverMemoryMadeAheadTakesItAndLooksAsOneMadeWithout) {
   // The rating box's picture is larger than any layer before it: its
-  // memory, and the grown target's, are made during the fade to it.
+  // memory, and the grown target's, are made during the fade to it. (A
+  // making laid here needs no target: the renderer draws these.)
+  gfx::set_lay_kept(false);
   struct Case {
     const char* what;
     int w, h;
@@ -733,6 +738,7 @@ TEST_F(DrawTest, ALayerMadeOverMemoryMadeAheadTakesItAndLooksAsOneMadeWithout) {
     EXPECT_LE(worst(direct, made), 3) << c.what;
     gfx::kept_free(layer);
   }
+  gfx::set_lay_kept(true);
 }
 
 TEST_F(DrawTest, LayersDrawnInOneTargetShowOnlyTheirOwnDrawingCutAtTheirEdges) {
@@ -2836,6 +2842,7 @@ TEST_F(DrawTest, LayersReadIntoTheirShownPictureDrawAsLayersWithACopy) {
   const int larger = gfx::kept_create(400, 300);
   frame([&] {
     ASSERT_TRUE(gfx::kept_begin(larger, 0, 0));
+    gfx::draw_rectangle_colour(0, 0, 399, 299, gfx::rgb(200, 180, 20), 0.7, false);
     gfx::kept_end();
   });
   for (const Case& c : cases) {

@@ -473,9 +473,11 @@ TEST(FrontEndChooser, TheDescriptionOfACardShownAWhileOpensWithItsLinesWritten) 
 }
 
 TEST(FrontEndChooser, TheDescriptionsPictureIsMadeOverMemoryMadeWhileItsPanelDecodes) {
-  // Opened, it takes the memory made for its picture and for what that is
-  // drawn in (two blocks) beyond what it takes drawn piece by piece.
+  // Opened, it takes the memory made for its picture beyond what it takes
+  // drawn piece by piece; laid here from its copies, it needs no room in
+  // the layers' target.
   size_t taken[2] = {0, 0};
+  long laid = 0;
   for (const bool layered : {false, true}) {
     Boot b;
     b.draw_every_frame = true;
@@ -483,14 +485,17 @@ TEST(FrontEndChooser, TheDescriptionsPictureIsMadeOverMemoryMadeWhileItsPanelDec
     go(g, "rm_LevelChooser");
     g.frames(40);
     const size_t before = gfx::texture_memory::blocks_taken();
+    const long laid_before = gfx::kept_laid();
     tap_card(g, 0);
     ASSERT_NE(description(g), nullptr);
     description(g)->use_layer = layered;
     ASSERT_TRUE(ondtest::wait_done([] { return gfx::sprite_ready(gfx::sprite_find("spr_LevelDescPanel")); }));
     g.frames(20);
     taken[layered] = gfx::texture_memory::blocks_taken() - before;
+    if (layered) laid = gfx::kept_laid() - laid_before;
   }
-  EXPECT_GE(taken[1], taken[0] + 2);
+  EXPECT_GE(taken[1], taken[0] + 1);
+  EXPECT_GE(laid, 1);
 }
 
 TEST(FrontEndChooser, ADragMovesTheStripAndOpensNoCard) {
