@@ -272,6 +272,18 @@ TEST(FrontEndSplash, ThePrivacyPromptsPictureIsMadeWhileTheSplashShows) {
     // A splash shown at full speed outruns the decoding of the panel's picture.
     const int panel = gfx::sprite_find("spr_PP_back");
     EXPECT_TRUE(ondtest::wait_done([&] { return gfx::sprite_ready(panel); }));
+    // Made in two frames of the splash, the panel's and its text's, no
+    // frame making more than one.
+    long splash_made = 0, most_in_a_frame = 0;
+    for (int n = 0; n < 400 && g.room() != "rm_mainMenu"; ++n) {
+      const long before = gfx::kept_made();
+      g.frames(1);
+      if (g.room() != "rm_logoShow") break;
+      splash_made += gfx::kept_made() - before;
+      most_in_a_frame = std::max(most_in_a_frame, gfx::kept_made() - before);
+    }
+    EXPECT_EQ(splash_made, ahead ? 2 : 0);
+    EXPECT_LE(most_in_a_frame, 1);
     ASSERT_TRUE(g.run_until([&] { return g.room() == "rm_mainMenu"; }, 400));
     const long made = gfx::kept_made();
     ASSERT_TRUE(g.run_until([&] {

@@ -66,12 +66,23 @@ void draw_prompt_panel(int spr, double x, double y, int ttype, const std::string
   draw_preset(main_font(), gfx::c_white, 1, 0, 0);
 }
 
-// Its picture, kept in p.
-bool make_prompt_panel(KeptPanel& p, int spr, double x, double y, int ttype, const std::string& text) {
+// Its picture, kept in p: the panel, and the band of its text as a part of
+// its own, so the panel can be made in one frame and its text in the next.
+bool make_prompt_panel(KeptPanel& p, int spr, double x, double y, int ttype, const std::string& text,
+                       bool with_text = true) {
   if (spr < 0) return false;
   const gfx::SpriteInfo info = gfx::sprite_info(spr);
-  return p.make(text, x - info.origin_x, y - info.origin_y, info.width, info.height,
-                [&] { draw_prompt_panel(spr, x, y, ttype, text, 1); });
+  const double left = x - info.origin_x, top = y - info.origin_y;
+  gfx::set_font(main_font());
+  const double sep = ttype == 0 ? 45 : 55;
+  const double half = (wrap_type(text, kTextWidth).size() + 2) * sep / 2;
+  const KeptPart band{with_text ? text : std::string(),
+                      0,
+                      std::clamp(static_cast<int>(std::floor(y - 100 - half - top)), 0, info.height),
+                      info.width,
+                      std::clamp(static_cast<int>(std::ceil(y - 100 + half - top)), 0, info.height)};
+  return p.make(std::to_string(ttype), left, top, info.width, info.height,
+                [&] { draw_prompt_panel(spr, x, y, ttype, with_text ? text : std::string(), 1); }, {band});
 }
 
 bool g_panel_ahead = true;
@@ -265,7 +276,7 @@ int write_privacy_lines_ahead(int most) {
   return gfx::write_text_lines(wrap_type(prompt_text(due), kTextWidth), most);
 }
 
-bool make_privacy_panel_ahead(bool make) {
+bool make_privacy_panel_ahead(bool make, bool text) {
   ctr* c = CTR_or_null();
   const int due = c ? c->privacy_prompt_due() : -1;
   if (due < 0 || !g_panel_ahead) return true;
@@ -284,8 +295,8 @@ bool make_privacy_panel_ahead(bool make) {
   // Where the prompt stands: the middle of the view, as the menu's.
   const ViewDef& v = engine().view();
   KeptPanel ahead;
-  make_prompt_panel(ahead, spr, v.x + v.w / 2, v.y + v.h / 2, due, prompt_text(due));
-  return true;  // released here, its picture is left to the prompt
+  make_prompt_panel(ahead, spr, v.x + v.w / 2, v.y + v.h / 2, due, prompt_text(due), text);
+  return true;  // released here, its picture is left to the prompt (or the next call)
 }
 
 void set_privacy_panel_ahead(bool on) { g_panel_ahead = on; }

@@ -58,8 +58,9 @@ int write_privacy_lines_ahead(int most);
 // Makes that prompt's picture, if one opens, and leaves it to the prompt,
 // which takes it back as it was (within seconds); false while its panel's
 // picture is still being decoded (ask again a frame later), which is asked
-// for without `make`.
-bool make_privacy_panel_ahead(bool make);
+// for without `make`. Without `text`, the panel alone: its text is laid in
+// by the next call with it, in a frame of its own.
+bool make_privacy_panel_ahead(bool make, bool text = true);
 // Tests turn it off to compare with the picture made by the prompt itself.
 void set_privacy_panel_ahead(bool on);
 

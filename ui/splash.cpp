@@ -35,11 +35,14 @@ void obj_companyname::step() {
   // The menu's privacy prompt, if it opens, has its lines written a line a
   // frame while the splash shows, so its first frame writes none (not where
   // frames are drawn only when read, which gain nothing from it).
-  // Then, in a frame of its own, its picture, its panel's asked for meanwhile.
+  // Then its picture, its panel's asked for meanwhile: the panel in a frame
+  // of its own, its text in the next.
   if (gfx::decode_ahead_on() && !prompt_made_) {
     if (!prompt_written_) {
       prompt_written_ = write_privacy_lines_ahead(1) == 0;
       make_privacy_panel_ahead(false);
+    } else if (!prompt_panel_) {
+      prompt_panel_ = make_privacy_panel_ahead(true, false);
     } else {
       prompt_made_ = make_privacy_panel_ahead(true);
     }

@@ -20,7 +20,8 @@ class obj_companyname : public Instance {
 
  private:
   bool prompt_written_ = false;  // the privacy prompt's lines written ahead
-  bool prompt_made_ = false;     // and its picture made ahead
+  bool prompt_panel_ = false;    // its panel's picture made ahead
+  bool prompt_made_ = false;     // and its text laid in
 };
 
 }  // namespace ond
