@@ -109,11 +109,12 @@ const bool back_ahead_known = (room_ahead_hooks().push_back(&back_ahead), true);
 
 namespace {
 
-// A zoom ends once the picture lies within a hundredth of a pixel of its
-// place: on whole pixels again, it and what follows it are copied as they
-// are, not blended or scaled for a step nobody could see, over thousands
-// of frames of an ease that never quite arrives.
-constexpr double kSettledPx = 0.01;
+// A zoom ends once the picture lies within a quarter of a pixel of its
+// place, as a valve's wheel ends its turn: on whole pixels again, it and
+// what follows it are copied as they are, not blended or scaled for steps
+// nobody could see, over thousands of frames of an ease that never quite
+// arrives.
+constexpr double kSettledPx = 0.25;
 double settled(double v, double to, double within) { return std::fabs(v - to) < within ? to : v; }
 
 }  // namespace

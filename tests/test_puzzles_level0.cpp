@@ -819,7 +819,7 @@ TEST(DoorPad, TheZoomIsMadeAheadFromThePressOnAndLooksMadeOnTheSpot) {
 
 TEST(DoorPad, TheZoomOutEndsOnWholePixelsLookingAsTheRoomEnteredAnew) {
   // The ease back from the pad never quite arrives on its own: ended within
-  // a hundredth of a pixel, the room and the open door's still lie on whole
+  // a quarter of a pixel, the room and the open door's still lie on whole
   // pixels again and are copied as they are, not blended through thousands
   // of frames of steps nobody sees; they look as the room entered anew.
   const std::string dir = ondtest::temp_dir("pad-zoom-out");
