@@ -572,7 +572,8 @@ TEST(HudPicture, PlayRoomShowsButtonQuickCellsEyeAndCog) {
 namespace {
 
 // The eye's charge growing a cell a frame, then by many at once, closing
-// the ring and spent, photographed; its ring made again in parts or whole.
+// the ring, spent, and the hint counting down, photographed; its ring made
+// again in parts or whole.
 std::vector<pixels::Image> ring_shots(bool by_parts, const std::vector<ondtest::Shot>& shots, long& area) {
   ondtest::Boot b;
   b.draw_every_frame = true;
@@ -593,7 +594,12 @@ std::vector<pixels::Image> ring_shots(bool by_parts, const std::vector<ondtest::
     if (n == 20) c.eye_open = 230;
     if (n >= 25 && n < 32) c.eye_open = 353 + (n - 25);
     if (n == 35) c.eye_open = 40;
-    if (n > 35) c.eye_open = 40 + (n - 35);
+    if (n > 35 && n < 45) c.eye_open = 40 + (n - 35);
+    // The eye used: the hint's countdown takes a cell off nearly every frame.
+    if (n == 45) {
+      c.open_eyes = 1;
+      c.eye_look = 200;
+    }
   });
   area = gfx::kept_made_area() - made;
   return out;
@@ -602,14 +608,15 @@ std::vector<pixels::Image> ring_shots(bool by_parts, const std::vector<ondtest::
 }  // namespace
 
 TEST(HudPicture, TheRingGrownACellAtATimeLooksAsTheRingMadeWhole) {
-  // Each cell gained is laid into the kept ring alone, with the cells
-  // reaching into its box: the ring shows exactly what it shows made
-  // again whole, and far fewer pixels are made.
+  // Each cell gained, or lost in the hint's countdown, is laid into the
+  // kept ring alone, with the cells reaching into its box: the ring shows
+  // exactly what it shows made again whole, and far fewer pixels are made.
   const std::vector<ondtest::Shot> shots = {
       {3, "a cell gained", 0, 0, 0},          {12, "ten cells gained", 0, 0, 0},
       {22, "many at once", 0, 0, 0},          {30, "nearly closed", 0, 0, 0},
       {33, "closed on its start", 0, 0, 0},   {37, "spent", 0, 0, 0},
-      {42, "growing again", 0, 0, 0},
+      {42, "growing again", 0, 0, 0},         {47, "the hint shown", 0, 0, 0},
+      {52, "counting down", 0, 0, 0},         {70, "counted down further", 0, 0, 0},
   };
   long parts = 0, whole = 0;
   ondtest::expect_alike(shots, ring_shots(true, shots, parts), ring_shots(false, shots, whole));

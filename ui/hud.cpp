@@ -453,18 +453,19 @@ void obj_UI_eye::draw_ring(int n, bool hint, double s) {
   auto cells = [&] {
     for (int i = 0; i < n; ++i) one(i);
   };
-  // Hundreds of small turned cells: while the charge grows slowly and the
-  // eye is at rest they are drawn once into a layer and that is copied. The
-  // hint's countdown and a press change them every frame.
-  if (hint || s != 1 || n == 0) {
+  // Hundreds of small turned cells: while the eye is at rest they are drawn
+  // once into a layer and that is copied. A press changes them every frame.
+  if (s != 1 || n == 0) {
     cells();
     return;
   }
   const double left = x - kRingReach, top = y - kRingReach;
-  if (ring_n == n && gfx::draw_kept(ring_layer, left, top)) return;
+  if (ring_n == n && ring_hint == hint && gfx::draw_kept(ring_layer, left, top)) return;
   if (ring_layer < 0) ring_layer = gfx::kept_create(2 * kRingReach, 2 * kRingReach);
-  // Grown where it was made, only the box of the cells gained is made
-  // again, with every cell reaching into it drawn in turn there.
+  // Grown or shrunk where it was made (the charge gaining a cell, the
+  // hint's countdown losing one nearly every frame), only the box of the
+  // cells gained or lost is made again, with every cell reaching into it
+  // drawn in turn there.
   const gfx::SpriteInfo in = gfx::sprite_info(cell);
   const double reach = std::hypot(std::max(in.origin_x, in.width - in.origin_x),
                                   std::max(in.origin_y, in.height - in.origin_y)) + 2;
@@ -477,9 +478,10 @@ void obj_UI_eye::draw_ring(int n, bool hint, double s) {
     b = cy + reach - top;
   };
   bool made = false;
-  if (ring_by_parts && ring_n > 0 && n > ring_n && left == ring_left && top == ring_top) {
+  if (ring_by_parts && ring_n > 0 && n != ring_n && hint == ring_hint && left == ring_left &&
+      top == ring_top) {
     double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
-    for (int i = ring_n; i < n; ++i) {
+    for (int i = std::min(n, ring_n); i < std::max(n, ring_n); ++i) {
       double cl, ct, cr, cb;
       box_of(i, cl, ct, cr, cb);
       l = std::min(l, cl);
@@ -509,6 +511,7 @@ void obj_UI_eye::draw_ring(int n, bool hint, double s) {
   }
   ring_left = left;
   ring_top = top;
+  ring_hint = hint;
   ring_n = gfx::draw_kept(ring_layer, left, top) ? n : -1;
   if (ring_n < 0) cells();
 }

@@ -80,7 +80,7 @@ class obj_UI_eye : public unit_UI {
   double an1 = 0, an2 = 0, ti2 = 0;
 
   void cleanup() override;
-  // The ring grown by a cell has only that cell's box made again (tests
+  // The ring grown or shrunk by a cell has only that cell's box made again (tests
   // turn it off to compare with the ring made again whole).
   bool ring_by_parts = true;
 
@@ -91,6 +91,7 @@ class obj_UI_eye : public unit_UI {
   int ring_layer = -1;
   int ring_n = -1;
   double ring_left = 0, ring_top = 0;  // where it was made
+  bool ring_hint = false;              // in the hint's colour
 };
 
 // The settings cog.
