@@ -24,6 +24,11 @@ void room_travel(int n) {
   e.instance_create(0, 0, -10000, "obj_smoothTravel", {{"travel_room", n}});
 }
 
+std::vector<FadeHook>& fade_hooks() {
+  static std::vector<FadeHook> hooks;
+  return hooks;
+}
+
 obj_smoothTravel::obj_smoothTravel() {
   persistent = true;
   depth = -10000;
@@ -37,6 +42,9 @@ void obj_smoothTravel::step() {
   if (type == 0) {
     ++steps;
     alpha = std::min(1.0, steps / 10.0);
+    Engine& e = engine();
+    if (const RoomDef* def = e.room_def(travel_room))
+      for (FadeHook hook : fade_hooks()) hook(e, def->name, steps);
     if (steps >= 10) {
       type = 1;
       steps = 0;

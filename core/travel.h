@@ -26,6 +26,11 @@ constexpr int kLevel1Opening = 49;
 
 // Starts a fade to room n; ignored while a fade runs.
 void room_travel(int n);
+// Game code with work the room a fade leads to will need, once what it
+// asked ahead has arrived (a picture made from two decoded ones), hears of
+// each frame of the fade to it: the room and the frame's number, 1 to 10.
+using FadeHook = void (*)(Engine&, const std::string& room, int step);
+std::vector<FadeHook>& fade_hooks();
 
 class obj_smoothTravel : public Instance {
  public:

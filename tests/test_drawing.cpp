@@ -2310,7 +2310,8 @@ namespace {
 // `ahead` is the picture the fade decodes for it.
 std::vector<pixels::Image> first_frames(bool every_frame, const char* from, const char* to,
                                         const std::string& ahead, int level,
-                                        const std::string& dir, long& turned_ahead) {
+                                        const std::string& dir, long& turned_ahead,
+                                        long* on_desk_ahead = nullptr) {
   Boot b;
   b.draw_every_frame = every_frame;  // and so decoding ahead
   Game g(b);
@@ -2327,10 +2328,11 @@ std::vector<pixels::Image> first_frames(bool every_frame, const char* from, cons
     return g.room() == to;
   }, 40));
   std::vector<pixels::Image> shots;
-  const long before = gfx::turned_ahead_used();
+  const long before = gfx::turned_ahead_used(), overs = gfx::overs_made_ahead();
   for (int n = 0; n < 3; ++n) {
     g.frames(1);
     if (n == 0) turned_ahead = gfx::turned_ahead_used() - before;
+    if (n == 0 && on_desk_ahead) *on_desk_ahead = gfx::overs_made_ahead() - overs;
     const std::string path = dir + "/page" + std::to_string(every_frame) + std::to_string(n) + ".png";
     pixels::Image img;
     EXPECT_TRUE(g.screenshot(path));
@@ -2344,15 +2346,17 @@ std::vector<pixels::Image> first_frames(bool every_frame, const char* from, cons
 
 TEST(FrontDrawing, TheStoryPageTurnedDuringTheFadeIsThePageTurnedOnTheSpot) {
   // Where every frame is drawn, the page is added and turned while the fade
-  // to it runs; a run drawing only what it reads turns it in its first frame.
+  // to it runs, and laid on its desk once both have arrived; a run drawing
+  // only what it reads turns it in its first frame.
   const std::string dir = ondtest::temp_dir("story");
   for (int level : {0}) {
-    long used = 0, unused = 0;
-    const std::vector<pixels::Image> ahead =
-        first_frames(true, "rm_LevelChooser", "rm_StoryPage", story_page_file(level), level, dir, used);
+    long used = 0, unused = 0, on_desk = 0;
+    const std::vector<pixels::Image> ahead = first_frames(true, "rm_LevelChooser", "rm_StoryPage",
+                                                          story_page_file(level), level, dir, used, &on_desk);
     const std::vector<pixels::Image> on_the_spot =
         first_frames(false, "rm_LevelChooser", "rm_StoryPage", story_page_file(level), level, dir, unused);
-    EXPECT_EQ(used, 1) << level << ": the first frame's page was turned ahead";
+    EXPECT_EQ(on_desk, 1) << level << ": the first frame's page was laid on its desk ahead";
+    EXPECT_EQ(used, 0) << level << ": so the page turned ahead was not blended over the desk";
     for (size_t n = 0; n < ahead.size(); ++n) {
       int off = 0, lit = 0;
       for (size_t i = 0; i < ahead[n].rgba.size(); ++i)

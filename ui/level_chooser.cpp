@@ -570,6 +570,15 @@ constexpr double kPageScaleStep = 0.0006;
 constexpr double kPageAngleStep = 0.03;
 double stepped(double v, double step) { return std::round(v / step) * step; }
 
+// The first frame's step of the page: settled once, in its steps.
+void first_step(const ctr& c, double& scale, double& angle) {
+  scale = obj_storypage::kStartScale;
+  angle = obj_storypage::kStartAngle;
+  settle_page(scale, angle, c.c);
+  scale = stepped(scale, kPageScaleStep);
+  angle = stepped(angle, kPageAngleStep);
+}
+
 // The page's picture is added and its first step turned while the fade to
 // the page runs, so its first frame has nothing to make.
 void story_page_ahead(Engine& e, const std::string& room) {
@@ -577,14 +586,28 @@ void story_page_ahead(Engine& e, const std::string& room) {
   const RoomDef* def = e.room_def(room);
   if (room != "rm_StoryPage" || !c || !def) return;
   const int spr = gfx::sprite_add_ahead(story_page_file(c->currentLevel), 800, 450);
-  // As the first frame draws it: settled once, in its steps.
-  double scale = obj_storypage::kStartScale, angle = obj_storypage::kStartAngle;
-  settle_page(scale, angle, c->c);
-  scale = stepped(scale, kPageScaleStep);
-  angle = stepped(angle, kPageAngleStep);
+  double scale, angle;
+  first_step(*c, scale, angle);
   gfx::prepare_sprite_ext(spr, 0, def->width / 2.0, def->height / 2.0, scale, scale, angle);
 }
 const bool story_page_ahead_known = (room_ahead_hooks().push_back(&story_page_ahead), true);
+
+// And once it and the desk have arrived, in a frame of the fade, that step
+// is made on its desk, as the frames after it show the page, so the first
+// frame copies it instead of blending the turned page over the desk.
+void story_page_on_desk_ahead(Engine& e, const std::string& room, int step) {
+  ctr* c = CTR_or_null();
+  const RoomDef* def = e.room_def(room);
+  if (room != "rm_StoryPage" || !c || !def || step < 3 || step > 9 || !gfx::decode_ahead_on()) return;
+  const int desk = gfx::sprite_find("spr_storyDesk");
+  const int spr = gfx::sprite_add_ahead(story_page_file(c->currentLevel), 800, 450);
+  if (desk < 0 || spr < 0 || !gfx::sprite_ready(desk) || !gfx::sprite_ready(spr)) return;
+  double scale, angle;
+  first_step(*c, scale, angle);
+  const double x = def->width / 2.0, y = def->height / 2.0;
+  gfx::prepare_sprite_over(desk, x, y, spr, x, y, scale, angle);
+}
+const bool story_page_on_desk_known = (fade_hooks().push_back(&story_page_on_desk_ahead), true);
 
 }  // namespace
 
