@@ -614,10 +614,25 @@ TEST_F(DrawTest, ALayerLaidFromItsCopiesShowsWhatTheRendererMakes) {
     bool laid;
     SDL_Rect part;  // made again there with cells() at another alpha, when w > 0
   };
+  // Laid, it takes no room in the target layers are drawn in.
+  {
+    const int layer = gfx::kept_create(w, h);
+    const size_t held = gfx::memory_use().surfaces;
+    frame([&] {
+      ASSERT_TRUE(gfx::kept_begin(layer, x, y));
+      panel();
+      cells(1);
+      gfx::kept_end();
+    });
+    EXPECT_LT(gfx::memory_use().surfaces - held, 1024u);
+    gfx::kept_free(layer);
+  }
+  // First the one sent to the renderer, while that target is still too
+  // small for it: it grows in the middle of the making.
   const Case cases[] = {
+      {"a fill between the pictures", [&] { panel(); fill(); cells(1); }, false, {0, 0, 0, 0}},
       {"a panel and its cells", [&] { panel(); cells(1); }, true, {0, 0, 0, 0}},
       {"faded and tinted pictures, a title", [&] { panel(); cells(0.5); faint(); }, true, {0, 0, 0, 0}},
-      {"a fill between the pictures", [&] { panel(); fill(); cells(1); }, false, {0, 0, 0, 0}},
       {"a picture of a target of its own", [&] { panel(); own_target(); cells(0.5); }, true, {0, 0, 0, 0}},
       {"a box made again", [&] { panel(); cells(1); }, true, {300, 150, 420, 260}},
   };
@@ -629,7 +644,6 @@ TEST_F(DrawTest, ALayerLaidFromItsCopiesShowsWhatTheRendererMakes) {
       const int layer = gfx::kept_create(w, h);
       ASSERT_GE(layer, 0) << c.what;
       const long before = gfx::kept_laid();
-      const size_t held = gfx::memory_use().surfaces;
       shown[lay] = frame([&] {
         ASSERT_TRUE(gfx::kept_begin(layer, x, y)) << c.what;
         c.draw();
@@ -644,7 +658,6 @@ TEST_F(DrawTest, ALayerLaidFromItsCopiesShowsWhatTheRendererMakes) {
       });
       laid[lay] = gfx::kept_laid() - before;
       // Laid, it takes no room in the target layers are drawn in.
-      if (lay == 1 && c.laid && &c == &cases[0]) EXPECT_LT(gfx::memory_use().surfaces - held, 1024u);
       gfx::kept_free(layer);
     }
     gfx::set_lay_kept(true);
