@@ -122,8 +122,9 @@ int main(int argc, char** argv) {
       ms.push_back(ondbench::now_ms() - t0);
     }
     ondbench::Stats s = ondbench::stats(ms);
-    std::printf("script %s: %zu frames, mean %.3f ms (%.1fx floor), p99 %.3f, worst %.3f\n",
-                script_path.c_str(), s.n, s.mean, ratio(s.mean), s.p99, s.worst);
+    const long over8 = std::count_if(ms.begin(), ms.end(), [](double m) { return m > 8; });
+    std::printf("script %s: %zu frames, mean %.3f ms (%.1fx floor), p99 %.3f, worst %.3f, over 8 ms %ld\n",
+                script_path.c_str(), s.n, s.mean, ratio(s.mean), s.p99, s.worst, over8);
     return 0;
   }
 

@@ -6221,11 +6221,12 @@ bool frame_in_bands(const SDL_Rect& r, std::vector<Uint32>& px,
     for (;;) {
       int b;
       {
+        // A band is taken only once it can be worked on: one taken ahead
+        // would wait for this thread to wake, the frame waiting with it.
         std::unique_lock<std::mutex> hold(m);
-        if (next >= bands) return;
+        cv.wait(hold, [&] { return next >= bands || bands_read > next || failed; });
+        if (failed || next >= bands) return;
         b = next++;
-        cv.wait(hold, [&] { return bands_read > b || failed; });
-        if (failed) return;
       }
       work(first_row(b), first_row(b + 1));
       {
