@@ -429,6 +429,26 @@ struct Held {
   SDL_Rect at{0, 0, 0, 0};  // in the frame, within it
   bool copied = false;      // else blended
 };
+// A one-to-one copy of t's src at dst, as much of it as falls within;
+// at holds t's pixels, w to a row. False when none of it shows.
+bool fill_held(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, SDL_BlendMode mode, Uint8 cr,
+               Uint8 cg, Uint8 cb, Uint8 ca, const void* at, int w, const SDL_Rect& within, Held& e) {
+  const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), src.w, src.h};
+  if (!SDL_IntersectRect(&to, &within, &e.at)) return false;
+  e.tex = t;
+  e.src = src;
+  e.dst = dst;
+  e.mode = mode;
+  e.r = cr;
+  e.g = cg;
+  e.b = cb;
+  e.a = ca;
+  e.stride = w;
+  e.px = static_cast<const Uint32*>(at) + static_cast<size_t>(src.y + e.at.y - to.y) * w + src.x +
+         (e.at.x - to.x);
+  e.copied = mode == SDL_BLENDMODE_NONE;
+  return true;
+}
 struct Holding {
   bool on = true;     // set_hold_back
   bool open = false;  // the frame holds only what is held since its start
@@ -662,21 +682,8 @@ bool lay_copy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a, const SDL_FRec
     send_laid();
     return false;
   }
-  const SDL_Rect to{static_cast<int>(b->x), static_cast<int>(b->y), src.w, src.h};
   Held e;
-  if (!SDL_IntersectRect(&to, &l.box, &e.at)) return true;  // nothing of it shows
-  e.tex = t;
-  e.src = src;
-  e.dst = *b;
-  e.mode = mode;
-  e.r = cr;
-  e.g = cg;
-  e.b = cb;
-  e.a = ca;
-  e.stride = w;
-  e.px = static_cast<const Uint32*>(at) + static_cast<size_t>(src.y + e.at.y - to.y) * w + src.x +
-         (e.at.x - to.x);
-  e.copied = mode == SDL_BLENDMODE_NONE;
+  if (!fill_held(t, src, *b, mode, cr, cg, cb, ca, at, w, l.box, e)) return true;  // nothing of it shows
   l.list.push_back(e);
   return true;
 }
@@ -3616,22 +3623,9 @@ bool held_copy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a, const SDL_FRe
   if (held_calls::LockTextureNow(t, &at, &pitch) != 0) return false;
   SDL_UnlockTexture(t);
   if (pitch != w * 4) return false;
-  const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), src.w, src.h};
-  const SDL_Rect full{0, 0, s.target_w, s.target_h};
   Held e;
-  if (!SDL_IntersectRect(&to, &full, &e.at)) return false;
-  e.tex = t;
-  e.src = src;
-  e.dst = dst;
-  e.mode = mode;
-  e.r = cr;
-  e.g = cg;
-  e.b = cb;
-  e.a = ca;
-  e.stride = w;
-  e.px = static_cast<const Uint32*>(at) + static_cast<size_t>(src.y + e.at.y - to.y) * w + src.x +
-         (e.at.x - to.x);
-  e.copied = mode == SDL_BLENDMODE_NONE;
+  if (!fill_held(t, src, dst, mode, cr, cg, cb, ca, at, w, SDL_Rect{0, 0, s.target_w, s.target_h}, e))
+    return false;
   h.list.push_back(e);
   return true;
 }
