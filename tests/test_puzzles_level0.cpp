@@ -309,6 +309,21 @@ TEST(Valves, TheManifoldKeptWithItsWheelsLooksAsDrawnPieceByPiece) {
   EXPECT_EQ(gfx::kept_made(), opened + 1) << "while the player turns valves";
   g.frames(150);
   EXPECT_EQ(gfx::kept_made(), opened + 2) << "once the player paused";
+
+  // Entered through the fade, as the player comes in, it is made once the
+  // fade is over, not in one of its busy frames.
+  room_travel(g.e().room_number("rm_ch1_15"));
+  g.frames(30);
+  bool shown = false;
+  room_travel(g.e().room_number("rm_ch1_16"));
+  for (int n = 0; n < 40 && !shown; ++n) {
+    g.frames(1);
+    const bool fading = g.e().exists<obj_smoothTravel>();  // as the frame was drawn
+    const auto* checker = g.e().find<obj_room1_render7Checker>();
+    shown = checker && checker->holds(*valve(g, 0));
+    if (shown) EXPECT_FALSE(fading) << "made in a frame of the fade";
+  }
+  EXPECT_TRUE(shown) << "made after the fade";
 }
 
 TEST(Valves, OnlyOneSetOfValvesClosesThemAll) {

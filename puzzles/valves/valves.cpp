@@ -148,9 +148,11 @@ bool obj_room1_render7Checker::draw_kept_manifold(int pipes) {
   const double left = 800 - info.origin_x, top = 470 - info.origin_y;
   const long still = engine().frame_count() - rest_since_;
   // Made again once the wheels have kept still a moment, not in the frame
-  // the room opens or a wheel sets off, which have their own work; made
-  // again to take in wheels turned since only when the player has paused.
-  const bool remake = now_ == rest_ && (held_.empty() ? still >= 2 : still >= 120 && held_ != now_);
+  // the room opens or a wheel sets off, nor while the fade into the room
+  // runs, which have their own work; made again to take in wheels turned
+  // since only when the player has paused.
+  const bool remake = now_ == rest_ && !engine().exists<obj_smoothTravel>() &&
+                      (held_.empty() ? still >= 2 : still >= 120 && held_ != now_);
   if (!remake && !held_.empty() && gfx::draw_kept(layer_, left, top)) {
     // The manifold is opaque under the wheels: laid over a wheel the picture
     // shows where it no longer is, it leaves the manifold alone there.
