@@ -328,6 +328,19 @@ std::string room_record(const std::string& room, int current_level) {
 
 // ---------------------------------------------------------------- the run
 
+namespace {
+int g_batches = 0;          // SaveBatch scopes open
+bool g_batched_save = false;  // a save asked within them
+}  // namespace
+
+SaveBatch::SaveBatch() { ++g_batches; }
+
+SaveBatch::~SaveBatch() {
+  if (--g_batches > 0 || !g_batched_save) return;
+  g_batched_save = false;
+  game_ini_save();
+}
+
 void game_ini_save(ctr& c) {
   if (c.globalRestore == 0) {
     c.show_saving = 1;
@@ -337,6 +350,10 @@ void game_ini_save(ctr& c) {
 }
 
 void game_ini_save() {
+  if (g_batches > 0) {
+    g_batched_save = true;
+    return;
+  }
   if (ctr* c = CTR_or_null()) {
     game_ini_save(*c);
   } else if (Instance* t = tutorial()) {

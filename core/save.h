@@ -9,6 +9,18 @@ class ctr;
 
 void game_ini_save();
 void game_ini_load();
+
+// Within its scope the game's run is saved once, at its end, however often
+// game_ini_save() is asked: a step that changes several things leaves no
+// save of it half made.
+class SaveBatch {
+ public:
+  SaveBatch();
+  ~SaveBatch();
+  SaveBatch(const SaveBatch&) = delete;
+  SaveBatch& operator=(const SaveBatch&) = delete;
+};
+
 void settings_ini_save();
 void settings_ini_load();
 void restore_room_saves();

@@ -16,6 +16,7 @@
 
 #include "core/asker.h"
 #include "core/ctr.h"
+#include "core/save.h"
 #include "platform/app.h"
 #include "platform/draw.h"
 #include "platform/files.h"
@@ -453,6 +454,36 @@ TEST(ItemsCraft, EveryRecipeInEitherOrder) {
       // Crafted once: the output now blocks the same call.
       EXPECT_FALSE(item_craft());
     }
+  }
+}
+
+// Several changes of one step go to the disk as one save, made at the end of
+// the outermost batch; a batch in which nothing asked for a save writes none.
+TEST(ItemsSave, ABatchSavesOnceAtItsEndWithTheLatestState) {
+  Game g;
+  for (bool asked : {true, false}) {
+    SCOPED_TRACE(asked ? "saves asked" : "no save asked");
+    stand_in_play_room(g);
+    forget_save();
+    {
+      SaveBatch outer;
+      put(0, 0, 30);
+      {
+        SaveBatch inner;
+        if (asked) game_ini_save();
+        put(0, 1, 31);
+      }
+      EXPECT_FALSE(save_written()) << "written before the outer batch ended";
+      if (asked) game_ini_save();
+      put(0, 2, 32);
+    }
+    EXPECT_EQ(save_written(), asked);
+    if (!asked) continue;
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(saved_cell(0, slot), 30 + slot) << "slot " << slot;
+    // Out of any batch a save goes at once again.
+    forget_save();
+    game_ini_save();
+    EXPECT_TRUE(save_written());
   }
 }
 

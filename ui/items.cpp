@@ -326,6 +326,8 @@ bool item_craft() {
   if (!craft_ready()) return false;
   ctr& c = CTR();
   const Recipe r = *recipe_find(c.cell_index[3][0], c.cell_index[3][1]);
+  // Saved once, as a whole: no save holds the result beside its inputs.
+  SaveBatch batch;
   apply_effects(r, RecipeEffect::before);
   item_add(r.result, inv_row_craft, r.sprite, r.size);
   apply_effects(r, RecipeEffect::after_result);
