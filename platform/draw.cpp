@@ -449,6 +449,10 @@ bool fill_held(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, SDL_Bl
   e.copied = mode == SDL_BLENDMODE_NONE;
   return true;
 }
+// Whether a copy of t is among those kept.
+bool lists(const std::vector<Held>& list, SDL_Texture* t) {
+  return std::any_of(list.begin(), list.end(), [t](const Held& e) { return e.tex == t; });
+}
 struct Holding {
   bool on = true;     // set_hold_back
   bool open = false;  // the frame holds only what is held since its start
@@ -457,12 +461,7 @@ struct Holding {
   std::vector<Held> list;
   long fused = 0, veiled = 0;
   bool waiting() const { return clear || !list.empty(); }
-  bool holds(SDL_Texture* t) const {
-    if (!t) return false;
-    for (const Held& e : list)
-      if (e.tex == t) return true;
-    return false;
-  }
+  bool holds(SDL_Texture* t) const { return t && lists(list, t); }
 };
 Holding& H() {
   static Holding h;
@@ -584,11 +583,7 @@ struct Laying {
   std::vector<Held> list;
   std::vector<std::vector<Uint32>> read;  // pixels of small targets copied from
   long laid = 0;
-  bool holds(SDL_Texture* t) const {
-    for (const Held& e : list)
-      if (e.tex == t) return true;
-    return false;
-  }
+  bool holds(SDL_Texture* t) const { return lists(list, t); }
 };
 Laying& L() {
   static Laying l;
